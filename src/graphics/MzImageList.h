@@ -1,0 +1,33 @@
+// The sixteen image lists cut from the two chip sheets, one per kind code.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "graphics/KLoadBitmap.h"
+#include "platform/ImageList.h"
+
+constexpr plat::Colour KeyColour = plat::clFuchsia;
+
+class TMzImageList : public plat::ImageList {
+ public:
+  TMzImageList();  // CellWidth x CellHeight images, masked
+  // Appends count pictures (two images each) from the sheet, column by column
+  // along band `band`, continuing on the next band after column 15.
+  void AddPictures(KLoadBitmap& sheet, int column, int band, int count);
+  // Picture n as a 32 x 48 sprite with its top-left corner at x, y.
+  void DrawPicture(plat::Bitmap& target, int x, int y, int n) const;
+  // Only the upper half (image 2n) of picture n.
+  void DrawPictureUpper(plat::Bitmap& target, int x, int y, int n) const;
+};
+
+class TMzImageManager {
+ public:
+  TMzImageManager(KLoadBitmap& sheet1, KLoadBitmap& sheet2);
+  // The list of a kind code, or none.
+  TMzImageList* GetImageList(uint8_t kind) const;
+
+  std::array<std::unique_ptr<TMzImageList>, 16> ImageLists;
+};
+
+extern TMzImageManager* ImageManager;

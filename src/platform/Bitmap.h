@@ -1,0 +1,84 @@
+// Off-screen true-colour bitmaps with a small canvas: fill, copy, masked
+// image-list draws (ImageList.h), lines and text on an opaque ground.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Colours are kept the way the game writes them: 0x00BBGGRR.
+using Colour = uint32_t;
+
+constexpr Colour RGBColour(int r, int g, int b) {
+  return (Colour(b & 255) << 16) | (Colour(g & 255) << 8) | Colour(r & 255);
+}
+constexpr int RedOf(Colour c) { return int(c & 255); }
+constexpr int GreenOf(Colour c) { return int((c >> 8) & 255); }
+constexpr int BlueOf(Colour c) { return int((c >> 16) & 255); }
+
+constexpr Colour clBlack = 0x000000;
+constexpr Colour clWhite = 0xFFFFFF;
+constexpr Colour clSilver = 0xC0C0C0;
+constexpr Colour clYellow = 0x00FFFF;
+constexpr Colour clFuchsia = 0xFF00FF;
+
+// Left, top inclusive; right, bottom exclusive.
+struct Rect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+};
+
+struct FontSpec {
+  std::string Name = "ＭＳ ゴシック";
+  int Height = 20;  // character height in pixels
+  Colour Color = clWhite;
+};
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height, Colour fill = clBlack);
+
+  void SetSize(int width, int height, Colour fill = clBlack);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+
+  uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
+  const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
+  const std::vector<uint32_t>& Pixels() const { return pixels_; }
+  std::vector<uint32_t>& Pixels() { return pixels_; }
+
+  // Out-of-range reads answer 0, writes are ignored.
+  Colour Pixel(int x, int y) const;
+  void SetPixel(int x, int y, Colour c);
+
+  // Canvas state, as the game's drawing code sets it before it draws.
+  Colour BrushColor = clWhite;
+  Colour PenColor = clBlack;
+  FontSpec Font;
+
+  void FillRect(const Rect& r);            // with BrushColor
+  void FillRect(const Rect& r, Colour c);
+  // Copies src rectangle onto dst rectangle; the game only copies equal
+  // sizes, so a size mismatch copies the overlap. Clipped on both sides.
+  void CopyRect(const Rect& dst, const Bitmap& src, const Rect& srcRect);
+  // Opaque copy of the whole of src with its top-left corner at x, y.
+  void Draw(int x, int y, const Bitmap& src);
+  // Pen line from (x0, y0) towards (x1, y1), end point excluded.
+  void Line(int x0, int y0, int x1, int y1);
+  // Text in Font on an opaque ground of BrushColor, top-left at x, y.
+  void TextOut(int x, int y, const std::string& utf8);
+
+  bool operator==(const Bitmap& o) const {
+    return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_;
+  }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> pixels_;
+};
+
+}  // namespace plat

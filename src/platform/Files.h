@@ -1,0 +1,71 @@
+// Files by the game's own relative names (".\bmp\MzChips1.bmp") and the
+// binary reader the stage loader uses.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// ".\dat\MzMap01.dat" -> "./dat/MzMap01.dat".
+std::string NativePath(const std::string& gamePath);
+
+// Reads a whole file (native path); false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 64u << 20);
+
+// The stage stream: exact-count reads and a one-byte peek.
+class Stream {
+ public:
+  virtual ~Stream() = default;
+  virtual bool IsOpen() const = 0;
+  // True only if all n bytes came.
+  virtual bool ReadExact(void* buffer, size_t n) = 0;
+  // The next byte, or -1 at the end.
+  virtual int Peek() = 0;
+  virtual bool WriteExact(const void* buffer, size_t n) = 0;
+  virtual void Close() = 0;
+};
+
+class FileStream final : public Stream {
+ public:
+  FileStream() = default;
+  explicit FileStream(const std::string& nativePath) { Open(nativePath); }
+  ~FileStream() override { Close(); }
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  bool Open(const std::string& nativePath);  // read-only, binary
+  bool IsOpen() const override { return file_ != nullptr; }
+  bool ReadExact(void* buffer, size_t n) override;
+  int Peek() override;
+  bool WriteExact(const void*, size_t) override { return false; }
+  void Close() override;
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+class MemoryStream final : public Stream {
+ public:
+  MemoryStream() = default;
+  explicit MemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) {}
+  MemoryStream(const uint8_t* data, size_t size) : data_(data, data + size) {}
+
+  bool IsOpen() const override { return open_; }
+  bool ReadExact(void* buffer, size_t n) override;
+  int Peek() override;
+  bool WriteExact(const void* buffer, size_t n) override;
+  void Close() override { open_ = false; }
+
+  const std::vector<uint8_t>& Data() const { return data_; }
+  void SetOpen(bool open) { open_ = open; }
+
+ private:
+  std::vector<uint8_t> data_;
+  size_t pos_ = 0;
+  bool open_ = true;
+};
+
+}  // namespace plat

@@ -1,0 +1,160 @@
+// The platform the game runs on: windows with picture layers, periodic timers
+// on the one game thread, the keyboard's per-key state, effects and music, and
+// the modal message box. Two back-ends implement it: SDL2 for the real game
+// (platform/sdl) and an in-memory one for tests and tools (platform/headless).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+namespace plat {
+
+// ---------------------------------------------------------------- timers ----
+class TimerService;
+
+// A periodic timer. Its event runs on the game thread. Ticks are scheduled
+// against a monotonic clock: the n-th tick after (re)starting is due at
+// start + n x interval, so ticks do not drift. Changing the interval of a
+// running timer, or enabling it, starts the count anew from that moment.
+class Timer {
+ public:
+  explicit Timer(TimerService& service, int intervalMs = 1000);
+  ~Timer();
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  std::function<void()> OnTimer;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  int Interval() const { return interval_; }
+  void SetInterval(int ms);
+  int64_t NextDue() const { return nextDue_; }
+
+ private:
+  friend class TimerService;
+  TimerService& service_;
+  bool enabled_ = false;
+  int interval_;
+  int64_t nextDue_ = 0;
+  uint64_t order_ = 0;  // creation order, breaks ties between equal due times
+};
+
+class TimerService {
+ public:
+  explicit TimerService(std::function<int64_t()> clockMs) : clock_(std::move(clockMs)) {}
+  int64_t Now() const { return clock_(); }
+  // Earliest due time among enabled timers, or -1 when none runs.
+  int64_t NextDue() const;
+  // Fires the earliest timer that is due at `now`, if any; true if one fired.
+  // A timer that fell more than one interval behind (the thread was held up,
+  // e.g. by a modal box) resumes from `now` instead of firing a burst.
+  bool FireOneDue(int64_t now);
+
+ private:
+  friend class Timer;
+  std::function<int64_t()> clock_;
+  std::vector<Timer*> timers_;
+  uint64_t created_ = 0;
+};
+
+// -------------------------------------------------------------- keyboard ----
+// Virtual-key codes of the keys the game samples.
+enum VKey : int {
+  VK_ESCAPE = 0x1B, VK_F9 = 0x78, VK_Z = 0x5A, VK_SPACE = 0x20,
+  VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+  VK_X = 0x58, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Whether the key is held down at this moment.
+  virtual bool IsDown(int vk) = 0;
+};
+
+// ----------------------------------------------------------------- sound ----
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  // Starts a WAVE effect by the game's file name and returns at once. A new
+  // effect stops the one playing; a file that cannot be played is silent.
+  virtual void PlayEffect(const std::string& gamePath) = 0;
+  virtual void StopEffects() = 0;
+
+  // The music player. Open fails with a message naming the file.
+  virtual bool OpenMusic(const std::string& gamePath, std::string& error) = 0;
+  // Plays from the current position (from the start when the position is at
+  // the end). With notify, OnMusicNotify(true) follows when the piece has
+  // played to its end; a play that is stopped or superseded reports false.
+  virtual void PlayMusic(bool notify) = 0;
+  // Stops without a notification and goes back to the start of the piece.
+  virtual void StopMusic() = 0;
+  virtual bool MusicPlaying() const = 0;
+
+  std::function<void(bool success)> OnMusicNotify;
+};
+
+// --------------------------------------------------------------- windows ----
+// A picture layer of the main window: shows its bitmap at 0,0 when visible.
+struct Layer {
+  Bitmap Picture;
+  bool Visible = false;
+  void Show() { Visible = true; }
+  void Hide() { Visible = false; }
+};
+
+class MainWindow {
+ public:
+  virtual ~MainWindow() = default;
+  virtual void SetCaption(const std::string& utf8) = 0;
+  virtual std::string Caption() const = 0;
+  // Closes the window; the message loop ends once the running handler returns.
+  virtual void Close() = 0;
+  virtual bool Closed() const = 0;
+  // Gives the keyboard focus to the main window and raises it.
+  virtual void Focus() = 0;
+  // Image1 below, Image2 above; the window shows them after every event.
+  Layer Image1, Image2;
+  std::function<void()> OnClose;  // FormClose
+};
+
+// The black borderless window behind the game that covers the screen.
+class BackdropWindow {
+ public:
+  virtual ~BackdropWindow() = default;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual bool Visible() const = 0;
+  // A picture drawn at its top-left corner (the hint label).
+  virtual void SetLabel(const Bitmap& label) = 0;
+};
+
+// ---------------------------------------------------------------- backend ----
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual MainWindow& Main() = 0;
+  virtual BackdropWindow& Backdrop() = 0;
+  virtual Keyboard& Keys() = 0;
+  virtual Audio& Sound() = 0;
+  virtual TimerService& Timers() = 0;
+  // Modal: returns when the user has dismissed the box. Timers do not fire
+  // while it is up.
+  virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+  // Runs events until the main window is closed.
+  virtual int RunMessageLoop() = 0;
+};
+
+// The back-end in use; set once at start (the game, a tool, or a test).
+Backend& Platform();
+void SetPlatform(Backend* backend);
+
+// Calendar time in seconds, to seed the random source.
+int64_t CalendarSeconds();
+
+}  // namespace plat

@@ -1,0 +1,148 @@
+#include "platform/Text.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace plat {
+namespace {
+
+// The Windows fonts the game names, and the families that stand in for them
+// (same metrics), best first. fontconfig has no aliases for these names.
+struct FontAlias {
+  const char* windowsName;
+  const char* families[3];
+  bool monospaced;
+};
+const FontAlias kAliases[] = {
+    {"ＭＳ ゴシック", {"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP"}, true},
+    {"ＭＳ Ｐゴシック", {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP"}, false},
+};
+
+bool HasJapanese(FcPattern* font) {
+  FcCharSet* cs = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
+  return FcCharSetHasChar(cs, 0x30B4) && FcCharSetHasChar(cs, 0x30A8);  // ゴ, エ
+}
+
+std::string MatchFile(const char* family, bool requireFamily) {
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  if (!pat) return "";
+  FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  std::string file;
+  if (match) {
+    FcChar8* f = nullptr;
+    FcChar8* fam = nullptr;
+    bool familyOk = !requireFamily ||
+                    (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+                     std::string(reinterpret_cast<char*>(fam)) == family);
+    if (familyOk && HasJapanese(match) && FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch)
+      file = reinterpret_cast<char*>(f);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return file;
+}
+
+struct FontCache {
+  std::map<std::string, std::string> files;  // name -> file
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::unordered_map<std::string, Bitmap> texts;
+  bool ttfReady = false;
+
+  ~FontCache() {
+    for (auto& [k, f] : fonts) TTF_CloseFont(f);
+    if (ttfReady) TTF_Quit();
+  }
+  bool InitTtf() {
+    if (!ttfReady) ttfReady = TTF_Init() == 0;
+    return ttfReady;
+  }
+};
+
+FontCache& Cache() {
+  static FontCache cache;
+  return cache;
+}
+
+TTF_Font* OpenFont(const std::string& name, int height) {
+  FontCache& c = Cache();
+  if (!c.InitTtf()) return nullptr;
+  auto key = std::make_pair(name, height);
+  auto it = c.fonts.find(key);
+  if (it != c.fonts.end()) return it->second;
+  std::string file = ResolveFontFile(name);
+  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), height > 0 ? height : 12);
+  c.fonts[key] = font;
+  return font;
+}
+
+}  // namespace
+
+std::string ResolveFontFile(const std::string& fontName) {
+  FontCache& c = Cache();
+  auto it = c.files.find(fontName);
+  if (it != c.files.end()) return it->second;
+  std::string file;
+  for (const FontAlias& a : kAliases) {
+    if (fontName != a.windowsName) continue;
+    for (const char* fam : a.families)
+      if (file.empty()) file = MatchFile(fam, true);
+    // Any installed Japanese gothic will do when the preferred ones are absent.
+    if (file.empty()) file = MatchFile(a.monospaced ? "monospace" : "sans-serif", false);
+  }
+  if (file.empty()) file = MatchFile(fontName.c_str(), false);
+  c.files[fontName] = file;
+  return file;
+}
+
+bool FontsReady(std::string& error) {
+  for (const FontAlias& a : kAliases) {
+    if (ResolveFontFile(a.windowsName).empty()) {
+      error = std::string("no Japanese gothic font was found for \"") + a.windowsName +
+              "\" (install the package fonts-ipafont-gothic)";
+      return false;
+    }
+    if (!OpenFont(a.windowsName, 20)) {
+      error = std::string("the font for \"") + a.windowsName + "\" cannot be opened: " + TTF_GetError();
+      return false;
+    }
+  }
+  return true;
+}
+
+const Bitmap& RenderText(const FontSpec& font, Colour ground, const std::string& utf8) {
+  FontCache& c = Cache();
+  std::string key = font.Name + '\x1f' + std::to_string(font.Height) + '\x1f' + std::to_string(font.Color) +
+                    '\x1f' + std::to_string(ground) + '\x1f' + utf8;
+  auto it = c.texts.find(key);
+  if (it != c.texts.end()) return it->second;
+  if (c.texts.size() > 1024) c.texts.clear();  // the game shows few distinct strings
+  Bitmap& out = c.texts[key];
+  TTF_Font* f = OpenFont(font.Name, font.Height);
+  if (!f) return out;  // no font: nothing is drawn (start-up has refused this case)
+  SDL_Color fg{uint8_t(RedOf(font.Color)), uint8_t(GreenOf(font.Color)), uint8_t(BlueOf(font.Color)), 255};
+  SDL_Color bg{uint8_t(RedOf(ground)), uint8_t(GreenOf(ground)), uint8_t(BlueOf(ground)), 255};
+  SDL_Surface* s = TTF_RenderUTF8_Shaded(f, utf8.c_str(), fg, bg);
+  if (!s) return out;
+  out.SetSize(s->w, s->h, ground);
+  SDL_Palette* pal = s->format->palette;
+  for (int y = 0; y < s->h; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x) {
+      SDL_Color col = pal && row[x] < pal->ncolors ? pal->colors[row[x]] : bg;
+      out.Row(y)[x] = RGBColour(col.r, col.g, col.b);
+    }
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,106 @@
+// The in-memory back-end: no window, bitmaps in memory, key state set by the
+// caller, a virtual clock that the caller advances (timers fire exactly when
+// due), and a record of every sound and message box.
+#pragma once
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace plat {
+
+struct SoundEvent {
+  int64_t time;        // virtual ms
+  std::string what;    // "effect", "stop-effects", "music-play", "music-play-notify",
+                       // "music-stop", "music-end", "music-notify-ok", "music-notify-abort"
+  std::string name;    // effect file name, when an effect
+};
+
+class HeadlessBackend final : public Backend {
+ public:
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+
+  MainWindow& Main() override { return main_; }
+  BackdropWindow& Backdrop() override { return backdrop_; }
+  Keyboard& Keys() override { return keys_; }
+  Audio& Sound() override { return audio_; }
+  TimerService& Timers() override { return timers_; }
+  void MessageBox(const std::string& text, const std::string& caption) override;
+  // Runs until the main window is closed or nothing is scheduled any more.
+  int RunMessageLoop() override;
+
+  // --- test controls ---
+  int64_t Now() const { return now_; }
+  // Moves the virtual clock forward, firing every timer and music notice that
+  // falls due on the way, in time order. Stops early when the window closes.
+  void Advance(int64_t ms);
+  // Advances until `pred` holds (checked after every event) or `limitMs` passes.
+  bool AdvanceUntil(const std::function<bool()>& pred, int64_t limitMs);
+  void SetKey(int vk, bool down);
+  void ReleaseAllKeys();
+  bool KeyDown(int vk) const;
+
+  std::vector<SoundEvent> Sounds;                     // everything asked of the audio
+  std::vector<std::pair<std::string, std::string>> Boxes;  // (text, caption)
+  // Called while a box is "up", before it is dismissed (default: nothing).
+  std::function<void(const std::string&, const std::string&)> OnMessageBox;
+  int64_t MusicLengthMs = 60000;   // how long the headless piece plays
+  bool MissingEffects = false;     // pretend no WAVE file exists
+
+  std::vector<std::string> EffectsPlayed() const;  // names of "effect" events, in order
+  void ClearRecords() { Sounds.clear(); Boxes.clear(); }
+
+ private:
+  struct HeadlessWindow final : MainWindow {
+    std::string caption;
+    bool closed = false;
+    bool focused = true;
+    void SetCaption(const std::string& c) override { caption = c; }
+    std::string Caption() const override { return caption; }
+    void Close() override;
+    bool Closed() const override { return closed; }
+    void Focus() override { focused = true; }
+  };
+  struct HeadlessBackdrop final : BackdropWindow {
+    bool visible = false;
+    Bitmap label;
+    void Show() override { visible = true; }
+    void Hide() override { visible = false; }
+    bool Visible() const override { return visible; }
+    void SetLabel(const Bitmap& l) override { label = l; }
+  };
+  struct HeadlessKeyboard final : Keyboard {
+    std::set<int> down;
+    bool IsDown(int vk) override { return down.count(vk) != 0; }
+  };
+  struct HeadlessAudio final : Audio {
+    HeadlessBackend* owner = nullptr;
+    bool playing = false;
+    bool notify = false;
+    bool atEnd = false;
+    int64_t startedAt = 0;   // virtual time of position 0 of the running play
+    int64_t position = 0;    // position when stopped
+    void PlayEffect(const std::string& gamePath) override;
+    void StopEffects() override;
+    bool OpenMusic(const std::string& gamePath, std::string& error) override;
+    void PlayMusic(bool notify) override;
+    void StopMusic() override;
+    bool MusicPlaying() const override { return playing; }
+    int64_t EndsAt() const { return startedAt + owner->MusicLengthMs; }
+  };
+
+  bool StepOnce(int64_t limit);
+
+  HeadlessWindow main_;
+  HeadlessBackdrop backdrop_;
+  HeadlessKeyboard keys_;
+  HeadlessAudio audio_;
+  int64_t now_ = 0;
+  TimerService timers_;
+};
+
+}  // namespace plat

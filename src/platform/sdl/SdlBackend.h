@@ -1,0 +1,14 @@
+// The real back-end: SDL2 windows, keyboard and timers, SDL2_mixer sound.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace plat {
+
+// Opens the video and audio devices; none with a message when it cannot.
+// Without an audio device the game runs silent (said once on stderr).
+std::unique_ptr<Backend> MakeSdlBackend(std::string& error);
+
+}  // namespace plat

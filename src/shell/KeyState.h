@@ -1,0 +1,31 @@
+// The keyboard as sampled once per tick: never read from key events.
+#pragma once
+#include <cstdint>
+
+enum InputCode : uint8_t {
+  InLeft = 0,
+  InRight = 1,
+  InUp = 2,
+  InDown = 3,
+  InEscape = 4,
+  InAction = 5,
+  InNone = 6,
+  InBackdrop = 7,
+};
+
+struct KeyState {
+  InputCode Current = InNone;
+  InputCode Previous = InNone;
+  uint8_t Shift = 0;
+  uint8_t Ctrl = 0;
+
+  void Clear();
+  // Reads the keyboard of the platform once, stores and returns Current.
+  InputCode Sample();
+  // Current, or Previous when nothing is held now.
+  InputCode Effective() const { return Current == InNone ? Previous : Current; }
+  // A key that has just gone down after a sample with nothing held.
+  InputCode NewPress() const { return Previous == InNone ? Current : InNone; }
+};
+
+extern KeyState Keys;

@@ -1,0 +1,49 @@
+// Which enemy stands where (MzActorMap, owns nothing) and the characters of
+// the running stage (MzActorList, owns them all).
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "characters/Actor.h"
+
+class OfficeLady;
+
+class MzActorMap {
+ public:
+  // Stores the actor at its own cell; returns the earlier occupant.
+  Actor* Place(Actor* actor);
+  // Empties the actor's cell if it holds this actor; returns the actor, or
+  // the occupant that was left in place.
+  Actor* Remove(Actor* actor);
+  void Clear();
+  // The occupant of a place, or none off the grid.
+  Actor* At(int32_t column, int32_t row) const {
+    return OnGrid(column, row) ? Occupants[column][row] : nullptr;
+  }
+  Actor* At(const GridPoint& p) const { return At(p.x, p.y); }
+
+  Actor* Occupants[GridSize][GridSize] = {};  // [column][row]
+};
+
+class MzActorList {
+ public:
+  MzActorList();
+  ~MzActorList();
+
+  // The actor of a record's kind, or none (unknown kind, a second player,
+  // a seventeenth other actor).
+  Actor* MakeActor(ChipCode record, TMzImageList* images);
+  void Clear();
+  // The actor section of a stage file.
+  bool Read(plat::Stream& stream, TMzImageManager& images);
+  // One play tick of every character, in the fixed order.
+  void Tick(TBitmap& buffer);
+  // The player, then the others in list order, standing.
+  void DrawAll(TBitmap& buffer);
+
+  uint8_t Outcome = 0;  // 0 playing, 1 cleared, 2 lost
+  std::unique_ptr<OfficeLady> Player;
+  std::unique_ptr<Actor> Others[16];
+  int32_t Count = 0;
+  Actor* Dasher = nullptr;  // rear-most member of the moving chain; not owned
+};
