@@ -16,6 +16,8 @@ class KLoadBitmap {
  public:
   // Loads the file (the game's relative name); throws LoadError.
   KLoadBitmap(const std::string& fileName, int cellW, int cellH);
+  // A sheet already in memory (tools and tests).
+  KLoadBitmap(const plat::Bitmap& sheet, int cellW, int cellH);
 
   // Copies cell (column, row) into Cell and returns it. The same bitmap is
   // returned every time and overwritten by the next call. Parts of a cell

@@ -1,0 +1,11 @@
+#include "enemies/EnemyFactory.h"
+
+#include "objects/RootObject.h"
+
+// Each kind adds its line here as it lands.
+Actor* MakeEnemy(uint8_t kind, TMzImageList* images) {
+  switch (kind) {
+    default:
+      return nullptr;
+  }
+}
