@@ -1,0 +1,41 @@
+#include "shell/Application.h"
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Text.h"
+#include "shell/BackGroundUnit.h"
+#include "shell/MainUnit.h"
+#include "stage/World.h"
+
+int RunApplication() {
+  WorldSetup();
+  plat::Backend& backend = plat::Platform();
+  int result = 0;
+  {
+    auto form = std::make_unique<TMainForm>();
+    MainForm = form.get();
+    std::unique_ptr<TBackGroundForm> backdrop;
+    try {
+      std::string error;
+      if (!plat::FontsReady(error)) throw std::runtime_error(error);
+      form->FormCreate();
+      backdrop = std::make_unique<TBackGroundForm>(backend.Backdrop());
+      BackGroundForm = backdrop.get();
+      backend.RunMessageLoop();
+    } catch (const std::exception& e) {
+      // Start-up (or a picture the flow loads later) failed: say why and end.
+      backend.MessageBox(e.what(), "Yuzumaru");
+      result = 1;
+    }
+    // Releases what FormCreate made when the window did not close normally.
+    if (!backend.Main().Closed()) form->FormClose();
+    BackGroundForm = nullptr;
+    backdrop.reset();
+    form.reset();
+  }
+  WorldTeardown();
+  return result;
+}

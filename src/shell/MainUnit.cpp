@@ -1,0 +1,333 @@
+#include "shell/MainUnit.h"
+
+#include <cstdio>
+
+#include "characters/OfficeLady.h"
+#include "graphics/MzImageList.h"
+#include "graphics/MzStatusBar.h"
+#include "shell/BackGroundUnit.h"
+#include "shell/KeyState.h"
+#include "shell/PlayTick.h"
+#include "shell/Sound.h"
+#include "stage/MzActorList.h"
+#include "stage/StageLoad.h"
+
+TMainForm* MainForm = nullptr;
+
+const char* const MainCaption = "Yuzumaru\u3000\u3000\u3000\u3000(c) 2026 The Yuzumaru Team";
+
+namespace {
+
+constexpr int ScreenWidth = 512;
+constexpr int ScreenHeight = 432;
+const char* const ErrorCaption = "Yuzumaru  エラー";
+
+std::string Format(const char* format, int32_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+TMainForm::TMainForm()
+    : Window(plat::Platform().Main()),
+      Image1(Window.Image1),
+      Image2(Window.Image2),
+      Timer1(plat::Platform().Timers(), 50),
+      Timer2(plat::Platform().Timers(), 80) {
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  Timer2.OnTimer = [this] { Timer2Timer(); };
+  Window.OnClose = [this] { FormClose(); };
+  plat::Platform().Sound().OnMusicNotify = [this](bool success) { MediaPlayer1Notify(success); };
+}
+
+TMainForm::~TMainForm() {
+  Timer1.SetEnabled(false);
+  Timer2.SetEnabled(false);
+  Window.OnClose = nullptr;
+  plat::Platform().Sound().OnMusicNotify = nullptr;
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::FormCreate() {
+  Window.SetCaption(MainCaption);
+  SeedRandom(uint64_t(plat::CalendarSeconds()));
+  Image1.Picture.SetSize(ScreenWidth, ScreenHeight);
+  Image2.Picture.SetSize(ScreenWidth, ScreenHeight);
+  StatusBar = std::make_unique<MzStatusBar>();
+  Timer1.SetEnabled(false);
+  Timer2.SetEnabled(false);
+  Image1.Hide();
+  Image2.Show();
+  HighScore = 10000;
+  Mode = ModeTitle;
+  {
+    KLoadBitmap sheet1(".\\bmp\\MzChips1.bmp", CellWidth, CellHeight);
+    KLoadBitmap sheet2(".\\bmp\\MzChips2.bmp", CellWidth, CellHeight);
+    ImageManager = new TMzImageManager(sheet1, sheet2);
+  }
+  FrameBuffer = std::make_unique<TBitmap>(ScreenWidth, ScreenHeight);
+  BackgroundBuffer = std::make_unique<TBitmap>(ScreenWidth, ScreenHeight);
+  SpotPicture = std::make_unique<TBitmap>();
+  LoadPicture(".\\bmp\\spot.bmp", *SpotPicture);
+  std::string error;
+  if (!plat::Platform().Sound().OpenMusic(".\\mid\\bgm.mid", error)) throw MusicOpenError(error);
+  ShowTitle();
+}
+
+void TMainForm::FormClose() {
+  // Nothing may tick into released buffers.
+  Timer1.SetEnabled(false);
+  Timer2.SetEnabled(false);
+  StatusBar.reset();
+  BackgroundBuffer.reset();
+  FrameBuffer.reset();
+  SpotPicture.reset();
+  delete ImageManager;
+  ImageManager = nullptr;
+  SelectSheet.reset();
+}
+
+// ------------------------------------------------------------------- music ----
+
+void TMainForm::StartMusic() { plat::Platform().Sound().PlayMusic(true); }
+
+void TMainForm::StopMusic() { plat::Platform().Sound().StopMusic(); }
+
+void TMainForm::MediaPlayer1Notify(bool success) {
+  // Only a piece that played to its end starts over; a stop never does.
+  if (success) StartMusic();
+}
+
+// --------------------------------------------------------------- play tick ----
+
+void TMainForm::ShowFrame() { Image1.Picture.Draw(0, 0, *FrameBuffer); }
+
+void TMainForm::Timer1Timer() {
+  if (boxUp_ || !FrameBuffer) return;
+  PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
+  switch (PlayWorldTick(buffers)) {
+    case PlayTickEvent::LastHeartLost:
+      StopMusic();
+      break;
+    case PlayTickEvent::ShiftEscape:
+      StageClear();
+      return;
+    case PlayTickEvent::None:
+      break;
+  }
+  ShowFrame();
+
+  if (Keys.Effective() == InEscape) {
+    Timer1.SetEnabled(false);
+    Image1.Hide();
+    StopMusic();
+    ShowTitle();
+    // The stage is abandoned: it must not go on to a tally or a game over
+    // from the title screen.
+    return;
+  }
+  if (Keys.Current == InBackdrop) ToggleBackdrop();
+
+  if (ActorList->Outcome == 2 || StageTicks >= StageTickLimit) ShowGameOver();
+  else if (ActorList->Outcome == 1) StageClear();
+}
+
+// ------------------------------------------------------------- screen flow ----
+
+void TMainForm::Timer2Timer() {
+  // While an error box is up the flow is held back; the window closes after it.
+  if (boxUp_ || Window.Closed()) return;
+  switch (Mode) {
+    case ModeTitle:
+      if (Keys.Sample() == InAction) {
+        LoadStage();
+        StopMusic();
+      } else if (Keys.Current == InBackdrop) {
+        ToggleBackdrop();
+      }
+      break;
+    case ModeIntro:
+      IntroStep();
+      break;
+    case ModeTally:
+      if (ClearTallyStep()) {
+        if (StageNumber >= StageCount) ShowEnding();
+        else LoadStage();
+      }
+      break;
+    case ModeEnding:
+      if (FinalScoreStep()) ShowTitle();
+      break;
+    case ModeGameOver:
+      if (FinalScoreStep()) ShowSelect();
+      break;
+    case ModeSelect:
+      SelectStep();
+      break;
+    default:
+      break;
+  }
+}
+
+void TMainForm::LoadScreen(const std::string& fileName) {
+  TBitmap picture;
+  LoadPicture(fileName, picture);
+  Image2.Picture.SetSize(ScreenWidth, ScreenHeight, plat::clBlack);
+  Image2.Picture.Draw(0, 0, picture);
+}
+
+void TMainForm::ShowTitle() {
+  StopMusic();
+  CarriedScore = 0;
+  StageTicks = 0;
+  StageNumber = 0;
+  LoadScreen(".\\bmp\\Title.bmp");
+  TBitmap& canvas = Image2.Picture;
+  canvas.FillRect(plat::Rect{0, 408, 512, 432}, StripColour);
+  canvas.PenColor = plat::clSilver;
+  canvas.Line(0, 407, 512, 407);
+  canvas.BrushColor = StripColour;
+  canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
+  canvas.TextOut(180, 409, Format("High Score  %.5d", HighScore));
+  Mode = ModeTitle;
+  Image2.Show();
+  Timer2.SetInterval(80);
+  Timer2.SetEnabled(true);
+  StartMusic();
+}
+
+void TMainForm::FailStage(const std::string& text) {
+  boxUp_ = true;
+  plat::Platform().MessageBox(text, ErrorCaption);
+  boxUp_ = false;
+  Window.Close();
+}
+
+void TMainForm::LoadStage() {
+  StageNumber += 1;
+  StageTicks = 0;
+  char fileName[32];
+  std::snprintf(fileName, sizeof fileName, ".\\dat\\MzMap%02d.dat", int(StageNumber));
+  switch (ReadStageFile(fileName)) {
+    case StageReadResult::OpenFailed:
+      FailStage("ファイルオープンエラーが発生しました。");
+      return;
+    case StageReadResult::ReadFailed:
+      FailStage("ファイル読み込みエラーが発生しました。");
+      return;
+    case StageReadResult::Ok:
+      break;
+  }
+  DrawStageBackground(*BackgroundBuffer);
+  Player->Score = CarriedScore;
+  Keys.Clear();
+  Image1.Show();
+  PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
+  ComposeFirstFrame(buffers);
+  ShowFrame();
+  Image2.Hide();
+  Mode = ModeIntro;
+  Timer2.SetInterval(100);
+  IntroTicks = 0;
+}
+
+void TMainForm::IntroStep() {
+  if (IntroTicks == 8) PlayWave(".\\wav\\Chime.wav");
+  if (Keys.Sample() != InAction) {
+    IntroTicks += 1;
+    if (IntroTicks < 50) return;
+  }
+  StopWaves();
+  Timer1.SetEnabled(true);
+  Timer2.SetEnabled(false);
+  StartMusic();
+}
+
+void TMainForm::StageClear() {
+  StopWaves();
+  Timer1.SetEnabled(false);
+  StopMusic();
+  Timer2.SetInterval(4500);
+  Timer2.SetEnabled(true);
+  Mode = ModeTally;
+  PlayWave(".\\wav\\stClear.wav");
+}
+
+void TMainForm::ShowEnding() {
+  Timer1.SetEnabled(false);
+  StopMusic();
+  LoadScreen(".\\bmp\\Ending.bmp");
+  Image2.Show();
+  Timer2.SetInterval(6000);
+  Timer2.SetEnabled(true);
+  Mode = ModeEnding;
+  PlayWave(".\\wav\\ending.wav");
+}
+
+void TMainForm::ShowGameOver() {
+  LoadScreen(".\\bmp\\GameOver.bmp");
+  Image2.Show();
+  CarriedScore = Player->Score;
+  Timer1.SetEnabled(false);
+  StopMusic();
+  Image1.Hide();
+  Mode = ModeGameOver;
+  Timer2.SetInterval(1000);
+  Timer2.SetEnabled(true);
+}
+
+void TMainForm::ShowSelect() {
+  CarriedScore = 0;
+  StageTicks = 0;
+  LoadScreen(".\\bmp\\GameOver.bmp");
+  Image2.Show();
+  Mode = ModeSelect;
+  Timer2.SetInterval(80);
+  Timer2.SetEnabled(true);
+  SelectIndex = 0;
+  SelectSheet = std::make_unique<KLoadBitmap>(".\\bmp\\select_font.bmp", 200, 24);
+  DrawSelect();
+}
+
+void TMainForm::DrawSelect() {
+  if (!SelectSheet) return;
+  for (int i = 0; i < 3; ++i)
+    Image2.Picture.Draw(156, 240 + 33 * i, SelectSheet->GetCell(i == SelectIndex ? 1 : 0, i));
+}
+
+void TMainForm::SelectStep() {
+  Keys.Sample();
+  if (Keys.Current != InAction && Keys.Previous == InAction) {
+    PlayWave(".\\wav\\DECIDE.WAV");
+    switch (SelectIndex) {
+      case 0:
+        StageNumber -= 1;
+        LoadStage();
+        break;
+      case 1:
+        ShowTitle();
+        break;
+      default:
+        Window.Close();
+        break;
+    }
+    SelectSheet.reset();
+    return;
+  }
+  switch (Keys.NewPress()) {
+    case InDown:
+      PlayWave(".\\wav\\SELECT.WAV");
+      SelectIndex = (SelectIndex + 1) % 3;
+      DrawSelect();
+      break;
+    case InUp:
+      PlayWave(".\\wav\\SELECT.WAV");
+      SelectIndex = SelectIndex - 1 < 0 ? 2 : SelectIndex - 1;
+      DrawSelect();
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,112 @@
+// The stage-clear tally and the final scoring: one line a second, each with
+// its sound, on the picture in Image2.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "characters/OfficeLady.h"
+#include "graphics/KLoadBitmap.h"
+#include "shell/MainUnit.h"
+#include "shell/Sound.h"
+
+namespace {
+
+const char* const ScoreUpWave = ".\\wav\\scoreUP.wav";
+
+template <typename T>
+std::string Format(const char* format, T value) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+void SetScoringFont(TBitmap& canvas, plat::Colour colour) {
+  canvas.BrushColor = plat::clBlack;
+  canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 32, colour};
+}
+
+}  // namespace
+
+bool TMainForm::ClearTallyStep() {
+  std::string line;
+  switch (TallyStep) {
+    case 0: {
+      TBitmap picture;
+      LoadPicture(".\\bmp\\StageClear.bmp", picture);
+      Image2.Picture.SetSize(512, 432, plat::clBlack);
+      Image2.Picture.Draw(0, 0, picture);
+      Image2.Show();
+      Image1.Hide();
+      Timer2.SetInterval(1000);
+      CarriedScore = Player->Score;
+      break;
+    }
+    case 1:
+      PlayWave(ScoreUpWave);
+      line = Format("Time       %.1f", StageTicks * 0.05);
+      break;
+    case 2: {
+      // One point for every play tick under two minutes; never negative.
+      const int32_t bonus = std::max(0, 2400 - StageTicks);
+      Player->Score += bonus;
+      CarriedScore = Player->Score;
+      PlayWave(ScoreUpWave);
+      line = Format("Time Bonus %.5d", bonus);
+      break;
+    }
+    case 3: {
+      const int32_t bonus = Player->Life * 200;
+      Player->Score += bonus;
+      CarriedScore = Player->Score;
+      PlayWave(ScoreUpWave);
+      line = Format("Life Bonus %.5d", bonus);
+      break;
+    }
+    case 4:
+    case 5:
+      TallyStep += 1;  // two quiet seconds
+      return false;
+    default:
+      TallyStep = 0;
+      return true;
+  }
+  TBitmap& canvas = Image2.Picture;
+  SetScoringFont(canvas, plat::clWhite);
+  canvas.TextOut(130, 132 + 48 * TallyStep, line);
+  // Over the previous score line, so it shows the score after each bonus.
+  canvas.TextOut(130, 372, Format("Score      %.5d", CarriedScore));
+  TallyStep += 1;
+  return false;
+}
+
+bool TMainForm::FinalScoreStep() {
+  TBitmap& canvas = Image2.Picture;
+  SetScoringFont(canvas, plat::clWhite);
+  switch (FinalStep) {
+    case 0:
+      Timer2.SetInterval(1000);
+      PlayWave(ScoreUpWave);
+      break;
+    case 1:
+      canvas.TextOut(130, 296, Format("Score       %.5d", CarriedScore));
+      PlayWave(ScoreUpWave);
+      break;
+    case 2:
+      if (HighScore < CarriedScore) {
+        PlayWave(ScoreUpWave);
+        HighScore = CarriedScore;
+      }
+      break;
+    case 3:
+    case 4:
+    case 5:
+      break;
+    default:
+      FinalStep = 0;
+      return true;
+  }
+  SetScoringFont(canvas, HighScore == CarriedScore ? plat::clYellow : plat::clWhite);
+  canvas.TextOut(130, 248, Format("Hi Score    %.5d", HighScore));
+  FinalStep += 1;
+  return false;
+}
