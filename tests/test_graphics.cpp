@@ -1,0 +1,113 @@
+// Sprite sheets cut into the sixteen image lists, and the two drawing
+// operations of a 32 x 48 picture.
+#include <gtest/gtest.h>
+
+#include "graphics/KLoadBitmap.h"
+#include "graphics/MzImageList.h"
+
+#include <memory>
+#include "support/TestWorld.h"
+
+namespace {
+
+using yztest::SyntheticColour;
+
+// The image manager cut from the synthetic sheets, without a world.
+struct Sheets {
+  Sheets() {
+    KLoadBitmap s1(yztest::SyntheticSheet(1), 32, 24), s2(yztest::SyntheticSheet(2), 32, 24);
+    manager = std::make_unique<TMzImageManager>(s1, s2);
+    ImageManager = manager.get();
+  }
+  ~Sheets() { ImageManager = nullptr; }
+  std::unique_ptr<TMzImageManager> manager;
+};
+
+TEST(ImageManager, SixteenListsWithTheirCounts) {
+  Sheets w;
+  struct Case {
+    uint8_t kind;
+    int pictures;
+  };
+  const Case cases[] = {{0x01, 64}, {0x80, 8},  {0x90, 48}, {0x11, 16}, {0x7F, 16}, {0xD0, 4},
+                        {0xE0, 16}, {0x10, 40}, {0x12, 29}, {0x13, 36}, {0xC0, 16}, {0xC1, 12},
+                        {0xC2, 4},  {0x14, 16}, {0xA0, 4},  {0x15, 16}};
+  for (const Case& c : cases) {
+    TMzImageList* l = ImageManager->GetImageList(c.kind);
+    ASSERT_NE(l, nullptr) << int(c.kind);
+    EXPECT_EQ(l->Count(), 2 * c.pictures) << int(c.kind);
+    EXPECT_EQ(l->Width(), 32);
+    EXPECT_EQ(l->Height(), 24);
+  }
+  for (uint8_t refused : {0x00, 0x02, 0x16, 0x7E, 0x81, 0xFF}) EXPECT_EQ(ImageManager->GetImageList(refused), nullptr);
+}
+
+// Picture n of a list comes from (sheet, band, column) as the layout says:
+// pictures run along a band and continue on the next one after column 15.
+TEST(ImageManager, PicturesComeFromTheirBandsAndColumns) {
+  Sheets w;
+  struct Case {
+    uint8_t kind;
+    int picture, sheet, band, column;
+  };
+  const Case cases[] = {
+      {0x01, 0, 1, 0, 0},   {0x01, 16, 1, 1, 0}, {0x01, 63, 1, 3, 15}, {0x10, 37, 1, 7, 5},
+      {0x12, 28, 1, 9, 12}, {0x13, 35, 1, 12, 3}, {0x15, 15, 1, 15, 15}, {0x7F, 0, 1, 13, 0},
+      {0x80, 7, 2, 0, 7},   {0x90, 47, 2, 3, 15}, {0xC1, 11, 2, 4, 11}, {0xD0, 3, 2, 13, 3},
+      {0xA0, 2, 2, 7, 2},   {0xE0, 15, 2, 6, 15},
+  };
+  for (const Case& c : cases) {
+    TMzImageList* l = ImageManager->GetImageList(c.kind);
+    // Upper image: cell row 2 x band; lower: 2 x band + 1. Pixel (5, 7) is
+    // away from the transparent corner.
+    EXPECT_EQ(l->ImagePixel(2 * c.picture, 5, 7), SyntheticColour(c.sheet, c.column, 2 * c.band, 5, 7))
+        << int(c.kind) << " picture " << c.picture;
+    EXPECT_EQ(l->ImagePixel(2 * c.picture + 1, 5, 7), SyntheticColour(c.sheet, c.column, 2 * c.band + 1, 5, 7))
+        << int(c.kind) << " picture " << c.picture;
+  }
+}
+
+TEST(ImageManager, DrawPictureIsTransparentAndDrawPictureUpperStopsAtHalf) {
+  Sheets w;
+  TMzImageList* l = ImageManager->GetImageList(0x80);
+  TBitmap target(64, 64, 0x0A0B0C);
+  l->DrawPicture(target, 10, 5, 3);
+  // The top-left 2 x 2 of each half is magenta in the sheet: untouched.
+  EXPECT_EQ(target.Pixel(10, 5), 0x0A0B0Cu);
+  EXPECT_EQ(target.Pixel(11, 6), 0x0A0B0Cu);
+  EXPECT_EQ(target.Pixel(10, 29), 0x0A0B0Cu);
+  EXPECT_EQ(target.Pixel(12, 5), SyntheticColour(2, 3, 0, 2, 0));
+  EXPECT_EQ(target.Pixel(12, 29), SyntheticColour(2, 3, 1, 2, 0));
+  EXPECT_EQ(target.Pixel(41, 52), SyntheticColour(2, 3, 1, 31, 23));
+  EXPECT_EQ(target.Pixel(42, 52), 0x0A0B0Cu);
+
+  TBitmap upper(64, 64, 0x0A0B0C);
+  l->DrawPictureUpper(upper, 10, 5, 3);
+  EXPECT_EQ(upper.Pixel(12, 28), SyntheticColour(2, 3, 0, 2, 23));  // y + 23: last upper row
+  for (int y = 29; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(upper.Pixel(x, y), 0x0A0B0Cu) << x << "," << y;
+}
+
+TEST(KLoadBitmap, GetCellReusesOneBitmapAndPadsOutsideTheSheet) {
+  plat::Bitmap sheet(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) sheet.SetPixel(x, y, plat::RGBColour(x, y, 1));
+  KLoadBitmap k(sheet, 32, 24);
+  const plat::Bitmap& a = k.GetCell(0, 0);
+  const plat::Bitmap& b = k.GetCell(1, 1);
+  EXPECT_EQ(&a, &b);
+  EXPECT_EQ(b.Pixel(0, 0), plat::RGBColour(32, 24, 1));
+  const plat::Bitmap& c = k.GetCell(5, 5);  // outside the sheet: transparent
+  EXPECT_EQ(c.Pixel(0, 0), plat::clFuchsia);
+}
+
+TEST(KLoadBitmap, MissingFileThrowsWithItsName) {
+  try {
+    KLoadBitmap k(".\\nowhere\\MzChips1.bmp", 32, 24);
+    FAIL() << "no error";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("MzChips1.bmp"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// Bitmaps, image lists with key-colour masks, text, and the timers on the
+// virtual clock.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/ImageList.h"
+#include "platform/Text.h"
+#include "platform/headless/Headless.h"
+
+namespace {
+
+using plat::Bitmap;
+using plat::Rect;
+
+TEST(Bitmap, FillAndCopyAreClipped) {
+  Bitmap b(8, 8, 0x111111);
+  b.FillRect(Rect{-5, -5, 2, 2}, 0x222222);
+  EXPECT_EQ(b.Pixel(0, 0), 0x222222u);
+  EXPECT_EQ(b.Pixel(1, 1), 0x222222u);
+  EXPECT_EQ(b.Pixel(2, 2), 0x111111u);
+
+  Bitmap src(4, 4, 0x333333);
+  src.SetPixel(0, 0, 0x444444);
+  b.CopyRect(Rect{6, 6, 10, 10}, src, Rect{0, 0, 4, 4});  // hangs over the edge
+  EXPECT_EQ(b.Pixel(6, 6), 0x444444u);
+  EXPECT_EQ(b.Pixel(7, 7), 0x333333u);
+  b.CopyRect(Rect{-2, -2, 2, 2}, src, Rect{0, 0, 4, 4});  // negative target
+  EXPECT_EQ(b.Pixel(0, 0), 0x333333u);
+  b.CopyRect(Rect{0, 0, 4, 4}, src, Rect{-2, -2, 2, 2});  // negative source
+  EXPECT_EQ(b.Pixel(2, 2), 0x444444u);
+}
+
+TEST(Bitmap, LineExcludesItsEndPoint) {
+  Bitmap b(10, 3, 0);
+  b.PenColor = plat::clSilver;
+  b.Line(0, 1, 10, 1);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(b.Pixel(x, 1), plat::clSilver);
+  EXPECT_EQ(b.Pixel(0, 0), 0u);
+  Bitmap c(10, 3, 0);
+  c.PenColor = plat::clWhite;
+  c.Line(0, 0, 5, 0);
+  EXPECT_EQ(c.Pixel(4, 0), plat::clWhite);
+  EXPECT_EQ(c.Pixel(5, 0), 0u);
+}
+
+TEST(ImageList, MaskedDrawLeavesKeyPixelsUntouched) {
+  Bitmap img(4, 3, 0x00AA00);
+  img.SetPixel(1, 1, plat::clFuchsia);
+  img.SetPixel(3, 2, plat::clFuchsia);
+  plat::ImageList list(4, 3);
+  list.AddMasked(img, plat::clFuchsia);
+  ASSERT_EQ(list.Count(), 1);
+
+  Bitmap target(6, 6, 0x123456);
+  list.Draw(target, 1, 1, 0);
+  EXPECT_EQ(target.Pixel(1, 1), 0x00AA00u);
+  EXPECT_EQ(target.Pixel(2, 2), 0x123456u);  // the key pixel (1,1) of the image
+  EXPECT_EQ(target.Pixel(4, 3), 0x123456u);  // the key pixel (3,2)
+  EXPECT_EQ(target.Pixel(0, 0), 0x123456u);  // outside the image
+  EXPECT_EQ(target.Pixel(4, 1), 0x00AA00u);
+}
+
+TEST(ImageList, DrawIsClippedAndIgnoresBadIndexes) {
+  Bitmap img(4, 4, 0x0000FF);
+  plat::ImageList list(4, 4);
+  list.AddMasked(img, plat::clFuchsia);
+  Bitmap target(3, 3, 0);
+  list.Draw(target, -2, -2, 0);
+  EXPECT_EQ(target.Pixel(0, 0), 0x0000FFu);
+  EXPECT_EQ(target.Pixel(2, 2), 0u);
+  list.Draw(target, 2, 2, 0);
+  EXPECT_EQ(target.Pixel(2, 2), 0x0000FFu);
+  Bitmap untouched(3, 3, 7);
+  list.Draw(untouched, 0, 0, 1);
+  list.Draw(untouched, 0, 0, -1);
+  list.Draw(untouched, 100, 100, 0);
+  EXPECT_TRUE(untouched == Bitmap(3, 3, 7));
+}
+
+TEST(ImageList, ImagesKeepTheirOwnCopies) {
+  Bitmap img(2, 2, 0x010101);
+  plat::ImageList list(2, 2);
+  list.AddMasked(img, plat::clFuchsia);
+  img.FillRect(Rect{0, 0, 2, 2}, 0x020202);
+  list.AddMasked(img, plat::clFuchsia);
+  EXPECT_EQ(list.ImagePixel(0, 0, 0), 0x010101u);
+  EXPECT_EQ(list.ImagePixel(1, 0, 0), 0x020202u);
+}
+
+TEST(Text, GameFontsResolveAndRenderOnTheirGround) {
+  std::string err;
+  ASSERT_TRUE(plat::FontsReady(err)) << err;
+  EXPECT_NE(plat::ResolveFontFile("ＭＳ ゴシック"), "");
+  EXPECT_NE(plat::ResolveFontFile("ＭＳ Ｐゴシック"), "");
+
+  Bitmap b(200, 40, 0);
+  b.BrushColor = 0x633F0C;
+  b.Font.Name = "ＭＳ ゴシック";
+  b.Font.Height = 20;
+  b.Font.Color = plat::clWhite;
+  b.TextOut(10, 5, "High Score  10000");
+  const Bitmap& text = plat::RenderText(b.Font, 0x633F0C, "High Score  10000");
+  ASSERT_GT(text.Width(), 100);
+  EXPECT_GE(text.Height(), 18);
+  int white = 0, ground = 0;
+  for (int y = 0; y < text.Height(); ++y)
+    for (int x = 0; x < text.Width(); ++x) {
+      EXPECT_EQ(b.Pixel(10 + x, 5 + y), text.Pixel(x, y));
+      if (text.Pixel(x, y) == plat::clWhite) ++white;
+      if (text.Pixel(x, y) == 0x633F0Cu) ++ground;
+    }
+  EXPECT_GT(white, 50);
+  EXPECT_GT(ground, white);
+  EXPECT_EQ(b.Pixel(5, 5), 0u);  // left of the text untouched
+
+  // Japanese renders too (the error boxes and the caption use it).
+  const Bitmap& jp = plat::RenderText(b.Font, 0, "ファイル");
+  EXPECT_GT(jp.Width(), 30);
+}
+
+TEST(Text, SameStringIsRenderedOnce) {
+  plat::FontSpec f;
+  const Bitmap* a = &plat::RenderText(f, 0, "Score");
+  const Bitmap* b = &plat::RenderText(f, 0, "Score");
+  EXPECT_EQ(a, b);
+}
+
+// --- timers on the virtual clock ----------------------------------------------
+
+struct TimerLog {
+  std::vector<std::pair<char, int64_t>> fires;
+};
+
+TEST(Timers, FireExactlyWhenDueWithoutDrift) {
+  plat::HeadlessBackend be;
+  plat::Timer t(be.Timers(), 50);
+  std::vector<int64_t> at;
+  t.OnTimer = [&] { at.push_back(be.Now()); };
+  t.SetEnabled(true);
+  be.Advance(10 * 60 * 1000);  // ten minutes
+  ASSERT_EQ(at.size(), 12000u);
+  EXPECT_EQ(at.front(), 50);
+  EXPECT_EQ(at.back(), 600000);
+  for (size_t i = 0; i < at.size(); ++i) ASSERT_EQ(at[i], int64_t(50 * (i + 1)));
+}
+
+TEST(Timers, IntervalChangedWhileRunningRestartsTheCount) {
+  plat::HeadlessBackend be;
+  plat::Timer t(be.Timers(), 4500);
+  std::vector<int64_t> at;
+  t.OnTimer = [&] {
+    at.push_back(be.Now());
+    t.SetInterval(1000);  // as the tally does on its first step
+  };
+  t.SetEnabled(true);
+  be.Advance(7000);
+  ASSERT_EQ(at.size(), 3u);
+  EXPECT_EQ(at[0], 4500);
+  EXPECT_EQ(at[1], 5500);
+  EXPECT_EQ(at[2], 6500);
+}
+
+TEST(Timers, TwoTimersInterleaveAndHandOver) {
+  plat::HeadlessBackend be;
+  plat::Timer t1(be.Timers(), 50), t2(be.Timers(), 80);
+  std::string log;
+  int t2Ticks = 0;
+  t1.OnTimer = [&] { log += '1'; };
+  t2.OnTimer = [&] {
+    log += '2';
+    if (++t2Ticks == 2) {  // hand over: the screen flow starts play
+      t2.SetEnabled(false);
+      t1.SetEnabled(true);
+    }
+  };
+  t2.SetEnabled(true);
+  be.Advance(160);  // t2 at 80, 160 -> t1 starts at 160
+  EXPECT_EQ(log, "22");
+  be.Advance(100);  // t1 at 210, 260
+  EXPECT_EQ(log, "2211");
+  EXPECT_FALSE(t2.Enabled());
+}
+
+TEST(Timers, DisabledInsideItsOwnEventFiresNoMore) {
+  plat::HeadlessBackend be;
+  plat::Timer t(be.Timers(), 100);
+  int n = 0;
+  t.OnTimer = [&] {
+    if (++n == 3) t.SetEnabled(false);
+  };
+  t.SetEnabled(true);
+  be.Advance(1000);
+  EXPECT_EQ(n, 3);
+}
+
+TEST(Timers, LateTimerResumesInsteadOfBursting) {
+  int64_t now = 0;
+  plat::TimerService svc([&] { return now; });
+  plat::Timer t(svc, 50);
+  int n = 0;
+  t.OnTimer = [&] { ++n; };
+  t.SetEnabled(true);
+  now = 1000;  // the thread was held up for a second (a modal box)
+  while (svc.FireOneDue(now)) {
+  }
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(t.NextDue(), 1050);
+}
+
+}  // namespace
