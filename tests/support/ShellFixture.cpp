@@ -1,0 +1,149 @@
+#include "support/ShellFixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "graphics/MzImageList.h"
+#include "objects/RootObject.h"
+#include "platform/Bmp.h"
+#include "platform/Text.h"
+#include "shell/KeyState.h"
+#include "support/TestWorld.h"
+
+namespace yztest {
+namespace fs = std::filesystem;
+
+plat::Colour SelectColour(int column, int row) { return plat::RGBColour(40 + 150 * column, 30 + 70 * row, 90); }
+plat::Colour DigitColour(int digit) { return plat::RGBColour(20 + 20 * digit, 200, 60); }
+
+std::vector<uint8_t> PlainStage() {
+  return BuildStageBytes(OpenFloor(),
+                         {{KindCode::Tyaki, 0, 10, 12},
+                          {KindCode::Tyaki, 1, 11, 12},
+                          {KindCode::Tyaki, 2, 12, 12},
+                          {KindCode::Yunomi, 0, 13, 12}},
+                         {{KindCode::OfficeLady, 3, 3, AngleDown}});
+}
+
+namespace {
+
+void Save(const std::string& path, const plat::Bitmap& bitmap) {
+  if (!plat::SaveBmp(path, bitmap)) throw std::runtime_error("cannot write " + path);
+}
+
+plat::Bitmap Plain(int w, int h, plat::Colour c) { return plat::Bitmap(w, h, c); }
+
+}  // namespace
+
+ShellFixture::ShellFixture() {
+  char pattern[] = "/tmp/yz-shell-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
+  Folder = pattern;
+  for (const char* sub : {"bmp", "wav", "mid", "dat"}) fs::create_directories(Folder + "/" + sub);
+
+  const std::string bmp = Folder + "/bmp/";
+  Save(bmp + "MzChips1.bmp", SyntheticSheet(1));
+  Save(bmp + "MzChips2.bmp", SyntheticSheet(2));
+  Save(bmp + "Title.bmp", Plain(512, 432, TitleColour));
+  Save(bmp + "GameOver.bmp", Plain(512, 432, GameOverColour));
+  Save(bmp + "Ending.bmp", Plain(512, 432, EndingColour));
+  Save(bmp + "StageClear.bmp", Plain(512, 432, StageClearColour));
+  Save(bmp + "spot.bmp", Plain(64, 64, SpotColour));
+  plat::Bitmap heart(16, 16, HeartColour);
+  heart.SetPixel(0, 0, plat::clFuchsia);
+  Save(bmp + "heart.bmp", heart);
+  plat::Bitmap digits(240, 27);
+  for (int d = 0; d < 10; ++d) digits.FillRect(plat::Rect{24 * d, 0, 24 * d + 24, 27}, DigitColour(d));
+  Save(bmp + "TimeFont.bmp", digits);
+  plat::Bitmap select(400, 72);
+  for (int c = 0; c < 2; ++c)
+    for (int r = 0; r < 3; ++r) select.FillRect(plat::Rect{200 * c, 24 * r, 200 * c + 200, 24 * r + 24}, SelectColour(c, r));
+  Save(bmp + "select_font.bmp", select);
+
+  WriteFile("mid/bgm.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96});
+  for (int n = 1; n <= 8; ++n) WriteStage(n, PlainStage());
+
+  oldDir_ = fs::current_path().string();
+  fs::current_path(Folder);
+  plat::SetPlatform(&Backend);
+  WorldSetup();
+  SeedRandom(7);
+}
+
+ShellFixture::~ShellFixture() {
+  BackGroundForm = nullptr;
+  Backdrop.reset();
+  if (Form && !Backend.Main().Closed()) Form->FormClose();
+  MainForm = nullptr;
+  Form.reset();
+  delete ImageManager;
+  ImageManager = nullptr;
+  WorldTeardown();
+  plat::SetPlatform(nullptr);
+  std::error_code ec;
+  fs::current_path(oldDir_, ec);
+  fs::remove_all(Folder, ec);
+}
+
+void ShellFixture::WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(Folder + "/" + relative, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void ShellFixture::RemoveFile(const std::string& relative) {
+  std::error_code ec;
+  fs::remove(Folder + "/" + relative, ec);
+}
+
+void ShellFixture::WriteStage(int number, const std::vector<uint8_t>& bytes) {
+  char name[32];
+  std::snprintf(name, sizeof name, "dat/MzMap%02d.dat", number);
+  WriteFile(name, bytes);
+}
+
+void ShellFixture::Start() {
+  Form = std::make_unique<TMainForm>();
+  MainForm = Form.get();
+  Form->FormCreate();
+  Backdrop = std::make_unique<TBackGroundForm>(Backend.Backdrop());
+  BackGroundForm = Backdrop.get();
+}
+
+void ShellFixture::StartToPlay() {
+  Start();
+  Press(plat::VK_Z);
+  Advance(80);   // title tick: stage 1 loads
+  Advance(100);  // first intro tick: Z still down, play starts
+  Release(plat::VK_Z);
+}
+
+void ShellFixture::Tap(int vk) {
+  Press(vk);
+  const plat::Timer& t = Form->Timer1.Enabled() ? Form->Timer1 : Form->Timer2;
+  Backend.Advance(t.NextDue() - Backend.Now());
+  Release(vk);
+}
+
+bool ShellFixture::TextAt(const plat::Bitmap& target, int x, int y, const plat::FontSpec& font, plat::Colour ground,
+                          const std::string& text) {
+  const plat::Bitmap expected = plat::RenderText(font, ground, text);
+  if (expected.Empty()) return false;
+  for (int j = 0; j < expected.Height(); ++j)
+    for (int i = 0; i < expected.Width(); ++i)
+      if (x + i < target.Width() && y + j < target.Height() && target.Pixel(x + i, y + j) != expected.Pixel(i, j))
+        return false;
+  return true;
+}
+
+int ShellFixture::CountSounds(const std::string& what) const {
+  int n = 0;
+  for (const plat::SoundEvent& e : Backend.Sounds) n += e.what == what;
+  return n;
+}
+
+}  // namespace yztest

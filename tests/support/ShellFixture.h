@@ -1,0 +1,73 @@
+// The whole game on the headless back-end: a temporary game folder with
+// plain pictures, a music file and eight playable stages, the world, the main
+// window and the backdrop. The test runs inside the folder.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/Headless.h"
+#include "shell/BackGroundUnit.h"
+#include "shell/MainUnit.h"
+
+namespace yztest {
+
+// The ground colour of each full-window picture of the fixture.
+constexpr plat::Colour TitleColour = 0x203040;
+constexpr plat::Colour GameOverColour = 0x102050;
+constexpr plat::Colour EndingColour = 0x405010;
+constexpr plat::Colour StageClearColour = 0x501020;
+constexpr plat::Colour SpotColour = 0x80C0E0;
+constexpr plat::Colour HeartColour = 0x0000FF;
+// Cell (column, row) of the select sheet and digit d of the time font.
+plat::Colour SelectColour(int column, int row);
+plat::Colour DigitColour(int digit);
+
+// A stage the loader accepts: open floor, the player at column 3, row 3
+// facing down, the hidden special items, nothing else.
+std::vector<uint8_t> PlainStage();
+
+class ShellFixture {
+ public:
+  ShellFixture();
+  ~ShellFixture();
+  ShellFixture(const ShellFixture&) = delete;
+  ShellFixture& operator=(const ShellFixture&) = delete;
+
+  // Game files, relative to the game folder ("dat/MzMap01.dat").
+  void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes);
+  void RemoveFile(const std::string& relative);
+  void WriteStage(int number, const std::vector<uint8_t>& bytes);
+
+  // Makes the main window and runs FormCreate (which may throw), then the
+  // backdrop, as the program does.
+  void Start();
+  // From the title through stage 1's intro into play: Z held for one title
+  // tick and one intro tick. Play has run no tick yet.
+  void StartToPlay();
+
+  void Press(int vk) { Backend.SetKey(vk, true); }
+  void Release(int vk) { Backend.SetKey(vk, false); }
+  void Advance(int64_t ms) { Backend.Advance(ms); }
+  // Holds the key through the next tick of the running timer, then lets go.
+  void Tap(int vk);
+  // Runs the play tick n times (Timer1 must be running).
+  void PlayTicks(int n) { Backend.Advance(50 * int64_t(n)); }
+
+  // True when the text drawn with font on ground stands at x, y of target.
+  static bool TextAt(const plat::Bitmap& target, int x, int y, const plat::FontSpec& font, plat::Colour ground,
+                     const std::string& text);
+  // Sound events of one kind ("music-play-notify", ...) recorded so far.
+  int CountSounds(const std::string& what) const;
+
+  plat::HeadlessBackend Backend;
+  std::unique_ptr<TMainForm> Form;
+  std::unique_ptr<TBackGroundForm> Backdrop;
+  std::string Folder;
+
+ private:
+  std::string oldDir_;
+};
+
+}  // namespace yztest
