@@ -1,0 +1,208 @@
+// The frame every walking enemy shares: waiting, turning, being carried in
+// a dash chain, spinning dizzy, and the overrides through which the dash
+// chain and the stage load reach an enemy. Each kind keeps its own State
+// (a pointer to one of its own member functions) and calls these with
+// itself; a kind E provides the handlers Waiting, Decide, TurnPause,
+// Carried and Dizzy, the constant DizzyTicks, PictureBase() (added to every
+// picture it sets) and EndDizzy() (what else the end of a spin does).
+#pragma once
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "characters/Actor.h"
+#include "characters/OfficeLady.h"
+#include "shell/Sound.h"
+#include "stage/MzActorList.h"
+#include "stage/MzItemMap.h"
+#include "stage/MzStageMap.h"
+
+namespace enemy {
+
+// Pixel steps of a cell move, one row per tick, by direction. rowStep(i)
+// gives (across, down) for tick i.
+template <size_t N>
+using WalkTable = std::array<std::array<GridPoint, 4>, N>;
+
+template <size_t N, class RowStep>
+constexpr WalkTable<N> MakeWalkTable(RowStep rowStep) {
+  WalkTable<N> table{};
+  for (size_t i = 0; i < N; ++i) {
+    const std::pair<int32_t, int32_t> ab = rowStep(int(i));
+    table[i] = {GridPoint{ab.first, 0}, GridPoint{0, ab.second}, GridPoint{-ab.first, 0},
+                GridPoint{0, -ab.second}};
+  }
+  return table;
+}
+
+// Every row of a direction added up: one cell exactly.
+template <size_t N>
+constexpr GridPoint TableSum(const WalkTable<N>& table, Angle direction) {
+  GridPoint sum{0, 0};
+  for (const auto& row : table) sum = sum + row[direction];
+  return sum;
+}
+
+inline bool PlayerTargetable() { return Player && Player->IsTargetable(); }
+
+template <class E>
+void Update(E& e, TBitmap& buffer) {
+  if (e.Updated || !e.State) return;
+  // Marked first, so that a chain that reaches back here cannot run the
+  // handler twice in one tick.
+  e.Updated = true;
+  (e.*(e.State))(buffer);
+}
+
+// Leaves the old place, reads cell and facing, and enters the map at the
+// new one. A position off the grid makes the record bad.
+template <class E>
+bool Load(E& e, plat::Stream& stream) {
+  ActorMap->Remove(&e);
+  if (!e.Actor::Load(stream)) return false;
+  if (!OnGrid(e.Column, e.Row)) return false;
+  e.WaitTicks = NextRandom() % 8;
+  e.State = &E::Waiting;
+  ActorMap->Place(&e);
+  return true;
+}
+
+template <class E>
+int CaughtBy(E& e, Actor* pusher) {
+  e.Actor::CaughtBy(pusher);
+  if (e.Free) {  // crushed at once against a wall
+    e.State = &E::Dizzy;
+    return 1;
+  }
+  e.State = &E::Carried;
+  return 0;
+}
+
+template <class E>
+void StepBack(E& e) {
+  e.Actor::StepBack();
+  ActorMap->Place(&e);
+  e.State = &E::Dizzy;
+}
+
+template <class E>
+void PlaceAt(E& e, int32_t column, int32_t row, Angle facing) {
+  e.State = &E::Decide;
+  e.Actor::PlaceAt(column, row, facing);
+}
+
+template <class E>
+void Knocked(E& e) {
+  e.KnockBack();
+  e.State = &E::Dizzy;
+  e.ReleaseLinks();
+}
+
+template <class E>
+void Turn(E& e, Angle facing, TBitmap& buffer) {
+  e.Facing = facing;
+  e.Step = 0;
+  e.State = &E::TurnPause;
+  e.TurnPause(buffer);
+}
+
+// Starts a step into the cell ahead: the cell (and the map entry) change
+// now, the pixels follow in the kind's Walk.
+template <class E>
+bool StepForward(E& e, TBitmap& buffer) {
+  if (!e.CanStepAhead()) {
+    e.DrawStill(buffer);
+    return false;
+  }
+  e.Frame = e.Facing * 4 + e.PictureBase();
+  e.EnterCellAhead();
+  e.Step = 0;
+  e.State = &E::Walk;
+  e.Walk(buffer);
+  return true;
+}
+
+// With WaitTicks n the enemy stands n + 1 ticks and decides on the next.
+template <class E>
+void Waiting(E& e, TBitmap& buffer) {
+  const int32_t w = e.WaitTicks;
+  e.WaitTicks = w - 1;
+  if (w <= 0) e.State = &E::Decide;
+  e.DrawStill(buffer);
+}
+
+// Four ticks; the first two still show the old facing.
+template <class E>
+void TurnPause(E& e, TBitmap& buffer) {
+  const int32_t s = e.Step;
+  e.Step = s + 1;
+  if (s == 2) e.Frame = e.Facing * 4 + e.PictureBase();
+  if (e.Step >= 4) e.State = &E::Decide;
+  e.DrawStill(buffer);
+}
+
+// A quarter turn right every second tick; DizzyTicks is a multiple of
+// eight, so the spin ends facing the way it began.
+template <class E>
+void Dizzy(E& e, TBitmap& buffer) {
+  e.Step += 1;
+  if (e.Step % 2 == 0) {
+    e.Facing = TurnedRight(e.Facing);
+    e.Frame = e.Facing * 4 + e.PictureBase();
+    if (e.Step >= E::DizzyTicks) {
+      e.Step = 0;
+      e.WaitTicks = NextRandom() % 8;
+      e.State = &E::Waiting;
+      e.EndDizzy();
+    }
+  }
+  e.DrawStill(buffer);
+}
+
+// Carried backwards ahead of its pusher at dash speed, four ticks a cell.
+template <class E>
+void Carried(E& e, TBitmap& buffer) {
+  auto stop = [&] {
+    ActorMap->Place(&e);
+    e.Frame = e.Facing * 4 + e.PictureBase();
+    e.DrawStill(buffer);
+    e.State = &E::Dizzy;
+    e.ReleaseLinks();
+  };
+  e.Step += 1;
+  const GridPoint px = PixelStep[e.Facing];
+  e.PixelX += 2 * px.x;
+  e.PixelY += 2 * px.y;
+  if (e.Front) {
+    // The front moves in the same tick, after this one.
+    e.Front->Update(buffer);
+    if (e.Step == 4) {
+      e.Step = 0;
+      if (e.Front->Free) {  // the front part of the chain has come to rest
+        stop();
+        return;
+      }
+      const GridPoint next = e.CellAhead();
+      e.Column = next.x;
+      e.Row = next.y;
+    }
+  } else if (e.Step >= 4) {
+    e.Step = 0;
+    if (!StageMap->Passable(e.CellAhead())) {
+      // Crushed against the wall: the whole chain counts.
+      PlayWave(".\\wav\\crush2.wav");
+      ItemMap->AddSpawnPoints(Actor::ChainCrushValue(&e));
+      ActorList->Dasher = nullptr;
+      stop();
+      return;
+    }
+    const GridPoint next = e.CellAhead();
+    e.Column = next.x;
+    e.Row = next.y;
+  }
+  // Looking back at its pusher.
+  e.Frame = Reversed(e.Facing) * 4 + e.Step + e.PictureBase();
+  e.DrawMoving(buffer);
+}
+
+}  // namespace enemy
