@@ -30,6 +30,9 @@ class MzItemMap {
   Item* At(int32_t column, int32_t row) const { return OnGrid(column, row) ? Items[column][row] : nullptr; }
   Item* At(const GridPoint& p) const { return At(p.x, p.y); }
 
+  // Deletes the special items held only by their slots and empties all slots.
+  void DeleteHiddenSpecials();
+
   // Owned: a shown item through its place, a hidden special item through its
   // slot. Every delete first empties the slot that refers to the item, so each
   // item is deleted exactly once.
@@ -38,4 +41,10 @@ class MzItemMap {
   Item* TyakiSlots[3] = {};
   Item* YunomiSlot = nullptr;
   int32_t SpawnPoints = 0;
+
+ private:
+  void ForgetSlotsOf(Item* item);
+  // Puts a special item back into its place, replacing what lies there.
+  void Show(Item* item);
+  bool FreeForSpawn(int32_t column, int32_t row) const;
 };

@@ -1,0 +1,144 @@
+// How actors touch each other: the dash chain that drives caught enemies to
+// the next wall, knocks from the side, and bumps by a gliding player.
+#include <cstdlib>
+
+#include "characters/Actor.h"
+#include "shell/Sound.h"
+#include "stage/MzActorList.h"
+#include "stage/MzItemMap.h"
+#include "stage/MzStageMap.h"
+
+namespace {
+bool IsPlayer(const Actor* a) { return a->Chip.Kind == KindCode::OfficeLady; }
+}  // namespace
+
+bool Actor::Overlaps(Actor* a, Actor* b) {
+  if (!b || b == a) return false;
+  int32_t dx = a->PixelX - b->PixelX;
+  int32_t dy = a->PixelY - b->PixelY;
+  const HitRect& ha = a->HitBox;
+  const HitRect& hb = b->HitBox;
+  if (!(dx + ha.Left < hb.Right && dx + ha.Right > hb.Left)) return false;
+  if (!(dy + ha.Top < hb.Bottom && dy + ha.Bottom > hb.Top)) return false;
+  return !b->IsIntangible();
+}
+
+bool Actor::IsAligned(Actor* a, Actor* b) {
+  if (a->Facing & 1) return std::abs(a->PixelX - b->PixelX) <= CellWidth / 2 + 1;
+  return std::abs(a->PixelY - b->PixelY) <= CellHeight / 2 + 1;
+}
+
+void Actor::CatchCheck(Actor* a) {
+  const GridPoint cells[3] = {a->Cell(), a->Cell() + CellStep[TurnedLeft(a->Facing)],
+                              a->Cell() + CellStep[TurnedRight(a->Facing)]};
+  for (const GridPoint& p : cells) {
+    // Looked up one by one: a catch before may already have changed the map.
+    Actor* c = ActorMap->At(p);
+    if (!Overlaps(a, c)) continue;
+    if (IsAligned(a, c)) {
+      c->CaughtBy(a);
+    } else {
+      PlayWave(".\\wav\\crush.wav");
+      c->Knocked();
+    }
+  }
+}
+
+void Actor::SweepChain(Actor* a) {
+  // Every member knocks what overlaps it from behind; only the front catches.
+  for (Actor* m = a; m; m = m->Front) {
+    Actor* c = ActorMap->At(m->CellBehind());
+    if (Overlaps(m, c)) {
+      PlayWave(".\\wav\\crush.wav");
+      c->Knocked();
+    }
+    if (!m->Front) {
+      CatchCheck(m);
+      break;
+    }
+  }
+}
+
+int Actor::CaughtBy(Actor* pusher) {
+  GridPoint ahead = CellStep[pusher->Facing];
+  GridPoint t = pusher->Cell() + ahead;
+  if (StageMap->Passable(t)) {
+    PlayWave(".\\wav\\crush.wav");
+    if (!IsPlayer(this)) ActorMap->Remove(this);
+    Column = t.x;
+    Row = t.y;
+    // One cell ahead of the pusher, in the same phase of the move.
+    PixelX = pusher->PixelX + ahead.x * CellWidth;
+    PixelY = pusher->PixelY + ahead.y * CellHeight;
+    Facing = pusher->Facing;
+    Step = pusher->Step;
+    Free = false;
+    pusher->Front = this;
+    Rear = pusher;
+    CatchCheck(this);
+    return 1;
+  }
+  // No room ahead: crushed where it stands, the pushers fall back.
+  PlayWave(".\\wav\\crush2.wav");
+  ItemMap->AddSpawnPoints(ChainCrushValue(this));
+  ActorList->Dasher = nullptr;
+  if (!IsPlayer(this)) ActorMap->Remove(this);
+  Column = pusher->Column;
+  Row = pusher->Row;
+  Snap();
+  Facing = pusher->Facing;
+  Step = 0;
+  Frame = Facing * 4;
+  if (!IsPlayer(this)) ActorMap->Place(this);
+  pusher->StepBack();
+  ReleaseLinks();
+  Reset();
+  return 1;
+}
+
+bool Actor::BumpedBy(Actor* bumper, Angle direction) {
+  GridPoint t = bumper->Cell() + CellStep[direction];
+  Angle toBumper = Reversed(direction);
+  if (!StageMap->Passable(t)) {
+    PlayWave(".\\wav\\crush2.wav");
+    PlaceAt(bumper->Column, bumper->Row, toBumper);
+    Reset();
+    return false;
+  }
+  PlayWave(".\\wav\\crush2.wav");
+  if (!IsPlayer(this)) ActorMap->Remove(this);
+  Column = t.x;
+  Row = t.y;
+  Snap();
+  Facing = toBumper;
+  Step = 0;
+  Actor* next = ActorMap->At(t);
+  Reset();
+  bool moved = true;
+  if (next && next != this && !next->BumpedBy(this, direction)) {
+    // The line ahead could not give way: fall back into the bumper's cell.
+    GridPoint back = Cell() + CellStep[toBumper];
+    Column = back.x;
+    Row = back.y;
+    Snap();
+    moved = false;
+  }
+  if (!IsPlayer(this)) ActorMap->Place(this);
+  return moved;
+}
+
+int Actor::ChainCrushValue(Actor* a) {
+  int sum = 0;
+  for (Actor* m = a; m; m = m->Rear) sum += m->CrushValue;
+  return sum;
+}
+
+void Actor::DetachFront(Actor* a) {
+  ActorList->Dasher = a->Front;
+  if (a->Front) {
+    a->Front->Rear = nullptr;
+    a->Front = nullptr;
+  }
+  a->Rear = nullptr;
+  a->Free = true;
+}

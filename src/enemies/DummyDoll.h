@@ -1,0 +1,34 @@
+// The enemy that never moves by itself: it stands, blocks its cell, hurts on
+// contact, and can be carried, crushed and knocked like any other.
+#pragma once
+#include "characters/Actor.h"
+
+class DummyDoll : public Actor {
+ public:
+  explicit DummyDoll(TMzImageList* images);
+
+  bool CanPushOff() override { return State == &DummyDoll::Dizzy; }
+  bool Load(plat::Stream& stream) override;
+  void Reset() override { State = &DummyDoll::Dizzy; }
+  int CaughtBy(Actor* pusher) override;
+  void Wait(TBitmap&) override {}
+  void StepBack() override;
+  void Update(TBitmap& buffer) override;
+  bool IsIntangible() override { return State == &DummyDoll::Dizzy; }
+  void PlaceAt(int32_t column, int32_t row, Angle facing) override;
+  void Knocked() override;
+  bool StepForward(TBitmap&) override { return false; }
+  void TurnLeft(TBitmap&) override {}
+  void TurnRight(TBitmap&) override {}
+  const char* KindName() const override { return "DummyDoll"; }
+  const char* StateName() const override;
+
+  void Stand(TBitmap& buffer);
+  void Carried(TBitmap& buffer);
+  void Dizzy(TBitmap& buffer);
+
+  static constexpr int32_t DizzyTicks = 32;
+
+  using StateHandler = void (DummyDoll::*)(TBitmap&);
+  StateHandler State = &DummyDoll::Stand;
+};

@@ -1,0 +1,89 @@
+#include "objects/Items.h"
+
+#include "characters/OfficeLady.h"
+#include "shell/Sound.h"
+#include "stage/MzActorList.h"
+#include "stage/MzItemMap.h"
+#include "stage/MzStageMap.h"
+
+Item::Item(TMzImageList* images, int32_t column, int32_t row) : RootObject(images, column, row) {
+  FrameBase = 0;
+}
+
+int32_t Item::CurrentPicture() const {
+  // All items animate together from the stage clock: a frame every 4 ticks.
+  return FrameBase + ((StageTicks / 4) % 4 + 4) % 4;
+}
+
+void Item::Draw(TBitmap& buffer) {
+  if (Images) Images->DrawPicture(buffer, PixelX, PixelY, CurrentPicture());
+  if (RootObject* below = StageMap->At(Column, Row + 1)) below->DrawUpper(buffer);
+}
+
+void Item::DrawUpper(TBitmap& buffer) {
+  if (Images) Images->DrawPictureUpper(buffer, PixelX, PixelY, CurrentPicture());
+}
+
+Paper::Paper(TMzImageList* images, uint8_t index, int32_t column, int32_t row) : Item(images, column, row) {
+  Chip = ChipCode{index, KindCode::Paper};
+  FrameBase = 0;
+  Value = 500;
+}
+
+bool Paper::Touch(OfficeLady* player) {
+  // Out of order it simply stays where it lies.
+  if (!player->TakePaper(this, Value)) return false;
+  PlayWave(".\\wav\\ItemGet.wav");
+  return true;
+}
+
+Shortcake::Shortcake(TMzImageList* images, uint8_t index, int32_t column, int32_t row)
+    : Item(images, column, row) {
+  Chip = ChipCode{index, KindCode::Shortcake};
+  FrameBase = index * 4;
+}
+
+bool Shortcake::Touch(OfficeLady* player) {
+  PlayWave(".\\wav\\ItemGet2.wav");
+  player->Score += 100;
+  ItemMap->RevealTyaki();
+  return true;
+}
+
+Tyaki::Tyaki(TMzImageList* images, uint8_t index, int32_t column, int32_t row) : Item(images, column, row) {
+  Chip = ChipCode{index, KindCode::Tyaki};
+  FrameBase = index * 4;
+}
+
+bool Tyaki::Touch(OfficeLady* player) {
+  PlayWave(".\\wav\\ItemGet2.wav");
+  player->Score += 150;
+  ItemMap->TyakiTaken(Chip.Index);
+  return true;
+}
+
+Yunomi::Yunomi(TMzImageList* images, int32_t column, int32_t row) : Item(images, column, row) {
+  Chip = ChipCode{0, KindCode::Yunomi};
+  FrameBase = 0;
+}
+
+bool Yunomi::Touch(OfficeLady* player) {
+  player->Score += 200;
+  ActorList->Outcome = 1;
+  return true;
+}
+
+ScoreItem::ScoreItem(TMzImageList* images, uint8_t index, int32_t column, int32_t row)
+    : Item(images, column, row) {
+  Chip = ChipCode{uint8_t(index < 4 ? index : 3), KindCode::ScoreItem};
+  FrameBase = Chip.Index * 4;
+  ExpiresAt = StageTicks + 300;
+}
+
+bool ScoreItem::Touch(OfficeLady* player) {
+  player->Score += Values[Chip.Index];
+  PlayWave(".\\wav\\ItemGet.wav");
+  return true;
+}
+
+bool ScoreItem::IsExpired() { return StageTicks >= ExpiresAt; }
