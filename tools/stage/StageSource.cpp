@@ -1,0 +1,357 @@
+#include "StageSource.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace stagetool {
+
+namespace {
+
+// Floor pictures 0-7, flat-looking punctuation so that walls stand out.
+constexpr const char FloorChars[] = ".,:;-~'`";
+constexpr char NoCellChar = '?';
+
+struct KindEntry {
+  uint8_t kind;
+  const char* name;
+};
+constexpr KindEntry Kinds[] = {
+    {kind::OfficeLady, "OfficeLady"}, {kind::GhostMan, "GhostMan"},   {kind::Boss, "Boss"},
+    {kind::MachoMan, "MachoMan"},     {kind::Otubone, "Otubone"},     {kind::OfficeWorker, "OfficeWorker"},
+    {kind::LassBoss, "LassBoss"},     {kind::DummyDoll, "DummyDoll"}, {kind::Floor, "Floor"},
+    {kind::Obstacle, "Obstacle"},     {kind::Shortcake, "Shortcake"}, {kind::Tyaki, "Tyaki"},
+    {kind::Yunomi, "Yunomi"},         {kind::Paper, "Paper"},         {kind::ScoreItem, "ScoreItem"},
+};
+
+struct ItemEntry {
+  uint8_t kind;
+  char letter;
+};
+constexpr ItemEntry ItemLetters[] = {
+    {kind::Paper, 'P'}, {kind::Shortcake, 'S'}, {kind::Tyaki, 'T'}, {kind::Yunomi, 'Y'}, {kind::ScoreItem, '$'},
+};
+
+constexpr const char* Facings[] = {"right", "down", "left", "up"};
+
+const char* const Header[] = {
+    "Yuzumaru stage, text form. Lines above [cells] are notes for people; compiling drops them.",
+    "Cells: one character a cell, 16 rows of 16.",
+    "  Floor pictures 0-7:  . , : ; - ~ ' `",
+    "  Obstacle pictures:   0 is #, 1-7 are 1-7, 8-33 are A-Z, 34-47 are a-n",
+    "  ? marks a place with no cell",
+    "Items: two characters a cell, 16 rows of 16 pairs: .. nothing, or a letter and a hex digit n:",
+    "  Pn Paper with order number n, Sn Shortcake of look n, Tn Tyaki number n,",
+    "  Yn Yunomi, $n ScoreItem of value class n",
+    "Actors: one line a character, in file order: KIND COLUMN ROW FACING",
+    "  KIND: OfficeLady (the player) GhostMan Boss MachoMan Otubone OfficeWorker LassBoss DummyDoll, or 0xNN",
+    "  FACING: right down left up, or a number",
+};
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
+std::string TrimRight(const std::string& s) {
+  size_t e = s.size();
+  while (e > 0 && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(0, e);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A whole token as an integer within [lo, hi]; accepts decimal and 0x hex.
+bool ParseInt(const std::string& token, long lo, long hi, long& out) {
+  if (token.empty()) return false;
+  const char* s = token.c_str();
+  char* end = nullptr;
+  int base = 10;
+  if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+    base = 16;
+    s += 2;
+  }
+  long v = std::strtol(s, &end, base);
+  if (end == s || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+std::string Hex2(uint8_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", v);
+  return buf;
+}
+
+std::string Where(int column, int row) {
+  return "column " + std::to_string(column) + ", row " + std::to_string(row);
+}
+
+}  // namespace
+
+const char* KindName(uint8_t k) {
+  for (const KindEntry& e : Kinds)
+    if (e.kind == k) return e.name;
+  return nullptr;
+}
+
+bool KindFromName(const std::string& name, uint8_t& k) {
+  for (const KindEntry& e : Kinds) {
+    if (name == e.name) {
+      k = e.kind;
+      return true;
+    }
+  }
+  long v = 0;
+  if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X') && ParseInt(name, 0, 255, v)) {
+    k = uint8_t(v);
+    return true;
+  }
+  return false;
+}
+
+const char* FacingName(uint8_t facing) { return facing < 4 ? Facings[facing] : nullptr; }
+
+char CellChar(const Record& cell) {
+  if (cell.Kind == kind::None) return cell.Index == 0 ? NoCellChar : 0;
+  if (cell.Kind == kind::Floor) return cell.Index < FloorPictures ? FloorChars[cell.Index] : 0;
+  if (cell.Kind != kind::Obstacle) return 0;
+  int n = cell.Index;
+  if (n == 0) return '#';
+  if (n <= 7) return char('0' + n);
+  if (n <= 33) return char('A' + (n - 8));
+  if (n <= 47) return char('a' + (n - 34));
+  return 0;
+}
+
+bool CellFromChar(char c, Record& cell) {
+  if (c == NoCellChar) {
+    cell = {0, kind::None};
+    return true;
+  }
+  if (const char* f = std::strchr(FloorChars, c); f && c != '\0') {
+    cell = {uint8_t(f - FloorChars), kind::Floor};
+    return true;
+  }
+  int n = -1;
+  if (c == '#') n = 0;
+  else if (c >= '1' && c <= '7') n = c - '0';
+  else if (c >= 'A' && c <= 'Z') n = 8 + (c - 'A');
+  else if (c >= 'a' && c <= 'n') n = 34 + (c - 'a');
+  if (n < 0) return false;
+  cell = {uint8_t(n), kind::Obstacle};
+  return true;
+}
+
+bool Decode(const std::vector<uint8_t>& bytes, Stage& out, std::string* why) {
+  if (bytes.size() < 2 * SectionBytes) {
+    if (why)
+      *why = "the file has " + std::to_string(bytes.size()) +
+             " bytes; a stage file needs at least 1024 (256 cell and 256 item records)";
+    return false;
+  }
+  for (int k = 0; k < Grid * Grid; ++k) {
+    out.Cells[k / Grid][k % Grid] = {bytes[size_t(k) * 2], bytes[size_t(k) * 2 + 1]};
+    out.Items[k / Grid][k % Grid] = {bytes[SectionBytes + size_t(k) * 2], bytes[SectionBytes + size_t(k) * 2 + 1]};
+  }
+  out.Actors.clear();
+  size_t at = 2 * SectionBytes;
+  for (; at + ActorRecordBytes <= bytes.size(); at += ActorRecordBytes)
+    out.Actors.push_back({bytes[at], bytes[at + 1], int8_t(bytes[at + 2]), int8_t(bytes[at + 3]), bytes[at + 4]});
+  out.Tail.assign(bytes.begin() + std::ptrdiff_t(at), bytes.end());
+  return true;
+}
+
+std::vector<uint8_t> Encode(const Stage& stage) {
+  std::vector<uint8_t> b;
+  b.reserve(2 * SectionBytes + stage.Actors.size() * ActorRecordBytes + stage.Tail.size());
+  for (const auto& row : stage.Cells)
+    for (const Record& r : row) b.insert(b.end(), {r.Index, r.Kind});
+  for (const auto& row : stage.Items)
+    for (const Record& r : row) b.insert(b.end(), {r.Index, r.Kind});
+  for (const ActorRecord& a : stage.Actors)
+    b.insert(b.end(), {a.Index, a.Kind, uint8_t(a.Column), uint8_t(a.Row), a.Facing});
+  b.insert(b.end(), stage.Tail.begin(), stage.Tail.end());
+  return b;
+}
+
+bool FormatText(const Stage& stage, std::string& out, std::string* why) {
+  auto fail = [&](const std::string& m) {
+    if (why) *why = m;
+    return false;
+  };
+  if (!stage.Tail.empty())
+    return fail("the actor section ends in a record cut short (" + std::to_string(stage.Tail.size()) +
+                " of 5 bytes)");
+  std::ostringstream o;
+  for (const char* h : Header) o << h << '\n';
+  o << "[cells]\n";
+  for (int r = 0; r < Grid; ++r) {
+    for (int c = 0; c < Grid; ++c) {
+      const Record& cell = stage.Cells[r][c];
+      char ch = CellChar(cell);
+      if (!ch) {
+        const char* name = KindName(cell.Kind);
+        return fail(Where(c, r) + ": the text has no character for a cell of kind " +
+                    (name ? std::string(name) : Hex2(cell.Kind)) + " with picture " + std::to_string(cell.Index));
+      }
+      o << ch;
+    }
+    o << '\n';
+  }
+  o << "[items]\n";
+  for (int r = 0; r < Grid; ++r) {
+    for (int c = 0; c < Grid; ++c) {
+      const Record& item = stage.Items[r][c];
+      if (item.Kind == kind::None && item.Index == 0) {
+        o << "..";
+        continue;
+      }
+      char letter = 0;
+      for (const ItemEntry& e : ItemLetters)
+        if (e.kind == item.Kind) letter = e.letter;
+      if (!letter || item.Index > 15) {
+        const char* name = KindName(item.Kind);
+        return fail(Where(c, r) + ": the text has no pair for an item of kind " +
+                    (name ? std::string(name) : Hex2(item.Kind)) + " with number " + std::to_string(item.Index));
+      }
+      o << letter << "0123456789ABCDEF"[item.Index];
+    }
+    o << '\n';
+  }
+  o << "[actors]\n";
+  for (const ActorRecord& a : stage.Actors) {
+    if (a.Index != 0) return fail("an actor record carries index " + std::to_string(a.Index) + "; the text keeps 0 only");
+    const char* name = KindName(a.Kind);
+    bool isActor = name && a.Kind != kind::None && a.Kind < kind::Floor;
+    o << (isActor ? std::string(name) : Hex2(a.Kind)) << ' ' << int(a.Column) << ' ' << int(a.Row) << ' ';
+    if (const char* f = FacingName(a.Facing)) o << f;
+    else o << int(a.Facing);
+    o << '\n';
+  }
+  out = o.str();
+  return true;
+}
+
+bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& errors) {
+  errors.clear();
+  out = Stage{};
+  enum Section { Notes, Cells, Items, Actors } section = Notes;
+  bool seen[4] = {true, false, false, false};
+  int cellRows = 0, itemRows = 0;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto err = [&](const std::string& m) { errors.push_back("line " + std::to_string(lineNo) + ": " + m); };
+
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = TrimRight(raw);
+    std::string trimmed = Trim(line);
+    if (trimmed == "[cells]" || trimmed == "[items]" || trimmed == "[actors]") {
+      Section next = trimmed == "[cells]" ? Cells : trimmed == "[items]" ? Items : Actors;
+      if (seen[next]) err("section " + trimmed + " appears twice");
+      else if (next != section + 1) err("section " + trimmed + " is out of order; the order is [cells], [items], [actors]");
+      seen[next] = true;
+      section = next;
+      continue;
+    }
+    if (section == Notes || trimmed.empty()) continue;
+
+    if (section == Cells || section == Items) {
+      int& rows = section == Cells ? cellRows : itemRows;
+      const char* what = section == Cells ? "cell" : "item";
+      if (rows >= Grid) {
+        err(std::string("more than 16 ") + what + " rows");
+        continue;
+      }
+      int row = rows++;
+      size_t width = section == Cells ? Grid : 2 * Grid;
+      if (line.size() != width) {
+        err(std::string(what) + " row " + std::to_string(row) + " has " + std::to_string(line.size()) +
+            " characters; it needs " + std::to_string(width));
+        continue;
+      }
+      for (int c = 0; c < Grid; ++c) {
+        if (section == Cells) {
+          if (!CellFromChar(line[size_t(c)], out.Cells[row][c]))
+            err(Where(c, row) + ": '" + std::string(1, line[size_t(c)]) + "' is not a cell character");
+          continue;
+        }
+        char letter = line[size_t(c) * 2], digit = line[size_t(c) * 2 + 1];
+        if (letter == '.' && digit == '.') continue;
+        uint8_t k = 0;
+        for (const ItemEntry& e : ItemLetters)
+          if (e.letter == letter) k = e.kind;
+        int n = HexValue(digit);
+        if (!k || n < 0) {
+          err(Where(c, row) + ": '" + std::string{letter, digit} + "' is not an item pair");
+          continue;
+        }
+        out.Items[row][c] = {uint8_t(n), k};
+      }
+      continue;
+    }
+
+    // Actors.
+    std::istringstream words(trimmed);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.size() != 4) {
+      err("an actor line needs KIND COLUMN ROW FACING, found " + std::to_string(w.size()) + " words");
+      continue;
+    }
+    ActorRecord a;
+    long column = 0, row = 0, facing = 0;
+    bool ok = true;
+    if (!KindFromName(w[0], a.Kind)) {
+      err("'" + w[0] + "' is not a character kind");
+      ok = false;
+    }
+    if (!ParseInt(w[1], -128, 127, column) || !ParseInt(w[2], -128, 127, row)) {
+      err("column and row must be whole numbers from -128 to 127");
+      ok = false;
+    }
+    bool named = false;
+    for (int f = 0; f < 4; ++f)
+      if (w[3] == Facings[f]) {
+        facing = f;
+        named = true;
+      }
+    if (!named && !ParseInt(w[3], 0, 255, facing)) {
+      err("'" + w[3] + "' is not a facing (right, down, left, up)");
+      ok = false;
+    }
+    if (!ok) continue;
+    a.Column = int8_t(column);
+    a.Row = int8_t(row);
+    a.Facing = uint8_t(facing);
+    out.Actors.push_back(a);
+  }
+  ++lineNo;
+  if (!seen[Cells]) err("the [cells] section is missing");
+  else if (cellRows < Grid) err("the [cells] section has " + std::to_string(cellRows) + " rows; it needs 16");
+  if (!seen[Items]) err("the [items] section is missing");
+  else if (itemRows < Grid) err("the [items] section has " + std::to_string(itemRows) + " rows; it needs 16");
+  if (!seen[Actors]) err("the [actors] section is missing");
+  return errors.empty();
+}
+
+bool LooksLikeText(const std::vector<uint8_t>& bytes) {
+  static const char marker[] = "[cells]";
+  for (uint8_t b : bytes)
+    if (b == 0) return false;
+  std::string s(bytes.begin(), bytes.end());
+  return s.find(marker) != std::string::npos;
+}
+
+}  // namespace stagetool

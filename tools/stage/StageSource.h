@@ -1,0 +1,87 @@
+// A stage file in two forms: the bytes the game reads and a plain text that a
+// person edits in any editor. The text keeps every byte of the file, so
+// text -> bytes -> text and bytes -> text -> bytes both give back what they
+// started from.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace stagetool {
+
+constexpr int Grid = 16;
+constexpr size_t SectionBytes = 512;
+constexpr size_t ActorRecordBytes = 5;
+
+namespace kind {
+constexpr uint8_t None = 0x00;
+constexpr uint8_t OfficeLady = 0x01;
+constexpr uint8_t GhostMan = 0x10;
+constexpr uint8_t Boss = 0x11;
+constexpr uint8_t MachoMan = 0x12;
+constexpr uint8_t Otubone = 0x13;
+constexpr uint8_t OfficeWorker = 0x14;
+constexpr uint8_t LassBoss = 0x15;
+constexpr uint8_t DummyDoll = 0x7F;
+constexpr uint8_t Floor = 0x80;
+constexpr uint8_t Obstacle = 0x90;
+constexpr uint8_t Shortcake = 0xC0;
+constexpr uint8_t Tyaki = 0xC1;
+constexpr uint8_t Yunomi = 0xC2;
+constexpr uint8_t Paper = 0xD0;
+constexpr uint8_t ScoreItem = 0xE0;
+}  // namespace kind
+
+constexpr int FloorPictures = 8;
+constexpr int ObstaclePictures = 48;
+
+struct Record {
+  uint8_t Index = 0;
+  uint8_t Kind = 0;
+  bool operator==(const Record&) const = default;
+};
+
+struct ActorRecord {
+  uint8_t Index = 0;  // unused by the game, written as 0
+  uint8_t Kind = 0;
+  int8_t Column = 0;
+  int8_t Row = 0;
+  uint8_t Facing = 0;
+  bool operator==(const ActorRecord&) const = default;
+};
+
+// A decoded stage file. Cells and items are indexed [row][column], the order
+// of the file.
+struct Stage {
+  Record Cells[Grid][Grid];
+  Record Items[Grid][Grid];
+  std::vector<ActorRecord> Actors;
+  // Bytes after the last whole actor record: a record cut short, which the
+  // game refuses. Kept so that a check can name it.
+  std::vector<uint8_t> Tail;
+};
+
+// Splits a file into its three sections. False only when the file is shorter
+// than the two grid sections.
+bool Decode(const std::vector<uint8_t>& bytes, Stage& out, std::string* why = nullptr);
+std::vector<uint8_t> Encode(const Stage& stage);
+
+// The text form. Format fails (with the reason) for a stage that the text
+// cannot hold: a cut actor record, an unknown cell or item kind, a picture or
+// item number the legend has no character for.
+bool FormatText(const Stage& stage, std::string& out, std::string* why = nullptr);
+// Parses the text form. On failure `errors` holds one line per problem, each
+// starting with "line N: ".
+bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& errors);
+
+// Names and characters of the legend, shared with the checker's messages.
+const char* KindName(uint8_t kind);          // "Floor", "GhostMan", ... or nullptr
+bool KindFromName(const std::string& name, uint8_t& kind);
+const char* FacingName(uint8_t facing);      // "right", "down", "left", "up" or nullptr
+char CellChar(const Record& cell);           // 0 when the text has no character for it
+bool CellFromChar(char c, Record& cell);
+
+// True when the bytes look like the text form rather than a stage file.
+bool LooksLikeText(const std::vector<uint8_t>& bytes);
+
+}  // namespace stagetool
