@@ -1,2 +1,63 @@
-// Placeholder entry until the real back-end and main window land.
-int main() { return 0; }
+// Program entry: find the game data, check the fonts, open the SDL back-end
+// and run the game.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/Text.h"
+#include "platform/sdl/SdlBackend.h"
+#include "shell/Application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasPictures(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder / "bmp", ec);
+}
+
+// The game opens its files by relative names, so it must run inside its data
+// folder: the working folder when it has the pictures, else the `data` folder
+// beside the program (a build tree), else the installed one.
+void EnterDataFolder() {
+  if (HasPictures(".")) return;
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) candidates.push_back(exe.parent_path() / "data");
+#ifdef YZ_INSTALL_DATADIR
+  candidates.emplace_back(YZ_INSTALL_DATADIR);
+#endif
+  for (const fs::path& folder : candidates) {
+    if (!HasPictures(folder)) continue;
+    fs::current_path(folder, ec);
+    if (!ec) return;
+  }
+  // Nowhere better: start-up will name the first file it cannot find.
+}
+
+}  // namespace
+
+int main() {
+  EnterDataFolder();
+
+  std::string error;
+  if (!plat::FontsReady(error)) {
+    plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
+    return 1;
+  }
+  std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(error);
+  if (!backend) {
+    plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
+    return 1;
+  }
+  plat::SetPlatform(backend.get());
+  int status = RunApplication();
+  plat::SetPlatform(nullptr);
+  return status;
+}
