@@ -1,0 +1,122 @@
+#include "enemies/MachoMan.h"
+
+#include <cstdlib>
+
+namespace {
+bool PlayerDashing() { return Player && Player->InState(&OfficeLady::Dash); }
+}  // namespace
+
+MachoMan::MachoMan(TMzImageList* images) : Actor(images) {
+  Chip = ChipCode{0, KindCode::MachoMan};
+  HitBox = HitRect{4, 3, 27, 21};
+  CrushValue = 4;
+  WaitTicks = NextRandom() % 8;
+  State = &MachoMan::Waiting;
+}
+
+void MachoMan::Decide(TBitmap& buffer) {
+  Step = 0;
+  const int32_t d = Player ? Route.LineDistance(*this, *Player, 8) : -1;
+  if (d == -1) {
+    Route.WanderStep(*this, buffer);
+    return;
+  }
+  if (d >= 2 && !PlayerDashing() && NextRandom() % 20 >= 5) {
+    if (!Route.ApproachInLine(*this, *Player, 4, buffer)) Route.WanderStep(*this, buffer);
+    return;
+  }
+  StartGuard(buffer);
+}
+
+void MachoMan::StartGuard(TBitmap& buffer) {
+  Frame = 15;  // replaced before it is drawn
+  State = &MachoMan::GuardRaise;
+  GuardRaise(buffer);
+}
+
+void MachoMan::Walk(TBitmap& buffer) {
+  const int32_t s = Step;
+  Step = s + 1;
+  PixelX += WalkSteps[s][Facing].x;
+  PixelY += WalkSteps[s][Facing].y;
+  if (Step == TicksPerCell) {
+    State = &MachoMan::Decide;
+    Step = 0;
+  } else if (Step == 11) {
+    Frame = Facing * 4;
+  } else if (Step % 3 == 2) {
+    ++Frame;
+  }
+  DrawMoving(buffer);
+}
+
+// Pictures 16 to 22, the first at once and then one every four ticks; the
+// 25th tick holds the guard.
+void MachoMan::GuardRaise(TBitmap& buffer) {
+  const int32_t s = Step;
+  Step = s + 1;
+  if (s % 4 == 0) ++Frame;
+  if (Frame >= 22) {
+    State = &MachoMan::GuardHold;
+    Step = 0;
+  }
+  DrawStill(buffer);
+}
+
+// Held at least 48 ticks, then looked at again every 24: kept while she
+// dashes, and 2 times in 3 while she is within four cells.
+void MachoMan::GuardHold(TBitmap& buffer) {
+  const int32_t s = Step;
+  Step = s + 1;
+  if (s % 4 == 0) {
+    ++Frame;
+    if (Frame >= 29) Frame = 23;
+  }
+  if (Step >= 48) {
+    if (PlayerDashing()) {
+      Step = 24;
+    } else {
+      const bool far = !Player || std::abs(Column - Player->Column) + std::abs(Row - Player->Row) > 4;
+      if (far || NextRandom() % 3 == 2) {
+        Frame = Facing * 4;
+        State = &MachoMan::Decide;
+        Step = 0;
+      } else {
+        Step = 24;
+      }
+    }
+  }
+  DrawStill(buffer);
+}
+
+int MachoMan::CaughtBy(Actor* pusher) {
+  if (State != &MachoMan::GuardHold) return enemy::CaughtBy(*this, pusher);
+  // The guard throws the whole chain back one cell; he stays as he is.
+  PlayWave(".\\wav\\crush2.wav");
+  ItemMap->AddSpawnPoints(Actor::ChainCrushValue(this));
+  ActorList->Dasher = nullptr;
+  if (pusher) pusher->StepBack();
+  return 1;
+}
+
+bool MachoMan::BumpedBy(Actor* bumper, Angle direction) {
+  const GridPoint t = bumper->Cell() + CellStep[direction];
+  if (StageMap->Passable(t) && State != &MachoMan::GuardHold) return Actor::BumpedBy(bumper, direction);
+  // Against a wall or his guard he is not pushed away, only set dizzy on
+  // the bumper's cell, facing her; she falls back.
+  PlaceAt(bumper->Column, bumper->Row, Reversed(direction));
+  Reset();
+  return false;
+}
+
+const char* MachoMan::StateName() const {
+  if (State == &MachoMan::Waiting) return "Wait";
+  if (State == &MachoMan::Decide) return "Decide";
+  if (State == &MachoMan::Walk) return "Walk";
+  if (State == &MachoMan::TurnPause) return "TurnPause";
+  if (State == &MachoMan::Carried) return "Carried";
+  if (State == &MachoMan::Dizzy) return "Dizzy";
+  if (State == &MachoMan::GuardRaise) return "GuardRaise";
+  if (State == &MachoMan::GuardHold) return "GuardHold";
+  return "";
+}

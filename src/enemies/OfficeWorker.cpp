@@ -1,0 +1,117 @@
+#include "enemies/OfficeWorker.h"
+
+#include <cstdlib>
+
+namespace {
+bool IsFree(GridPoint p) { return StageMap->Passable(p) && ActorMap->At(p) == nullptr; }
+}  // namespace
+
+OfficeWorker::OfficeWorker(TMzImageList* images) : Actor(images) {
+  Chip = ChipCode{0, KindCode::OfficeWorker};
+  HitBox = HitRect{4, 3, 27, 21};
+  CrushValue = 2;
+  WaitTicks = NextRandom() % 8;
+  State = &OfficeWorker::Waiting;
+  OnRoute = false;
+  LookCooldown = 5;
+}
+
+bool OfficeWorker::Load(plat::Stream& stream) {
+  if (!enemy::Load(*this, stream)) return false;
+  Home = Cell();
+  return true;
+}
+
+void OfficeWorker::PlaceAt(int32_t column, int32_t row, Angle facing) {
+  enemy::PlaceAt(*this, column, row, facing);
+  OnRoute = false;
+}
+
+bool OfficeWorker::StepForward(TBitmap& buffer) {
+  // Only steps actually taken bring the next look around closer.
+  if (CanStepAhead() && LookCooldown > 0) --LookCooldown;
+  return enemy::StepForward(*this, buffer);
+}
+
+void OfficeWorker::Decide(TBitmap& buffer) {
+  Step = 0;
+  if (NextRandom() % 10 >= 2) {
+    if (OnRoute) {
+      if (Route.FollowRoute(*this, buffer)) return;
+      OnRoute = false;
+      Route.WanderStep(*this, buffer);
+    } else if (std::abs(Column - Home.x) + std::abs(Row - Home.y) <= 7) {
+      WanderLook(buffer);
+    } else {
+      // Strayed too far: find the way home; this decision only stands.
+      OnRoute = true;
+      Route.FindRoute(Cell(), Home);
+      DrawStill(buffer);
+    }
+  } else {
+    OnRoute = false;
+    WanderLook(buffer);
+  }
+}
+
+void OfficeWorker::WanderLook(TBitmap& buffer) {
+  const GridPoint here = Cell();
+  int free = 0;
+  for (Angle d : {Reversed(Facing), Facing, TurnedLeft(Facing), TurnedRight(Facing)})
+    if (IsFree(here + CellStep[d])) ++free;
+  if (free >= 3 && LookCooldown == 0 && NextRandom() % 8 < 7) {
+    LookCooldown = 3 + NextRandom() % 3;
+    State = &OfficeWorker::LookAround;
+    LookAround(buffer);
+    Route.PathLength = 0;
+    return;
+  }
+  // The same choice as the route finder's wander, which would also drop
+  // the stored route; a wandering worker keeps it.
+  const int32_t pathLength = Route.PathLength;
+  Route.WanderStep(*this, buffer);
+  Route.PathLength = pathLength;
+}
+
+// 29 ticks: facing, right, facing, left, facing; the facing itself stays.
+void OfficeWorker::LookAround(TBitmap& buffer) {
+  const int32_t s = Step;
+  Step = s + 1;
+  if (s == 0 || s == 12 || s == 24)
+    Frame = Facing * 4;
+  else if (s == 6)
+    Frame = TurnedRight(Facing) * 4;
+  else if (s == 18)
+    Frame = TurnedLeft(Facing) * 4;
+  else if (s >= 28) {
+    Step = 0;
+    State = &OfficeWorker::Decide;
+  }
+  DrawStill(buffer);
+}
+
+void OfficeWorker::Walk(TBitmap& buffer) {
+  const int32_t s = Step;
+  Step = s + 1;
+  PixelX += WalkSteps[s][Facing].x;
+  PixelY += WalkSteps[s][Facing].y;
+  if (Step == TicksPerCell) {
+    State = &OfficeWorker::Decide;
+    Step = 0;
+    Frame = Facing * 4;
+  } else if (Step % 3 == 0) {
+    ++Frame;
+  }
+  DrawMoving(buffer);
+}
+
+const char* OfficeWorker::StateName() const {
+  if (State == &OfficeWorker::Waiting) return "Wait";
+  if (State == &OfficeWorker::Decide) return "Decide";
+  if (State == &OfficeWorker::LookAround) return "LookAround";
+  if (State == &OfficeWorker::Walk) return "Walk";
+  if (State == &OfficeWorker::TurnPause) return "TurnPause";
+  if (State == &OfficeWorker::Carried) return "Carried";
+  if (State == &OfficeWorker::Dizzy) return "Dizzy";
+  return "";
+}
