@@ -71,8 +71,6 @@ ShellFixture::ShellFixture() {
   oldDir_ = fs::current_path().string();
   fs::current_path(Folder);
   plat::SetPlatform(&Backend);
-  WorldSetup();
-  SeedRandom(7);
 }
 
 ShellFixture::~ShellFixture() {
@@ -83,7 +81,7 @@ ShellFixture::~ShellFixture() {
   Form.reset();
   delete ImageManager;
   ImageManager = nullptr;
-  WorldTeardown();
+  if (worldMade_) WorldTeardown();
   plat::SetPlatform(nullptr);
   std::error_code ec;
   fs::current_path(oldDir_, ec);
@@ -107,6 +105,11 @@ void ShellFixture::WriteStage(int number, const std::vector<uint8_t>& bytes) {
 }
 
 void ShellFixture::Start() {
+  if (!worldMade_) {
+    WorldSetup();
+    SeedRandom(7);
+    worldMade_ = true;
+  }
   Form = std::make_unique<TMainForm>();
   MainForm = Form.get();
   Form->FormCreate();

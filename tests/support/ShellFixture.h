@@ -40,8 +40,8 @@ class ShellFixture {
   void RemoveFile(const std::string& relative);
   void WriteStage(int number, const std::vector<uint8_t>& bytes);
 
-  // Makes the main window and runs FormCreate (which may throw), then the
-  // backdrop, as the program does.
+  // Sets up the world, makes the main window and runs FormCreate (which may
+  // throw), then the backdrop, as the program does.
   void Start();
   // From the title through stage 1's intro into play: Z held for one title
   // tick and one intro tick. Play has run no tick yet.
@@ -68,6 +68,7 @@ class ShellFixture {
 
  private:
   std::string oldDir_;
+  bool worldMade_ = false;
 };
 
 }  // namespace yztest
