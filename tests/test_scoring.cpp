@@ -15,7 +15,7 @@ namespace {
 const plat::FontSpec White{"ＭＳ ゴシック", 32, plat::clWhite};
 const plat::FontSpec Yellow{"ＭＳ ゴシック", 32, plat::clYellow};
 
-bool LineAt(const ShellFixture& f, int x, int y, const plat::FontSpec& font, const std::string& text) {
+bool LineAt(ShellFixture& f, int x, int y, const plat::FontSpec& font, const std::string& text) {
   return ShellFixture::TextAt(f.Backend.Main().Image2.Picture, x, y, font, plat::clBlack, text);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "characters/OfficeLady.h"
+#include "graphics/MzStatusBar.h"
 #include "shell/KeyState.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
