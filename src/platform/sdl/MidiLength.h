@@ -115,6 +115,7 @@ inline MidiLength MeasureMidi(const uint8_t* data, size_t size) {
       uint32_t delta, b;
       if (!r.VarLen(delta) || !r.Peek(b)) return Fail("a MIDI track breaks off");
       tick += delta;
+      lastTick = std::max(lastTick, tick);
       if (b & 0x80) {
         r.U8(b);
       } else {
@@ -145,7 +146,6 @@ inline MidiLength MeasureMidi(const uint8_t* data, size_t size) {
         return Fail("a MIDI track holds an unknown status byte");
       }
       if (r.Pos() > end) return Fail("a MIDI event runs past the end of its track");
-      lastTick = std::max(lastTick, tick);
     }
     // Whatever follows End of Track inside the chunk is not part of the piece.
     if (r.Pos() < end) r.Skip(end - r.Pos());
