@@ -1,0 +1,94 @@
+#include "support/Invariants.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+#include "characters/OfficeLady.h"
+#include "stage/MzActorList.h"
+
+namespace yztest {
+
+namespace {
+
+std::string Describe(const Actor* a) {
+  std::ostringstream s;
+  s << a->KindName() << "@(" << a->Column << "," << a->Row << ")[" << a->StateName() << "]";
+  return s.str();
+}
+
+std::vector<Actor*> AllActors() {
+  std::vector<Actor*> all;
+  if (ActorList->Player) all.push_back(ActorList->Player.get());
+  for (int i = 0; i < ActorList->Count; ++i)
+    if (ActorList->Others[i]) all.push_back(ActorList->Others[i].get());
+  return all;
+}
+
+bool IsMoving(const Actor* a) {
+  const char* s = a->StateName();
+  return std::strcmp(s, "Walk") == 0 || std::strcmp(s, "Rush") == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckWorldInvariants() {
+  std::vector<std::string> problems;
+  const std::vector<Actor*> all = AllActors();
+  const std::set<const Actor*> known(all.begin(), all.end());
+  auto complain = [&](const Actor* a, const std::string& what) {
+    problems.push_back(Describe(a) + ": " + what);
+  };
+
+  for (Actor* a : all) {
+    if (a->Front && !known.count(a->Front)) complain(a, "Front is not an actor of the list");
+    if (a->Rear && !known.count(a->Rear)) complain(a, "Rear is not an actor of the list");
+    if (a->Front && a->Front->Rear != a) complain(a, "its Front's Rear is not itself");
+    if (a->Rear && a->Rear->Front != a) complain(a, "its Rear's Front is not itself");
+    if (!OnGrid(a->Column, a->Row)) complain(a, "cell off the grid");
+  }
+
+  std::set<const Actor*> placed;
+  for (int c = 0; c < GridSize; ++c) {
+    for (int r = 0; r < GridSize; ++r) {
+      Actor* o = ActorMap->Occupants[c][r];
+      if (!o) continue;
+      std::ostringstream where;
+      where << "place (" << c << "," << r << ")";
+      if (!known.count(o)) {
+        problems.push_back(where.str() + " holds an actor that is not in the list");
+        continue;
+      }
+      if (o == ActorList->Player.get()) complain(o, where.str() + " holds the player");
+      if (o->Column != c || o->Row != r) complain(o, where.str() + " holds it, but it stands elsewhere");
+      if (!placed.insert(o).second) complain(o, "holds two places");
+      if (o->Rear) complain(o, "is carried but holds a place");
+    }
+  }
+
+  for (Actor* a : all) {
+    if (a == ActorList->Player.get()) continue;
+    if (IsMoving(a) && ActorMap->At(a->Column, a->Row) != a)
+      complain(a, "moves into a cell whose place it does not hold");
+    if (std::abs(a->PixelX - a->Column * CellWidth) > CellWidth ||
+        std::abs(a->PixelY - a->Row * CellHeight) > CellHeight) {
+      std::ostringstream s;
+      s << "pixels (" << a->PixelX << "," << a->PixelY << ") more than a cell away";
+      complain(a, s.str());
+    }
+  }
+  return problems;
+}
+
+std::vector<Actor*> StrandedEnemies() {
+  std::vector<Actor*> stranded;
+  for (int i = 0; i < ActorList->Count; ++i) {
+    Actor* a = ActorList->Others[i].get();
+    if (!a || a->Rear) continue;
+    if (ActorMap->At(a->Column, a->Row) != a && ActorList->Dasher != a) stranded.push_back(a);
+  }
+  return stranded;
+}
+
+}  // namespace yztest
