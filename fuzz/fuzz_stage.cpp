@@ -1,0 +1,71 @@
+// Feeds arbitrary bytes to the stage reader: the cell, item and actor
+// sections and the checks made after them. A file is either refused or gives
+// a world the play tick can run on; a refused file may leave a half-read
+// world behind, which must still tear down cleanly. An accepted stage is
+// drawn and played for a few ticks with keys taken from the input, so that a
+// stage the reader lets through cannot lead play outside the grid.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "graphics/MzImageList.h"
+#include "platform/headless/Headless.h"
+#include "shell/KeyState.h"
+#include "shell/PlayTick.h"
+#include "stage/MzActorList.h"
+#include "stage/StageLoad.h"
+#include "stage/World.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+struct Fixture {
+  plat::HeadlessBackend backend;
+  std::unique_ptr<TMzImageManager> images;
+  TBitmap frame{512, 432}, background{512, 432}, spot{64, 64, 0x80C0E0};
+  Fixture() {
+    plat::SetPlatform(&backend);
+    KLoadBitmap s1(yztest::SyntheticSheet(1), 32, 24), s2(yztest::SyntheticSheet(2), 32, 24);
+    images = std::make_unique<TMzImageManager>(s1, s2);
+    ImageManager = images.get();
+  }
+};
+
+// The keys a tick may hold, chosen by one input byte.
+constexpr int kKeys[] = {plat::VK_LEFT, plat::VK_RIGHT, plat::VK_UP, plat::VK_DOWN, plat::VK_Z, plat::VK_SPACE,
+                         plat::VK_X, plat::VK_SHIFT};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fixture* fx = new Fixture();  // lives for the whole run
+  // A fresh world for every input, so a finding replays from its file alone.
+  WorldSetup();
+  SeedRandom(size);
+  fx->backend.ReleaseAllKeys();
+  plat::MemoryStream stream(data, size);
+  std::string why;
+  bool ok = ReadStageStream(stream, &why);
+  if (!ok && why.empty()) std::abort();  // a refusal always says why
+  if (ok) {
+    if (!ActorList->Player || !StageRulesHold()) std::abort();
+    PlayBuffers buffers;
+    buffers.Frame = &fx->frame;
+    buffers.Background = &fx->background;
+    buffers.Spot = &fx->spot;
+    DrawStageBackground(fx->background);
+    ComposeFirstFrame(buffers);
+    // Up to 64 ticks, each holding the keys of one byte of the file (the
+    // bytes are read again from the start when the file is shorter).
+    for (int t = 0; t < 64 && ActorList->Outcome == 0; ++t) {
+      uint8_t b = data[(size_t(t) * 7) % size];
+      fx->backend.ReleaseAllKeys();
+      for (int k = 0; k < 8; ++k)
+        if (b & (1u << k)) fx->backend.SetKey(kKeys[k], true);
+      PlayWorldTick(buffers);
+    }
+  }
+  WorldTeardown();
+  return 0;
+}

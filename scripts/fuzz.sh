@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang-14 (AddressSanitizer and
+# UndefinedBehaviorSanitizer included) and runs them.
+#
+#   scripts/fuzz.sh [bmp|stage|all] [RUNS] [SECONDS]
+#
+# RUNS defaults to 10000000 executions per target, SECONDS (a wall-clock cap
+# per target) to 3600. The run is niced; findings land in
+# build-fuzz/findings/<target>-crash-*, the grown corpus in
+# build-fuzz/corpus/<target>. Seeds: the hand-made BMPs of
+# fuzz/make_bmp_seeds.py, the game's own pictures and the eight stage files
+# the build generates into build-fuzz/data.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+WHICH="${1:-all}"
+RUNS="${2:-10000000}"
+SECONDS_CAP="${3:-3600}"
+B="$ROOT/build-fuzz"
+
+bash "$ROOT/scripts/setup.sh" --with-fuzz
+CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DYZ_FUZZ=ON -DYZ_TESTS=OFF >/dev/null
+targets=()
+case "$WHICH" in
+  bmp) targets=(fuzz_bmp) ;;
+  stage) targets=(fuzz_stage) ;;
+  all) targets=(fuzz_bmp fuzz_stage) ;;
+  *) echo "usage: $0 [bmp|stage|all] [RUNS] [SECONDS]" >&2; exit 2 ;;
+esac
+# The game's data, when its generators are part of the tree.
+help="$(cmake --build "$B" --target help)"
+for data in game-assets game-stages; do
+  if grep -q "^\.\.\. $data\$" <<<"$help"; then
+    nice -n 10 cmake --build "$B" -j2 --target "$data" >/dev/null
+  fi
+done
+nice -n 10 cmake --build "$B" -j2 --target "${targets[@]}"
+
+mkdir -p "$B/findings" "$B/corpus/seeds-bmp" "$B/corpus/seeds-stage"
+python3 "$ROOT/fuzz/make_bmp_seeds.py" "$B/corpus/seeds-bmp"
+cp -f "$B"/data/bmp/*.bmp "$B/corpus/seeds-bmp/" 2>/dev/null || true
+cp -f "$B"/data/dat/*.dat "$B/corpus/seeds-stage/" 2>/dev/null || true
+python3 "$ROOT/fuzz/make_stage_seeds.py" "$B/corpus/seeds-stage"
+
+status=0
+for t in "${targets[@]}"; do
+  kind="${t#fuzz_}"
+  mkdir -p "$B/corpus/$t"
+  # Sheets run to a megabyte; longer inputs only slow the search down, and
+  # truncated copies of them still reach every header path.
+  maxlen=16384
+  [ "$kind" = stage ] && maxlen=4096
+  echo "== $t: $RUNS runs, at most ${SECONDS_CAP}s"
+  start=$(date +%s)
+  if ! nice -n 10 "$B/$t" -runs="$RUNS" -max_total_time="$SECONDS_CAP" -max_len="$maxlen" \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$B/findings/$t-" \
+      "$B/corpus/$t" "$B/corpus/seeds-$kind" 2>"$B/$t.log"; then
+    status=1
+    echo "!! $t found a fault; see $B/$t.log and $B/findings/" >&2
+  fi
+  end=$(date +%s)
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$B/$t.log" || true
+  tail -n 3 "$B/$t.log" | grep -E 'Done|DONE' || true
+  echo "   wall time $((end - start)) s"
+done
+exit $status
