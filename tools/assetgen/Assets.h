@@ -1,0 +1,35 @@
+// The generator's parts: each writes its files into the output folder and
+// answers false (after printing why) when something cannot be read or written.
+#pragma once
+#include <map>
+#include <string>
+
+#include "Canvas.h"
+
+namespace art {
+
+// One character's colours (see data/art/palettes.txt).
+struct Look {
+  Colour skin, hair, hairLit, top, topLit, bottom, shoes, accent, extra;
+};
+
+struct Sources {
+  std::string dataDir;  // the editable sources (data/)
+  std::map<std::string, Look> looks;
+};
+
+bool LoadLooks(const std::string& file, std::map<std::string, Look>& out);
+
+// The two chip sheets (512 x 768 and 512 x 672).
+Bitmap MakeChips1(const Sources& src);
+Bitmap MakeChips2(const Sources& src);
+
+// One 32 x 48 character picture on magenta, by kind name and picture number.
+Bitmap CharacterPicture(const Sources& src, const std::string& kind, int picture);
+
+bool WriteScreens(const Sources& src, const std::string& outDir);
+bool WritePng(const std::string& path, const Bitmap& b);
+bool WriteSounds(const Sources& src, const std::string& outDir);
+bool WriteMusic(const Sources& src, const std::string& outDir);
+
+}  // namespace art

@@ -1,0 +1,36 @@
+// yuzumaru-assetgen OUTDIR [SOURCEDIR]: writes every picture, sound and the
+// tune of the game into OUTDIR (bmp/, wav/, mid/, yuzumaru.png) from the
+// editable sources in SOURCEDIR (data/ of the repository by default).
+#include <cstdio>
+#include <filesystem>
+
+#include "Assets.h"
+#include "platform/Bmp.h"
+
+#ifndef YZ_ASSET_SOURCES
+#define YZ_ASSET_SOURCES "data"
+#endif
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR [SOURCEDIR]\n", argv[0]);
+    return 2;
+  }
+  const std::string out = argv[1];
+  art::Sources src;
+  src.dataDir = argc > 2 ? argv[2] : YZ_ASSET_SOURCES;
+  std::error_code ec;
+  for (const char* sub : {"bmp", "wav", "mid"}) std::filesystem::create_directories(out + "/" + sub, ec);
+  if (!art::LoadLooks(src.dataDir + "/art/palettes.txt", src.looks)) return 1;
+  bool ok = true;
+  ok &= plat::SaveBmp(out + "/bmp/MzChips1.bmp", art::MakeChips1(src));
+  ok &= plat::SaveBmp(out + "/bmp/MzChips2.bmp", art::MakeChips2(src));
+  ok &= art::WriteScreens(src, out);
+  ok &= art::WriteSounds(src, out);
+  ok &= art::WriteMusic(src, out);
+  if (!ok) {
+    std::fprintf(stderr, "assetgen: some files could not be made\n");
+    return 1;
+  }
+  return 0;
+}
