@@ -208,7 +208,7 @@ TEST(StageText, ParserNamesTheLineOfEachMistake) {
       {"bad facing", [&](auto& l) { l[size_t(actors + 1)] = "OfficeLady 1 1 sideways"; }, "'sideways' is not a facing"},
       {"short actor line", [&](auto& l) { l[size_t(actors + 1)] = "OfficeLady 1 1"; }, "found 3 words"},
       {"missing item rows", [&](auto& l) { l.erase(l.begin() + items + 1, l.begin() + items + 3); }, "has 14 rows"},
-      {"extra cell row", [&](auto& l) { l.insert(l.begin() + cells + 1, std::string(16, '#')); }, "more than 16 cell rows"},
+      {"extra cell row", [&](auto& l) { l.insert(l.begin() + cells + 1, std::string(16, '0')); }, "more than 16 cell rows"},
       {"sections swapped", [&](auto& l) { std::swap(l[size_t(items)], l[size_t(actors)]); }, "out of order"},
       {"no actors section", [&](auto& l) { l.erase(l.begin() + actors, l.end()); }, "[actors] section is missing"},
   };

@@ -12,6 +12,11 @@ namespace {
 
 // Floor pictures 0-7, flat-looking punctuation so that walls stand out.
 constexpr const char FloorChars[] = ".,:;-~'`";
+// Obstacle pictures 0-47 in three runs of sixteen: the wall pieces, whose
+// number is the mask of the wall neighbours they join (1 north, 2 east,
+// 4 south, 8 west), written as that hex digit; the partition pieces with the
+// same masks; then the furniture.
+constexpr const char ObstacleChars[] = "0123456789ABCDEF" "GHIJKLMNOPQRSTUV" "abcdefghijklmnop";
 constexpr char NoCellChar = '?';
 
 struct KindEntry {
@@ -40,7 +45,11 @@ const char* const Header[] = {
     "Yuzumaru stage, text form. Lines above [cells] are notes for people; compiling drops them.",
     "Cells: one character a cell, 16 rows of 16.",
     "  Floor pictures 0-7:  . , : ; - ~ ' `",
-    "  Obstacle pictures:   0 is #, 1-7 are 1-7, 8-33 are A-Z, 34-47 are a-n",
+    "  Obstacle pictures:   walls 0-15 are 0-9 A-F (the hex digit is the join mask: 1 north,",
+    "    2 east, 4 south, 8 west), partitions 16-31 are G-V (G plus the mask),",
+    "    furniture 32-47 are a-p: a desk with computer, b desk with papers, c/d long desk",
+    "    left/right, e bookshelf, f filing cabinet, g copier, h plant, i water cooler,",
+    "    j lockers, k window, l whiteboard, m vending machine, n sofa, o boxes, p meeting table",
     "  ? marks a place with no cell",
     "Items: two characters a cell, 16 rows of 16 pairs: .. nothing, or a letter and a hex digit n:",
     "  Pn Paper with order number n, Sn Shortcake of look n, Tn Tyaki number n,",
@@ -124,13 +133,8 @@ const char* FacingName(uint8_t facing) { return facing < 4 ? Facings[facing] : n
 char CellChar(const Record& cell) {
   if (cell.Kind == kind::None) return cell.Index == 0 ? NoCellChar : 0;
   if (cell.Kind == kind::Floor) return cell.Index < FloorPictures ? FloorChars[cell.Index] : 0;
-  if (cell.Kind != kind::Obstacle) return 0;
-  int n = cell.Index;
-  if (n == 0) return '#';
-  if (n <= 7) return char('0' + n);
-  if (n <= 33) return char('A' + (n - 8));
-  if (n <= 47) return char('a' + (n - 34));
-  return 0;
+  if (cell.Kind != kind::Obstacle || cell.Index >= ObstaclePictures) return 0;
+  return ObstacleChars[cell.Index];
 }
 
 bool CellFromChar(char c, Record& cell) {
@@ -138,18 +142,16 @@ bool CellFromChar(char c, Record& cell) {
     cell = {0, kind::None};
     return true;
   }
-  if (const char* f = std::strchr(FloorChars, c); f && c != '\0') {
+  if (c == '\0') return false;
+  if (const char* f = std::strchr(FloorChars, c)) {
     cell = {uint8_t(f - FloorChars), kind::Floor};
     return true;
   }
-  int n = -1;
-  if (c == '#') n = 0;
-  else if (c >= '1' && c <= '7') n = c - '0';
-  else if (c >= 'A' && c <= 'Z') n = 8 + (c - 'A');
-  else if (c >= 'a' && c <= 'n') n = 34 + (c - 'a');
-  if (n < 0) return false;
-  cell = {uint8_t(n), kind::Obstacle};
-  return true;
+  if (const char* o = std::strchr(ObstacleChars, c)) {
+    cell = {uint8_t(o - ObstacleChars), kind::Obstacle};
+    return true;
+  }
+  return false;
 }
 
 bool Decode(const std::vector<uint8_t>& bytes, Stage& out, std::string* why) {
