@@ -1,0 +1,235 @@
+// Dash chains and contacts: catches, crushes at once and at the wall, knocks
+// from the side, bumps by a gliding player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "characters/OfficeLady.h"
+#include "enemies/DummyDoll.h"
+#include "stage/MzActorList.h"
+#include "stage/MzItemMap.h"
+#include "stage/MzStageMap.h"
+#include "support/TestWorld.h"
+
+using yztest::TestWorld;
+
+namespace {
+
+int Count(const std::vector<std::string>& v, const std::string& what) {
+  return int(std::count(v.begin(), v.end(), what));
+}
+
+DummyDoll* Doll(int i) { return static_cast<DummyDoll*>(ActorList->Others[i].get()); }
+
+// Row 5 with a wall at `wallColumn`; open floor elsewhere.
+std::vector<std::string> RowWithWall(int wallColumn) {
+  auto cells = yztest::OpenFloor();
+  cells[5][wallColumn] = '#';
+  return cells;
+}
+
+// Charges for n ticks and releases.
+void Launch(TestWorld& w, int charge) {
+  w.Backend.SetKey(plat::VK_Z, true);
+  w.Ticks(charge);
+  w.Backend.SetKey(plat::VK_Z, false);
+}
+
+void RunUntilIdle(TestWorld& w, int limit = 300) {
+  w.Tick();
+  for (int i = 0; i < limit && std::string(Player->StateName()) != "Idle"; ++i) w.Tick();
+}
+
+}  // namespace
+
+TEST(DashChain, DollWithAWallRightBehindIsCrushedAtOnce) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(RowWithWall(3), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  Launch(w, 10);
+  w.Tick();  // launch: boxes apart still
+  EXPECT_STREQ(Doll(0)->StateName(), "Stand");
+  w.Tick();  // the boxes meet: no room ahead of her
+  EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{2, 5}));
+  EXPECT_EQ(Doll(0)->PixelX, 64);
+  EXPECT_EQ(Doll(0)->Facing, 0);  // faces the way it was pushed
+  EXPECT_EQ(ActorMap->At(2, 5), Doll(0));
+  EXPECT_STREQ(Player->StateName(), "Idle");
+  EXPECT_EQ(Player->Cell(), (GridPoint{1, 5}));
+  EXPECT_EQ(Player->PixelX, 32);
+  EXPECT_EQ(ActorList->Dasher, nullptr);
+  EXPECT_EQ(ItemMap->SpawnPoints, Doll(0)->CrushValue);
+  EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush2.wav"), 1);
+}
+
+TEST(DashChain, ThreeDollsAreCaughtInTurnAndCrushedWithTheSumOfTheirValues) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(RowWithWall(10), {}, {{0x01, 1, 5, 0}, {0x7F, 4, 5, 1}, {0x7F, 6, 5, 2}, {0x7F, 8, 5, 3}}));
+  Launch(w, 16);
+  int caught = 0;
+  for (int i = 0; i < 200 && std::string(Player->StateName()) != "Idle"; ++i) {
+    w.Tick();
+    int carried = 0;
+    for (int d = 0; d < 3; ++d) carried += std::string(Doll(d)->StateName()) == "Carried";
+    if (ActorList->Dasher) {
+      EXPECT_GE(carried, caught) << "a doll left the moving chain";
+    }
+    caught = std::max(caught, carried);
+  }
+  EXPECT_EQ(caught, 3);
+  // The front stops on the last free cell, the others behind it, all dizzy.
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_STREQ(Doll(d)->StateName(), "Dizzy") << d;
+    EXPECT_EQ(Doll(d)->Cell(), (GridPoint{7 + d, 5})) << d;
+    EXPECT_EQ(Doll(d)->PixelX, (7 + d) * 32) << d;
+    EXPECT_EQ(ActorMap->At(7 + d, 5), Doll(d)) << d;
+    EXPECT_TRUE(Doll(d)->Free);
+    EXPECT_EQ(Doll(d)->Front, nullptr);
+    EXPECT_EQ(Doll(d)->Rear, nullptr);
+  }
+  EXPECT_EQ(Player->Cell(), (GridPoint{6, 5}));
+  EXPECT_EQ(Player->PixelX, 6 * 32);
+  EXPECT_EQ(ItemMap->SpawnPoints, 3 * Doll(0)->CrushValue);
+  EXPECT_EQ(ActorList->Dasher, nullptr);
+  EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush2.wav"), 1);
+  EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush.wav"), 3);
+}
+
+TEST(DashChain, WhenTheChargeRunsOutTheCaughtDollFliesOnAlone) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  Launch(w, 3);  // two dash cells and a glide
+  bool dollWasDasher = false;
+  for (int i = 0; i < 200 && std::string(Doll(0)->StateName()) != "Dizzy"; ++i) {
+    w.Tick();
+    dollWasDasher |= ActorList->Dasher == Doll(0);
+  }
+  EXPECT_TRUE(dollWasDasher);
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{14, 5}));
+  EXPECT_EQ(ActorList->Dasher, nullptr);
+  w.Ticks(10);
+  EXPECT_STREQ(Player->StateName(), "Idle");
+  EXPECT_EQ(Player->Cell(), (GridPoint{4, 5}));
+}
+
+TEST(DashChain, DollBrushedFromTheSideIsKnockedBackAgainstItsFacing) {
+  TestWorld w;
+  // Doll faces north; its box reaches 14 pixels into her row: overlapping but
+  // not in line with her.
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 4, 5, 3}}));
+  Doll(0)->PixelY -= 14;
+  Launch(w, 8);
+  for (int i = 0; i < 30 && std::string(Doll(0)->StateName()) == "Stand"; ++i) w.Tick();
+  EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{4, 6}));
+  EXPECT_EQ(Doll(0)->PixelY, 6 * 24);
+  EXPECT_EQ(ActorMap->At(4, 6), Doll(0));
+  EXPECT_EQ(ActorMap->At(4, 5), nullptr);
+  EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush.wav"), 1);
+  EXPECT_STREQ(Player->StateName(), "Dash");  // she runs on
+  w.Ticks(32);
+  EXPECT_STREQ(Doll(0)->StateName(), "Stand");  // 32 ticks of spin
+  EXPECT_EQ(Doll(0)->Facing, 3);
+}
+
+TEST(DashChain, GlideBumpsADollOneCellWhenThereIsRoom) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  Launch(w, 1);  // a tap glides one cell
+  RunUntilIdle(w);
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{3, 5}));
+  EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
+  EXPECT_EQ(ActorMap->At(3, 5), Doll(0));
+  EXPECT_EQ(Player->Cell(), (GridPoint{2, 5}));
+  EXPECT_EQ(Player->Life, 3);
+  EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush2.wav"), 1);
+}
+
+TEST(DashChain, GlideBumpWithoutRoomSendsHerBack) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(RowWithWall(3), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  Launch(w, 1);
+  RunUntilIdle(w);
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{2, 5}));
+  EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
+  EXPECT_EQ(Player->Cell(), (GridPoint{1, 5}));
+  EXPECT_EQ(Player->PixelX, 32);
+  EXPECT_EQ(Player->Life, 3);
+}
+
+TEST(DashChain, BumpIntoTwoDollsWithAWallBehindTheSecond) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(RowWithWall(4), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}, {0x7F, 3, 5, 1}}));
+  Launch(w, 1);
+  RunUntilIdle(w);
+  EXPECT_EQ(Doll(1)->Cell(), (GridPoint{3, 5}));
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{2, 5}));
+  EXPECT_EQ(Doll(0)->PixelX, 64);
+  EXPECT_EQ(ActorMap->At(2, 5), Doll(0));
+  EXPECT_EQ(ActorMap->At(3, 5), Doll(1));
+  EXPECT_EQ(Player->Cell(), (GridPoint{1, 5}));
+}
+
+TEST(DashChain, IntangibleDollIsNeitherCaughtNorHurting) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 3, 5, 1}}));
+  Doll(0)->Reset();  // dizzy for 32 ticks
+  Launch(w, 4);
+  w.Ticks(12);
+  EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{3, 5}));
+  EXPECT_EQ(Player->Life, 3);
+  EXPECT_FALSE(Actor::Overlaps(Player, Doll(0)));
+}
+
+TEST(DashChain, CrushValueSumsFromTheFrontToTheRear) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}, {0x7F, 3, 5, 1}}));
+  Doll(1)->CrushValue = 3;
+  Player->Front = Doll(0);
+  Doll(0)->Rear = Player;
+  Doll(0)->Front = Doll(1);
+  Doll(1)->Rear = Doll(0);
+  EXPECT_EQ(Actor::ChainCrushValue(Doll(1)), 3 + Doll(0)->CrushValue + 0);
+  EXPECT_EQ(Actor::ChainCrushValue(Doll(0)), Doll(0)->CrushValue);
+
+  ActorList->Dasher = Player;
+  Actor::DetachFront(Player);
+  EXPECT_EQ(ActorList->Dasher, Doll(0));
+  EXPECT_EQ(Doll(0)->Rear, nullptr);
+  EXPECT_EQ(Player->Front, nullptr);
+  EXPECT_TRUE(Player->Free);
+  EXPECT_EQ(Doll(0)->Front, Doll(1));  // the rest of the chain stays linked
+}
+
+TEST(Contacts, OverlapAndAlignment) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 5, 5, 0}, {0x7F, 6, 5, 1}}));
+  Actor* p = Player;
+  Actor* d = Doll(0);
+  struct Case { int dx, dy; bool overlaps; };
+  // Her box x 6..24, the doll's 4..27 (right edges exclusive).
+  const Case cases[] = {
+      {0, 0, true}, {-21, 0, false}, {-20, 0, true}, {20, 0, false}, {19, 0, true},
+      {0, -16, false}, {0, -15, true}, {0, 15, true}, {0, 16, false},
+  };
+  for (const Case& c : cases) {
+    d->PixelX = p->PixelX + c.dx;
+    d->PixelY = p->PixelY + c.dy;
+    EXPECT_EQ(Actor::Overlaps(p, d), c.overlaps) << c.dx << "," << c.dy;
+  }
+  EXPECT_FALSE(Actor::Overlaps(p, p));
+  EXPECT_FALSE(Actor::Overlaps(p, nullptr));
+
+  struct Aligned { int facing, dx, dy; bool aligned; };
+  const Aligned lines[] = {
+      {0, 30, 13, true}, {0, 30, 14, false}, {2, -5, -13, true}, {1, 17, 40, true},
+      {1, 18, 40, false}, {3, -17, 0, true}, {3, -18, 0, false},
+  };
+  for (const Aligned& a : lines) {
+    p->Facing = Angle(a.facing);
+    d->PixelX = p->PixelX + a.dx;
+    d->PixelY = p->PixelY + a.dy;
+    EXPECT_EQ(Actor::IsAligned(p, d), a.aligned) << a.facing << ": " << a.dx << "," << a.dy;
+  }
+}
