@@ -1,0 +1,63 @@
+// The program from start to end on the headless back-end: start-up errors
+// shown with their own text, the message loop ending with the main window.
+#include <gtest/gtest.h>
+
+#include "graphics/MzImageList.h"
+#include "platform/Text.h"
+#include "shell/Application.h"
+#include "support/ShellFixture.h"
+
+using namespace yztest;
+
+TEST(Application, RunsUntilTheMainWindowCloses) {
+  ShellFixture f;
+  f.RemoveFile("dat/MzMap01.dat");
+  f.Press(plat::VK_Z);  // the first title tick asks for the missing stage
+  EXPECT_EQ(RunApplication(), 0);
+  ASSERT_EQ(f.Backend.Boxes.size(), 1u);
+  EXPECT_EQ(f.Backend.Boxes[0].first, "ファイルオープンエラーが発生しました。");
+  EXPECT_TRUE(f.Backend.Main().Closed());
+  EXPECT_EQ(f.Backend.Main().Caption().rfind("Yuzumaru\u3000\u3000\u3000\u3000", 0), 0u);
+  EXPECT_TRUE(f.Backend.Backdrop().Visible());
+  EXPECT_EQ(MainForm, nullptr);
+  EXPECT_EQ(BackGroundForm, nullptr);
+  EXPECT_EQ(StageMap, nullptr);  // the world is torn down
+}
+
+TEST(Application, StartUpFailuresAreShownWithTheirOwnText) {
+  const struct {
+    const char* file;
+    const char* named;
+  } cases[] = {{"mid/bgm.mid", "bgm.mid"},
+               {"bmp/MzChips1.bmp", "MzChips1.bmp"},
+               {"bmp/MzChips2.bmp", "MzChips2.bmp"},
+               {"bmp/spot.bmp", "spot.bmp"},
+               {"bmp/heart.bmp", "heart.bmp"},
+               {"bmp/TimeFont.bmp", "TimeFont.bmp"},
+               {"bmp/Title.bmp", "Title.bmp"}};
+  for (const auto& c : cases) {
+    ShellFixture f;
+    f.RemoveFile(c.file);
+    EXPECT_EQ(RunApplication(), 1) << c.file;
+    ASSERT_EQ(f.Backend.Boxes.size(), 1u) << c.file;
+    EXPECT_NE(f.Backend.Boxes[0].first.find(c.named), std::string::npos) << f.Backend.Boxes[0].first;
+    EXPECT_FALSE(f.Backend.Sound().MusicPlaying()) << c.file;  // no title screen
+    EXPECT_EQ(ImageManager, nullptr);
+    EXPECT_EQ(StageMap, nullptr);
+  }
+}
+
+TEST(Application, BackdropShowsItsHintAndStartsVisible) {
+  ShellFixture f;
+  f.Start();
+  ASSERT_NE(f.Backdrop, nullptr);
+  EXPECT_TRUE(f.Backend.Backdrop().Visible());
+  const plat::Bitmap& label = f.Backdrop->Label1;
+  EXPECT_EQ(label.Width(), 140);
+  EXPECT_EQ(label.Height(), 12);
+  EXPECT_TRUE(ShellFixture::TextAt(label, 0, 0, plat::FontSpec{"ＭＳ Ｐゴシック", 12, plat::clWhite}, plat::clBlack,
+                                   "F9 BACK GROUND CLOSE"));
+  bool white = false;
+  for (uint32_t p : label.Pixels()) white |= p == plat::clWhite;
+  EXPECT_TRUE(white);
+}
