@@ -1,0 +1,172 @@
+// The actor base: loading, placing, knock-back, the actor map, the per-tick
+// order and drawing with occlusion by the rows below.
+#include <gtest/gtest.h>
+
+#include "characters/OfficeLady.h"
+#include "enemies/DummyDoll.h"
+#include "stage/MzActorList.h"
+#include "stage/MzItemMap.h"
+#include "stage/MzStageMap.h"
+#include "support/TestWorld.h"
+
+using yztest::TestWorld;
+
+namespace {
+
+Actor* Other(int i) { return ActorList->Others[i].get(); }
+
+// Steps one cell down into a place the map scan has not reached yet and
+// counts its turns.
+class Walker : public DummyDoll {
+ public:
+  using DummyDoll::DummyDoll;
+  void Update(TBitmap&) override {
+    if (Updated) return;
+    Updated = true;
+    Turns += 1;
+    Facing = AngleDown;
+    if (CanStepAhead()) EnterCellAhead();
+  }
+  int Turns = 0;
+};
+
+}  // namespace
+
+TEST(ActorLoad, PositionAndFacing) {
+  TestWorld w;
+  DummyDoll d(nullptr);
+  plat::MemoryStream s(std::vector<uint8_t>{0x02, 0x0E, 0x03});
+  ASSERT_TRUE(d.Load(s));
+  EXPECT_EQ(d.Cell(), (GridPoint{2, 14}));
+  EXPECT_EQ(d.PixelX, 64);
+  EXPECT_EQ(d.PixelY, 336);
+  EXPECT_EQ(d.Facing, 3);
+  EXPECT_EQ(d.Frame, 12);
+  EXPECT_EQ(ActorMap->At(2, 14), &d);
+  ActorMap->Clear();
+}
+
+TEST(ActorKnockBack, WallBehindOnlySnaps) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 1, 5, 0}}));
+  Actor* d = Other(0);
+  d->PixelX += 5;
+  d->Frame = 3;
+  EXPECT_EQ(d->KnockBack(), (GridPoint{1, 5}));
+  EXPECT_EQ(d->PixelX, 32);
+  EXPECT_EQ(d->Frame, 0);
+  EXPECT_EQ(ActorMap->At(1, 5), d);
+}
+
+TEST(ActorKnockBack, LineOfThreeMovesBackTogether) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 6, 5, 0}, {0x7F, 5, 5, 0}, {0x7F, 4, 5, 0}}));
+  EXPECT_EQ(Other(0)->KnockBack(), (GridPoint{3, 5}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Other(i)->Cell(), (GridPoint{5 - i, 5})) << i;
+    EXPECT_EQ(ActorMap->At(5 - i, 5), Other(i)) << i;
+    EXPECT_EQ(Other(i)->Facing, 0);
+  }
+  EXPECT_EQ(ActorMap->At(6, 5), nullptr);
+}
+
+TEST(ActorKnockBack, LineAgainstAWallEndsWithTwoOnOneCell) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 3, 5, 0}, {0x7F, 2, 5, 0}, {0x7F, 1, 5, 0}}));
+  EXPECT_EQ(Other(0)->KnockBack(), (GridPoint{1, 5}));
+  EXPECT_EQ(Other(2)->Cell(), (GridPoint{1, 5}));
+  EXPECT_EQ(Other(1)->Cell(), (GridPoint{1, 5}));
+  EXPECT_EQ(Other(0)->Cell(), (GridPoint{2, 5}));
+  EXPECT_EQ(ActorMap->At(1, 5), Other(1));  // the one placed last
+  EXPECT_EQ(ActorMap->At(2, 5), Other(0));
+}
+
+TEST(ActorMapTest, PlaceAndRemoveKeepTheNewcomer) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 3, 3, 0}, {0x7F, 5, 5, 0}}));
+  Actor* a = Other(0);
+  Actor* b = Other(1);
+  b->PlaceAt(3, 3, 1);
+  EXPECT_EQ(ActorMap->At(3, 3), b);
+  EXPECT_EQ(a->Cell(), (GridPoint{3, 3}));
+  EXPECT_EQ(ActorMap->Remove(a), b);  // leaves the newcomer
+  EXPECT_EQ(ActorMap->At(3, 3), b);
+  EXPECT_EQ(ActorMap->Place(a), b);
+  EXPECT_EQ(ActorMap->At(3, 3), a);
+  EXPECT_EQ(ActorMap->Place(nullptr), nullptr);
+  EXPECT_EQ(ActorMap->At(5, 5), nullptr);
+}
+
+TEST(ActorList, AnActorMovingIntoALaterCellActsOncePerTick) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}}));
+  auto* walker = new Walker(nullptr);
+  ActorList->Others[ActorList->Count++].reset(walker);
+  walker->PlaceAt(4, 2, 1);
+  w.Ticks(3);
+  EXPECT_EQ(walker->Turns, 3);
+  EXPECT_EQ(walker->Cell(), (GridPoint{4, 5}));
+}
+
+TEST(ActorList, ClearForgetsEverything) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 3, 3, 0}}));
+  ActorList->Outcome = 1;
+  ActorList->Dasher = Player;
+  ActorList->Clear();
+  EXPECT_EQ(ActorList->Outcome, 0);
+  EXPECT_EQ(ActorList->Player, nullptr);
+  EXPECT_EQ(Player, nullptr);
+  EXPECT_EQ(ActorList->Count, 0);
+  EXPECT_EQ(ActorList->Dasher, nullptr);
+}
+
+namespace {
+plat::Colour At(const TBitmap& b, int x, int y) { return b.Row(y)[x]; }
+}  // namespace
+
+TEST(ActorDraw, ObstacleBelowCoversTheLowerHalf) {
+  TestWorld w;
+  auto cells = yztest::OpenFloor();
+  cells[6][5] = '#';
+  ASSERT_TRUE(w.Load(cells, {}, {{0x01, 9, 9, 0}, {0x7F, 5, 5, 0}}));
+  TBitmap wall(512, 432), b(512, 432);
+  StageMap->At(5, 6)->DrawUpper(wall);
+  Other(0)->DrawStill(b);
+  EXPECT_EQ(At(b, 5 * 32 + 10, 6 * 24 + 10), At(wall, 5 * 32 + 10, 6 * 24 + 10));
+  // Over a floor the picture stays as drawn.
+  TBitmap doll(512, 432), b2(512, 432);
+  Other(0)->Images->DrawPicture(doll, 0, 0, Other(0)->Frame);
+  Other(0)->PlaceAt(7, 5, 0);
+  Other(0)->DrawStill(b2);
+  EXPECT_EQ(At(b2, 7 * 32 + 10, 6 * 24 + 10), At(doll, 10, 24 + 10));
+}
+
+TEST(ActorDraw, MovingNorthAlsoRedrawsTheRowTwoBelow) {
+  TestWorld w;
+  auto cells = yztest::OpenFloor();
+  cells[7][5] = '#';
+  ASSERT_TRUE(w.Load(cells, {}, {{0x01, 9, 9, 0}, {0x7F, 5, 5, 3}}));
+  Actor* d = Other(0);
+  d->PixelY = 5 * 24 + 12;  // half-way up from row 6 into row 5
+  TBitmap wall(512, 432), b(512, 432);
+  StageMap->At(5, 7)->DrawUpper(wall);
+  d->DrawMoving(b);
+  EXPECT_EQ(At(b, 5 * 32 + 10, 7 * 24 + 4), At(wall, 5 * 32 + 10, 7 * 24 + 4));
+  TBitmap still(512, 432);
+  d->DrawStill(still);  // standing, the row two below is not redrawn
+  EXPECT_NE(At(still, 5 * 32 + 10, 7 * 24 + 4), At(wall, 5 * 32 + 10, 7 * 24 + 4));
+}
+
+TEST(ActorDraw, MovingSidewaysRedrawsBelowTheCellItComesFrom) {
+  TestWorld w;
+  auto cells = yztest::OpenFloor();
+  cells[6][4] = '#';
+  ASSERT_TRUE(w.Load(cells, {}, {{0x01, 9, 9, 0}, {0x7F, 5, 5, 0}}));
+  Actor* d = Other(0);
+  d->PixelX = 4 * 32 + 16;  // half-way from column 4 into column 5
+  TBitmap wall(512, 432), b(512, 432);
+  StageMap->At(4, 6)->DrawUpper(wall);
+  d->DrawMoving(b);
+  EXPECT_EQ(At(b, 4 * 32 + 20, 6 * 24 + 10), At(wall, 4 * 32 + 20, 6 * 24 + 10));
+}
