@@ -53,8 +53,12 @@ TEST(Application, BackdropShowsItsHintAndStartsVisible) {
   ASSERT_NE(f.Backdrop, nullptr);
   EXPECT_TRUE(f.Backend.Backdrop().Visible());
   const plat::Bitmap& label = f.Backdrop->Label1;
-  EXPECT_EQ(label.Width(), 140);
-  EXPECT_EQ(label.Height(), 12);
+  EXPECT_GE(label.Width(), 140);
+  EXPECT_GE(label.Height(), 12);
+  // The whole hint, not cut at the label's nominal width.
+  const plat::Bitmap& whole =
+      plat::RenderText(plat::FontSpec{"ＭＳ Ｐゴシック", 12, plat::clWhite}, plat::clBlack, "F9 BACK GROUND CLOSE");
+  EXPECT_GE(label.Width(), whole.Width());
   EXPECT_TRUE(ShellFixture::TextAt(label, 0, 0, plat::FontSpec{"ＭＳ Ｐゴシック", 12, plat::clWhite}, plat::clBlack,
                                    "F9 BACK GROUND CLOSE"));
   bool white = false;

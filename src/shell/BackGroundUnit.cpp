@@ -1,12 +1,21 @@
 #include "shell/BackGroundUnit.h"
 
+#include <algorithm>
+
+#include "platform/Text.h"
+
 TBackGroundForm* BackGroundForm = nullptr;
 
 static const char* const BackdropHint = "F9 BACK GROUND CLOSE";
 
-TBackGroundForm::TBackGroundForm(plat::BackdropWindow& window) : Window(window), Label1(140, 12, plat::clBlack) {
+TBackGroundForm::TBackGroundForm(plat::BackdropWindow& window) : Window(window) {
+  const plat::FontSpec font{"ＭＳ Ｐゴシック", 12, plat::clWhite};
+  // The label is 140 x 12; the stand-in font runs a little wider, and the
+  // hint must still be read whole.
+  const plat::Bitmap& text = plat::RenderText(font, plat::clBlack, BackdropHint);
+  Label1.SetSize(std::max(140, text.Width()), std::max(12, text.Height()), plat::clBlack);
   Label1.BrushColor = plat::clBlack;
-  Label1.Font = plat::FontSpec{"ＭＳ Ｐゴシック", 12, plat::clWhite};
+  Label1.Font = font;
   Label1.TextOut(0, 0, BackdropHint);
   Window.SetLabel(Label1);
   Window.Show();
