@@ -1,0 +1,195 @@
+#!/bin/bash
+# End to end: the real game under a virtual X server, driven by real key
+# presses, checked on screenshots. Usage: e2e.test.sh BUILD_DIR SOURCE_DIR
+# The screenshots are kept in BUILD_DIR/e2e/ for a person to look at.
+set -u
+
+BUILD=$(cd "${1:?build folder}" && pwd)
+SRC=$(cd "${2:?source folder}" && pwd)
+OUT="$BUILD/e2e"
+GAME="$BUILD/yuzumaru"
+DATA="$BUILD/data"
+
+if [ "${3:-}" != "--inside" ]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "SKIP: xvfb-run is not installed, so the end-to-end test cannot run"
+    exit 0
+  fi
+  for tool in xdotool xwininfo import convert compare cc; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is needed by the end-to-end test"; exit 1; }
+  done
+  [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
+  mkdir -p "$OUT"
+  rm -f "$OUT"/*.png
+  cc -O1 -o "$OUT/wmclose" "$SRC/tests/e2e/wmclose.c" -lX11 || { echo "FAIL: cannot build the close helper"; exit 1; }
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$BUILD" "$SRC" --inside
+fi
+
+# ------------------------------------------------------------------ inside ----
+export SDL_AUDIODRIVER=dummy
+GAME_PID=
+FAILED=0
+
+say() { echo "e2e: $*"; }
+fail() {
+  say "FAIL: $*"
+  FAILED=1
+  xwininfo -root -tree >"$OUT/windows-at-failure.txt" 2>&1
+  import -window root "$OUT/failure.png" 2>/dev/null
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  exit 1
+}
+trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null' EXIT
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# The window id of the first top-level window whose xwininfo line matches.
+window_matching() { xwininfo -root -tree 2>/dev/null | awk -v pat="$1" '$0 ~ pat { print $1; exit }'; }
+map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $3 }'; }
+
+# How many pixels of a region (WxH+X+Y) have exactly the colour #RRGGBB.
+count_colour() {
+  convert "$1" -crop "$2" +repage -format %c histogram:info:- 2>/dev/null |
+    awk -v c="#$3" 'toupper($0) ~ c { gsub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+# How many pixels differ between two pictures of the same size.
+pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
+
+shot() { import -window "$MAIN" "$OUT/$1.png" 2>/dev/null; }
+
+# The title: strip colour RGB(12,63,99) under the field and the white score.
+title_visible() {
+  local f=$1
+  local strip text
+  strip=$(count_colour "$f" 512x24+0+408 0C3F63)
+  text=$(count_colour "$f" 220x24+180+408 FFFFFF)
+  [ "$strip" -gt 6000 ] && [ "$text" -gt 60 ]
+}
+
+press() {  # press KEY for SECONDS (one xdotool run, so the hold is exact)
+  xdotool keydown "$1" sleep "${2:-0.15}" keyup "$1"
+}
+
+wait_gone() {  # wait up to 10 s for the game to end; sets STATUS
+  local i
+  for i in $(seq 1 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$GAME_PID" 2>/dev/null && fail "the game is still running"
+  wait "$GAME_PID"
+  STATUS=$?
+  GAME_PID=
+}
+
+start_game() {  # start_game WORKING-FOLDER
+  START_MS=$(now_ms)
+  (cd "$1" && exec "$GAME") >"$OUT/game-stdout.txt" 2>"$OUT/game-stderr.txt" &
+  GAME_PID=$!
+  MAIN=
+  local i
+  for i in $(seq 1 100); do
+    MAIN=$(window_matching ' 512x432\+')
+    [ -n "$MAIN" ] && [ "$(map_state "$MAIN")" = IsViewable ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start-up: $(cat "$OUT/game-stderr.txt")"
+    sleep 0.1
+  done
+  [ -n "$MAIN" ] || fail "no 512 x 432 game window appeared"
+}
+
+# --- the title, from a working folder without the data (the game finds it) ---
+start_game "$OUT"
+for i in $(seq 1 100); do
+  shot title
+  title_visible "$OUT/title.png" && break
+  sleep 0.05
+done
+title_visible "$OUT/title.png" || fail "the title with its high score did not appear"
+say "first title frame $(( $(now_ms) - START_MS )) ms after start"
+xwininfo -root -tree | grep -q 'Yuzumaru　　　　' || fail "the caption is not 'Yuzumaru' and four full-width spaces"
+import -window root "$OUT/screen-title.png"
+
+BACKDROP=$(window_matching '"BackGroundForm"')
+[ -n "$BACKDROP" ] || fail "there is no backdrop window"
+[ "$(map_state "$BACKDROP")" = IsViewable ] || fail "the backdrop is not shown at start"
+# The game lies in front of the backdrop: its strip is on the screen.
+[ "$(count_colour "$OUT/screen-title.png" 512x24+256+576 0C3F63)" -gt 6000 ] ||
+  fail "the game window is not in front of the backdrop, centred"
+
+# --- F9 hides the backdrop, F9 again shows it, the game keeps the focus ---
+xdotool windowfocus --sync "$MAIN"
+press F9 0.09
+sleep 0.4
+[ "$(map_state "$BACKDROP")" = IsUnMapped ] || fail "F9 did not hide the backdrop"
+import -window root "$OUT/screen-backdrop-hidden.png"
+press F9 0.09
+sleep 0.4
+[ "$(map_state "$BACKDROP")" = IsViewable ] || fail "F9 again did not show the backdrop"
+[ "$(xdotool getwindowfocus)" = "$((MAIN))" ] || fail "the game window lost the keyboard focus to the backdrop"
+import -window root "$OUT/screen-backdrop-shown.png"
+[ "$(count_colour "$OUT/screen-backdrop-shown.png" 512x24+256+576 0C3F63)" -gt 6000 ] ||
+  fail "the backdrop came up in front of the game"
+
+# --- Z starts stage 1: the picture changes to the stage ---
+press z 0.15
+for i in $(seq 1 60); do
+  shot stage1
+  [ "$(pixels_differing "$OUT/title.png" "$OUT/stage1.png")" -gt 20000 ] && break
+  sleep 0.05
+done
+[ "$(pixels_differing "$OUT/title.png" "$OUT/stage1.png")" -gt 20000 ] || fail "Z did not bring up stage 1"
+title_visible "$OUT/stage1.png" && fail "the title is still up after Z"
+
+# --- into play (Z cuts the intro short), then Escape goes back to the title ---
+sleep 0.3
+press z 0.15
+sleep 1
+shot play
+press Escape 0.2
+for i in $(seq 1 40); do
+  shot title-again
+  title_visible "$OUT/title-again.png" && break
+  sleep 0.05
+done
+title_visible "$OUT/title-again.png" || fail "Escape during play did not return to the title"
+[ "$(pixels_differing "$OUT/title.png" "$OUT/title-again.png")" -eq 0 ] ||
+  fail "the title after Escape differs from the first one (the high score must not change)"
+
+# --- the close box ends the program ---
+"$OUT/wmclose" "$MAIN"
+wait_gone
+[ "$STATUS" -eq 0 ] || fail "the game ended with status $STATUS after the close box"
+say "the close box ended the game with status 0"
+
+# --- a missing stage file: the box, then the program ends ---
+BROKEN="$OUT/no-stage"
+rm -rf "$BROKEN"
+mkdir -p "$BROKEN/dat"
+for d in bmp wav mid; do ln -s "$DATA/$d" "$BROKEN/$d"; done
+start_game "$BROKEN"
+for i in $(seq 1 100); do
+  shot title-no-stage
+  title_visible "$OUT/title-no-stage.png" && break
+  sleep 0.05
+done
+xdotool windowfocus --sync "$MAIN"
+press z 0.15
+BOX=
+for i in $(seq 1 50); do
+  BOX=$(window_matching 'エラー')
+  [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
+  BOX=
+  sleep 0.1
+done
+[ -n "$BOX" ] || fail "no message box for the missing stage file"
+sleep 0.3
+import -window root "$OUT/screen-missing-stage-box.png"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before the box was answered"
+xdotool windowfocus --sync "$BOX"
+xdotool key Return
+wait_gone
+[ "$STATUS" -lt 128 ] || fail "the game crashed (status $STATUS) after the box"
+say "the missing stage file gave its box, and the game ended with status $STATUS"
+
+say "all checks passed; screenshots in $OUT"
+exit 0
