@@ -1,5 +1,8 @@
 #include "enemies/Boss.h"
 
+static_assert(enemy::CoversOneCell(Boss::WalkSteps));
+static_assert(enemy::CoversOneCell(LassBoss::WalkSteps));
+
 namespace {
 
 template <class B>

@@ -35,12 +35,22 @@ constexpr WalkTable<N> MakeWalkTable(RowStep rowStep) {
   return table;
 }
 
-// Every row of a direction added up: one cell exactly.
+// Every row of a direction added up.
 template <size_t N>
 constexpr GridPoint TableSum(const WalkTable<N>& table, Angle direction) {
   GridPoint sum{0, 0};
-  for (const auto& row : table) sum = sum + row[direction];
+  for (const auto& row : table) {
+    sum.x += row[direction].x;
+    sum.y += row[direction].y;
+  }
   return sum;
+}
+
+// A cell move ends exactly on the next cell in every direction.
+template <size_t N>
+constexpr bool CoversOneCell(const WalkTable<N>& table) {
+  return TableSum(table, AngleRight) == GridPoint(32, 0) && TableSum(table, AngleDown) == GridPoint(0, 24) &&
+         TableSum(table, AngleLeft) == GridPoint(-32, 0) && TableSum(table, AngleUp) == GridPoint(0, -24);
 }
 
 inline bool PlayerTargetable() { return Player && Player->IsTargetable(); }

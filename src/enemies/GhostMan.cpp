@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+static_assert(enemy::CoversOneCell(GhostMan::WalkSteps));
+
 GhostMan::GhostMan(TMzImageList* images) : Actor(images) {
   Chip = ChipCode{0, KindCode::GhostMan};
   HitBox = HitRect{4, 3, 27, 21};

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+static_assert(enemy::CoversOneCell(MachoMan::WalkSteps));
+
 namespace {
 bool PlayerDashing() { return Player && Player->InState(&OfficeLady::Dash); }
 }  // namespace

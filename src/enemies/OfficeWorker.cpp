@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+static_assert(enemy::CoversOneCell(OfficeWorker::WalkSteps));
+
 namespace {
 bool IsFree(GridPoint p) { return StageMap->Passable(p) && ActorMap->At(p) == nullptr; }
 }  // namespace
