@@ -160,6 +160,18 @@ TEST(ShellFlow, EscapeDuringPlayReturnsToTheTitleAndTheScoreIsLost) {
   EXPECT_EQ(Player->Score, 0);
 }
 
+TEST(ShellFlow, EscapeInTheTickThatEndsTheStageStillGoesToTheTitleOnly) {
+  ShellFixture f;
+  f.StartToPlay();
+  Player->Score = 99999;
+  ActorList->Outcome = 2;
+  f.Tap(plat::VK_ESCAPE);
+  EXPECT_EQ(f.Form->Mode, ModeTitle);
+  f.Advance(10000);
+  EXPECT_EQ(f.Form->Mode, ModeTitle);
+  EXPECT_EQ(f.Form->HighScore, 10000);
+}
+
 TEST(ShellFlow, ShiftEscapeTalliesAndLoadsTheNextStageWithTheScore) {
   ShellFixture f;
   f.StartToPlay();
