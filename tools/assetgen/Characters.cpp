@@ -218,7 +218,11 @@ void DrawHead(const Pen& p, const Body& b, const Pose& pose, int hx, int hy) {
   if (d == 0) { e2 = hx + 9; }
   if (b.doll) {
     // A painted target where a face would be.
-    if (d != 7) { int cx = d == 2 ? hx + 5 : d == 1 ? hx + 7 : hx + 9; p.Rect(cx, ey, 2, 2, b.c.accent); }
+    // A painted face: cross eyes and a stitched mouth.
+    auto cross = [&](int x) { if (x >= 0) { p.Px(x, ey, b.c.accent); p.Px(x - 1, ey - 1, b.c.accent); p.Px(x + 1, ey - 1, b.c.accent); p.Px(x - 1, ey + 1, b.c.accent); p.Px(x + 1, ey + 1, b.c.accent); } };
+    cross(e1);
+    cross(e2);
+    if (d != 7) { int mx = d == 2 ? hx + 4 : d == 1 ? hx + 6 : hx + 9; p.HLine(mx, mx + (d == 0 ? 1 : 3), hy + 10, Shade(b.c.skin, 140)); }
     return;
   }
   auto eye = [&](int x) {
@@ -265,17 +269,16 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
   if (side) width -= b.build == Build::Fat ? 2 : 4;
   else if (h != 0) width -= 2;
   const int lean = pose.dash ? 2 * h : 0;
-  const int drop = pose.drop + (pose.dash ? 1 : 0);
+  const int drop = pose.drop + (pose.dash ? 1 : 0) - (pose.walk == 2 && !pose.dash ? 1 : 0);
   const int cx = 16 + (side ? 0 : 0);
   const int bodyTop = 15 + drop;
   const int waist = 23 + drop;
   const int feet = 31;
   int l = cx - width / 2 + lean / 2, r = l + width - 1;
-  const Colour top = b.c.top, topLit = b.c.topLit, topDk = Shade(b.c.top, 180);
+  const Colour top = b.c.top, topLit = b.c.topLit, topDk = Shade(b.c.top, 215);
   const Colour bottom = b.c.bottom, bottomDk = Shade(b.c.bottom, 170);
   const Colour shoes = b.c.shoes;
 
-  Shadow(p, cx, 29, b.build == Build::Fat || b.build == Build::Muscle ? 18 : 14);
 
   // Legs.
   if (b.wisp) {
@@ -375,6 +378,11 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
       p.VLine(r, bodyTop + 2, bodyTop + 5, b.c.accent);
     }
   }
+  if (b.doll && back) {
+    p.VLine(cx, bodyTop + 1, waist - 1, Shade(top, 200));
+    p.Rect(cx - 3, bodyTop + 3, 6, 2, Rgb(0xc0a040));
+    p.Rect(cx - 1, bodyTop + 2, 2, 4, Rgb(0xc0a040));
+  }
   if (b.doll && !side && !back) {
     p.Oval(cx - 3, bodyTop + 2, 6, 6, kWhite);
     p.Oval(cx - 2, bodyTop + 3, 4, 4, b.c.accent);
@@ -409,7 +417,7 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
     p.Rect(l - 2, bodyTop - 8, aw, 2, b.c.skin);
     p.Rect(r + 1, bodyTop - 8, aw, 2, b.c.skin);
     handX = cx;
-    handY = bodyTop - 10;
+    handY = 3 + drop - 1;
   } else if (side) {
     if (pose.arms == 1) {
       p.Rect(cx, bodyTop + 2, 6, aw, armC);
@@ -422,8 +430,10 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
   } else if (pose.arms == 1) {
     p.Rect(l - 1, bodyTop + 1, aw, 4, armDk);
     p.Rect(r - aw + 2, bodyTop + 1, aw, 4, armDk);
-    p.Rect(l + 1, bodyTop + 5, 3, 2, b.c.skin);
-    p.Rect(r - 3, bodyTop + 5, 3, 2, b.c.skin);
+    if (!back) {  // hands held out in front, hidden by the body from behind
+      p.Rect(l + 1, bodyTop + 5, 3, 2, b.c.skin);
+      p.Rect(r - 3, bodyTop + 5, 3, 2, b.c.skin);
+    }
     handX = r; handY = bodyTop + 5;
   } else {
     int s = back ? -swing / 2 : swing / 2;
@@ -468,7 +478,11 @@ Body BodyOf(const Sources& src, const std::string& kind) {
 
 // Glow around the figure, growing with the charge level.
 void Aura(Bitmap& pic, int level, int phase) {
-  if (level <= 0) return;
+  if (level <= 0) {
+    pic.SetPixel(9, 6, Rgb(0xfff4a0));
+    pic.SetPixel(23, 8, Rgb(0xfff4a0));
+    return;
+  }
   static const uint32_t cols[4] = {0xfff4a0, 0xffd040, 0xff8020, 0xff3030};
   Colour c1 = Rgb(cols[level]), c2 = Rgb(cols[level - 1]);
   Bitmap copy = pic;
@@ -521,6 +535,15 @@ Bitmap Render(const Body& b, Pose pose, bool outline = true) {
   if (pose.dash) SpeedLines(p, q.dir, pose.walk);
   DrawFigure(p, b, q);
   if (outline) Outline(pic, 0, 0, 32, 48, kRim);
+  {
+    // Ground shadow, only where nothing else is drawn.
+    Bitmap shadow(32, 48, kKey);
+    Pen sp{shadow};
+    Shadow(sp, 16, 29, b.build == Build::Fat || b.build == Build::Muscle ? 18 : 14);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (shadow.Pixel(x, y) != kKey && pic.Pixel(x, y) == kKey) pic.SetPixel(x, y, shadow.Pixel(x, y));
+  }
   if (pose.aura >= 0) Aura(pic, pose.aura, pose.phase);
   return pic;
 }
@@ -529,7 +552,6 @@ Bitmap Render(const Body& b, Pose pose, bool outline = true) {
 Bitmap Lying(const Body& b, int k, int stars) {
   Bitmap pic(32, 48, kKey);
   Pen p{pic};
-  Shadow(p, 16, 30, 26);
   // legs to the right, head to the left, face up
   p.Rect(21, 25, 8, 3, Rgb(0x3a3440));
   p.Rect(28, 24, 2, 4, b.c.shoes);
@@ -546,6 +568,14 @@ Bitmap Lying(const Body& b, int k, int stars) {
   p.Px(5, 27, kEye); p.Px(4, 26, kEye); p.Px(6, 26, kEye);
   p.Px(8, 25, Rgb(0xc0404a));
   Outline(pic, 0, 0, 32, 48, kRim);
+  {
+    Bitmap shadow(32, 48, kKey);
+    Pen sp{shadow};
+    Shadow(sp, 16, 30, 26);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (shadow.Pixel(x, y) != kKey && pic.Pixel(x, y) == kKey) pic.SetPixel(x, y, shadow.Pixel(x, y));
+  }
   if (stars) {
     static const int sx[4] = {3, 9, 15, 9}, sy[4] = {14, 11, 14, 17};
     for (int i = 0; i < 3; ++i) {
@@ -590,7 +620,7 @@ Bitmap LadyPicture(const Body& b, int n) {
   }
   int d = (n - 48) / 4, k = (n - 48) % 4;
   pose.dir = 2 * d;
-  pose.drop = k >= 1 ? 1 : 0;
+  pose.drop = k >= 2 ? 2 : 1;
   pose.aura = k;
   pose.phase = k;
   pose.angry = false;
@@ -608,6 +638,7 @@ Bitmap EnemyPicture(const Body& body, const std::string& kind, int n) {
       pose.arms = k < 7 ? 2 : 1;
       pose.flame = k < 7 ? 1 + k / 2 : 0;
       pose.phase = k;
+      pose.drop = k < 7 ? 4 + k / 2 : 2;
       if (k >= 7) b.prop = Prop::None;
       Bitmap pic = Render(b, pose);
       return pic;
@@ -642,13 +673,18 @@ Bitmap EnemyPicture(const Body& body, const std::string& kind, int n) {
   pose.walk = n % 4;
   if (kind == "DummyDoll") {
     pose.walk = 0;
+    pose.arms = 1;  // arms held out in front show which way it faces
     Bitmap pic = Render(b, pose);
     if (n % 4 == 0) return pic;
     // Rocked about when it is pushed along.
     Bitmap out(32, 48, kKey);
-    int dx = (n % 4 == 2) ? 1 : -1;
+    int dx = (n % 4 == 1) ? -1 : (n % 4 == 2) ? 1 : 0, dy = (n % 4 == 3) ? 1 : 0;
     for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 32; ++x) out.SetPixel(x + (y < 20 ? dx : 0), y, pic.Pixel(x, y));
+      for (int x = 0; x < 32; ++x) {
+        Colour c = pic.Pixel(x, y);
+        if (y < 20) out.SetPixel(x + dx, y + dy, c);
+        else if (out.Pixel(x, y) == kKey || c != kKey) out.SetPixel(x, y, c);
+      }
     return out;
   }
   return Render(b, pose);

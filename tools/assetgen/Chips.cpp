@@ -482,6 +482,7 @@ Bitmap ScoreItemPicture(int cls, int f) {
     }
     if (cls == 2) { Sparkle(p, 8 + f * 5, 4, Rgb(0xfff080)); Sparkle(p, 24 - f * 3, 16, Rgb(0xfff080)); }
     if (cls == 1) Sparkle(p, 10 + f * 4, 4, Rgb(0xe0e8ff));
+    if (cls == 0 && f >= 2) p.Px(10 + f * 3, 4, Rgb(0xffe0c0));
   } else {
     // faceted gem
     const Colour c = Rgb(0x30c8f0), l = Rgb(0xc0f4ff), dk = Rgb(0x1070a8), deep = Rgb(0x0a4a80);

@@ -122,7 +122,7 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
         double v = r >= 1.0 ? 0.0 : (1.0 - r * r) * (1.0 - r * r);
         // ordered dither keeps the edge soft without fractions
         static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-        int level = int(v * 160.0 + bayer[y % 4][x % 4] * 0.5);
+        int level = v > 0.0 ? int(v * 160.0 + bayer[y % 4][x % 4] * 0.5) : 0;
         level = std::min(level, 160);
         s.SetPixel(x, y, plat::RGBColour(level * 255 / 160 * 95 / 100, level * 255 / 160 * 92 / 100, level * 255 / 160 * 80 / 100));
       }
