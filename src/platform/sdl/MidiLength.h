@@ -126,7 +126,7 @@ inline MidiLength MeasureMidi(const uint8_t* data, size_t size) {
         uint32_t type, metaLen;
         if (!r.U8(type) || !r.VarLen(metaLen) || !r.Has(metaLen)) return Fail("a MIDI meta event breaks off");
         if (type == 0x51 && metaLen == 3) {
-          uint32_t us;
+          uint32_t us = 0;
           r.BE(3, us);
           if (us > 0) tempos[tick] = us;
         } else {
