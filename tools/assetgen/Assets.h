@@ -27,6 +27,9 @@ Bitmap MakeChips2(const Sources& src);
 // One 32 x 48 character picture on magenta, by kind name and picture number.
 Bitmap CharacterPicture(const Sources& src, const std::string& kind, int picture);
 
+// A sample play frame composed from the sheets, for looking at the art.
+Bitmap PreviewFrame(const Sources& src);
+
 bool WriteScreens(const Sources& src, const std::string& outDir);
 bool WritePng(const std::string& path, const Bitmap& b);
 bool WriteSounds(const Sources& src, const std::string& outDir);

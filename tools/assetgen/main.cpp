@@ -1,8 +1,10 @@
 // yuzumaru-assetgen OUTDIR [SOURCEDIR]: writes every picture, sound and the
 // tune of the game into OUTDIR (bmp/, wav/, mid/, yuzumaru.png) from the
 // editable sources in SOURCEDIR (data/ of the repository by default).
+// yuzumaru-assetgen --preview FILE.bmp writes a sample play frame instead.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "Assets.h"
 #include "platform/Bmp.h"
@@ -16,8 +18,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTDIR [SOURCEDIR]\n", argv[0]);
     return 2;
   }
-  const std::string out = argv[1];
   art::Sources src;
+  if (std::string(argv[1]) == "--preview") {
+    // yuzumaru-assetgen --preview FILE.bmp [SOURCEDIR]
+    if (argc < 3) return 2;
+    src.dataDir = argc > 3 ? argv[3] : YZ_ASSET_SOURCES;
+    if (!art::LoadLooks(src.dataDir + "/art/palettes.txt", src.looks)) return 1;
+    return plat::SaveBmp(argv[2], art::PreviewFrame(src)) ? 0 : 1;
+  }
+  const std::string out = argv[1];
   src.dataDir = argc > 2 ? argv[2] : YZ_ASSET_SOURCES;
   std::error_code ec;
   for (const char* sub : {"bmp", "wav", "mid"}) std::filesystem::create_directories(out + "/" + sub, ec);
