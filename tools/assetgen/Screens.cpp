@@ -130,7 +130,6 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
   }
 
   Bitmap lady0 = CharacterPicture(src, "OfficeLady", 4);   // facing us
-  Bitmap ladyDash = CharacterPicture(src, "OfficeLady", 17);
 
   // Title.
   {
@@ -163,8 +162,8 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
     Gradient(b, 0, 432, Rgb(0x102a4a), Rgb(0x06101e));
     Stars(b, 140, 5);
     Centred(b, 40, "STAGE CLEAR!", 5, Rgb(0xfff080), Rgb(0x402000));
-    BigSprite(b, 24, 120, CharacterPicture(src, "OfficeLady", 52 + 3), 3);
-    BigSprite(b, 408, 120, CharacterPicture(src, "OfficeLady", 12 - 8 + 4), 3);
+    BigSprite(b, 14, 150, CharacterPicture(src, "OfficeLady", 17), 3);
+    BigSprite(b, 440, 200, CharacterPicture(src, "OfficeLady", 4), 2);
     Panel(b, {116, 170, 436, 418}, 0, Rgb(0x4a6a9a));
     b.FillRect({118, 172, 434, 416}, 0);
     ok &= Save(bmp + "StageClear.bmp", b);
@@ -203,8 +202,17 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
     Centred(b, 74, "ALL WORK DONE. TIME FOR TEA!", 2, Rgb(0xffffff), Rgb(0x302040));
     Panel(b, {112, 236, 448, 340}, 0, Rgb(0xd0a040));
     b.FillRect({114, 238, 446, 338}, 0);
-    BigSprite(b, 40, 270, CharacterPicture(src, "OfficeLady", 4), 3);
-    BigSprite(b, 400, 270, ladyDash, 3);
+    // The heroine with her well-earned tea and cake.
+    Bitmap items = MakeChips2(src);
+    auto itemPic = [&](int band, int n) {
+      Bitmap pic(32, 48, kKey);
+      pic.CopyRect({0, 0, 32, 48}, items, {n * 32, band * 48, n * 32 + 32, band * 48 + 48});
+      return pic;
+    };
+    BigSprite(b, 0, 262, CharacterPicture(src, "OfficeLady", 4), 3);
+    BigSprite(b, 62, 322, itemPic(5, 0), 2);
+    BigSprite(b, 440, 300, itemPic(8, 0), 2);
+    BigSprite(b, 440, 250, itemPic(6, 12), 2);
     Centred(b, 372, "THANK YOU FOR PLAYING", 2, Rgb(0xf0d8a0), Rgb(0x100810));
     ok &= Save(bmp + "Ending.bmp", b);
   }
