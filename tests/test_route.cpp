@@ -44,6 +44,8 @@ struct RouteCase {
   std::vector<GridPoint> path;
 };
 
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
 class FindRouteTable : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(FindRouteTable, FindsTheShortestRouteAndKeepsItsFirstEightSteps) {

@@ -1,0 +1,139 @@
+// Long runs on stages crowded with every kind of enemy, the keys pressed at
+// random: the world's bookkeeping must hold after every single tick.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "characters/Actor.h"
+#include "characters/OfficeLady.h"
+#include "objects/RootObject.h"
+#include "stage/MzActorList.h"
+#include "support/Invariants.h"
+#include "support/TestWorld.h"
+
+using yztest::ActorSpec;
+using yztest::TestWorld;
+
+namespace {
+
+const uint8_t kKinds[] = {KindCode::OfficeWorker, KindCode::GhostMan, KindCode::Boss,    KindCode::LassBoss,
+                          KindCode::MachoMan,     KindCode::Otubone,  KindCode::DummyDoll};
+
+// Pillars and short walls make corridors, crossings and dead ends.
+std::vector<std::string> Office() {
+  return {
+      "################",
+      "#......#.......#",
+      "#.##.#.#.##.##.#",
+      "#..............#",
+      "#.#.####.#.###.#",
+      "#.#......#.....#",
+      "#...##.#...#.#.#",
+      "###....#.#.#...#",
+      "#...##...#...###",
+      "#.#....#...#...#",
+      "#.#.##.###.#.#.#",
+      "#..............#",
+      "#.##.#.##.#.##.#",
+      "#....#.....#...#",
+      "#..#......#....#",
+      "################",
+  };
+}
+
+// Sixteen enemies, all kinds, on free floor cells; the player in a corner.
+std::vector<ActorSpec> Crowd(std::mt19937& rng, const std::vector<std::string>& cells, int count) {
+  std::vector<ActorSpec> actors{{KindCode::OfficeLady, 1, 1, AngleRight}};
+  std::set<std::pair<int, int>> used{{1, 1}};
+  for (int i = 0; i < count;) {
+    const int c = 1 + int(rng() % 14), r = 1 + int(rng() % 14);
+    if (cells[r][c] != '.' || used.count({c, r})) continue;
+    used.insert({c, r});
+    actors.push_back({kKinds[i % 7], c, r, int(rng() % 4)});
+    ++i;
+  }
+  return actors;
+}
+
+// Keys as a restless player presses them: held for a few ticks at a time,
+// with long presses of the action key so that dashes happen.
+struct RandomKeys {
+  std::mt19937 rng;
+  int held = -1;
+  int left = 0;
+  void Next(plat::HeadlessBackend& b) {
+    if (left-- > 0) return;
+    static const int kKeys[] = {plat::VK_LEFT, plat::VK_RIGHT, plat::VK_UP, plat::VK_DOWN, plat::VK_Z, plat::VK_X};
+    b.ReleaseAllKeys();
+    const int pick = int(rng() % 9);
+    if (pick < 6) {
+      held = kKeys[pick];
+      b.SetKey(held, true);
+      left = held == plat::VK_Z ? 4 + int(rng() % 20) : int(rng() % 6);
+    } else {
+      left = int(rng() % 4);  // nothing held
+    }
+  }
+};
+
+bool ContactSound(const std::vector<std::string>& fx, size_t from) {
+  return std::any_of(fx.begin() + long(from), fx.end(), [](const std::string& s) {
+    return s == ".\\wav\\crush.wav" || s == ".\\wav\\crush2.wav";
+  });
+}
+
+void Soak(uint64_t seed, const std::vector<std::string>& cells, int enemies, int ticks) {
+  TestWorld w(seed);
+  std::mt19937 rng(uint32_t(seed * 7919));
+  ASSERT_TRUE(w.Load(cells, {}, Crowd(rng, cells, enemies)));
+  RandomKeys keys{std::mt19937(uint32_t(seed))};
+  std::set<Actor*> stranded;
+  std::set<std::string> statesSeen;
+  int dashes = 0;
+  for (int t = 0; t < ticks; ++t) {
+    if (ActorList->Outcome != 0 || (Player && std::string(Player->StateName()) == "Collapse")) {
+      // A lost stage starts over with a fresh crowd.
+      ASSERT_TRUE(w.Load(cells, {}, Crowd(rng, cells, enemies)));
+      stranded.clear();
+    }
+    keys.Next(w.Backend);
+    const size_t soundsBefore = w.Backend.EffectsPlayed().size();
+    const bool hadDasher = ActorList->Dasher != nullptr;
+    w.Tick();
+    if (!hadDasher && ActorList->Dasher) ++dashes;
+    const std::vector<std::string> problems = yztest::CheckWorldInvariants();
+    ASSERT_TRUE(problems.empty()) << "seed " << seed << " tick " << t << ": " << problems.front();
+    // An enemy may drop out of the map only when it was pushed onto an
+    // occupied cell by a contact, never by walking.
+    for (Actor* a : yztest::StrandedEnemies()) {
+      if (stranded.insert(a).second) {
+        EXPECT_TRUE(ContactSound(w.Backend.EffectsPlayed(), soundsBefore))
+            << "seed " << seed << " tick " << t << ": " << a->KindName() << " left the map without a contact";
+      }
+    }
+    for (int i = 0; i < ActorList->Count; ++i)
+      statesSeen.insert(std::string(ActorList->Others[i]->KindName()) + "." + ActorList->Others[i]->StateName());
+  }
+  EXPECT_GT(dashes, 0) << "seed " << seed;
+  // The run went through the enemies' moves, not only their waiting.
+  for (const char* s : {"OfficeWorker.Walk", "GhostMan.Walk", "Boss.Walk", "LassBoss.Walk", "MachoMan.Walk",
+                        "Otubone.Walk"})
+    EXPECT_TRUE(statesSeen.count(s)) << "seed " << seed << " never saw " << s;
+  const bool carried = std::any_of(statesSeen.begin(), statesSeen.end(),
+                                   [](const std::string& s) { return s.ends_with(".Carried"); });
+  EXPECT_TRUE(carried) << "seed " << seed << ": no enemy was ever carried";
+}
+
+TEST(Soak, CrowdedOfficeWithRandomKeys) {
+  for (uint64_t seed : {1u, 2u, 3u}) Soak(seed, Office(), 16, 6000);
+}
+
+TEST(Soak, OpenFloorWithRandomKeys) {
+  for (uint64_t seed : {4u, 5u}) Soak(seed, yztest::OpenFloor(), 16, 6000);
+}
+
+}  // namespace
