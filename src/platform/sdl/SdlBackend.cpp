@@ -4,7 +4,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "platform/Bmp.h"
@@ -32,27 +32,17 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A renderer for a window; the software one when nothing else is there
-// (no GL under a virtual X server, for instance).
+// A renderer for a window; the software one when the preferred one fails.
 SDL_Renderer* MakeRenderer(SDL_Window* window) {
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return r;
 }
 
-// The music's natural end as the mixer sees it. Only used for a piece whose
-// length we could not work out ourselves; it arrives on the audio thread, so
-// it is turned into an event for the game thread.
-Uint32 g_musicEndEvent = 0;
-std::atomic<uint32_t> g_musicGeneration{0};
-
-void OnMixerMusicFinished() {
-  if (g_musicEndEvent == 0) return;
-  SDL_Event e{};
-  e.type = g_musicEndEvent;
-  e.user.code = int32_t(g_musicGeneration.load());
-  SDL_PushEvent(&e);
-}
+// The synthesiser loads its soundfont when the music is loaded, which takes
+// a noticeable while; it is done on a thread of its own so that the title is
+// up at once. This event tells the game thread that it is done.
+Uint32 g_musicLoadedEvent = 0;
 
 // ------------------------------------------------------------ main window ----
 class SdlMainWindow final : public MainWindow {
@@ -216,14 +206,15 @@ class SdlAudio final : public Audio {
   ~SdlAudio() override { Release(); }
   // Frees every sound and closes the mixer.
   void Release() {
+    if (loader_.joinable()) loader_.join();
     if (!device) return;
-    Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    if (loaded_) Mix_FreeMusic(loaded_);
     if (music_) Mix_FreeMusic(music_);
     for (auto& [name, chunk] : chunks_)
       if (chunk) Mix_FreeChunk(chunk);
-    music_ = nullptr;
+    loaded_ = music_ = nullptr;
     chunks_.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -243,6 +234,8 @@ class SdlAudio final : public Audio {
     if (device) Mix_HaltChannel(0);
   }
 
+  // The file must be there and be a MIDI file we can measure, with or
+  // without a sound device; the synthesiser then loads it in the background.
   bool OpenMusic(const std::string& gamePath, std::string& error) override {
     std::string path = NativePath(gamePath);
     std::vector<uint8_t> bytes;
@@ -250,19 +243,48 @@ class SdlAudio final : public Audio {
       error = "cannot open the music file " + gamePath;
       return false;
     }
-    if (device) {
-      Mix_Music* m = Mix_LoadMUS(path.c_str());
-      if (!m) {
-        error = "cannot load the music file " + gamePath + ": " + Mix_GetError();
-        return false;
-      }
-      StopMusic();
-      if (music_) Mix_FreeMusic(music_);
-      music_ = m;
-    }
     MidiLength len = MeasureMidi(bytes);
-    lengthMs_ = len.Ok && len.Seconds * 1000.0 >= 1.0 ? int64_t(std::ceil(len.Seconds * 1000.0)) : -1;
+    if (!len.Ok) {
+      error = "cannot load the music file " + gamePath + ": " + len.Error;
+      return false;
+    }
+    StopMusic();
+    // A piece with no length at all would "end" on every tick: it never ends.
+    lengthMs_ = len.Seconds * 1000.0 >= 1.0 ? int64_t(std::ceil(len.Seconds * 1000.0)) : -1;
+    if (device && g_musicLoadedEvent != 0) {
+      if (loader_.joinable()) loader_.join();
+      if (loaded_) Mix_FreeMusic(loaded_);
+      loaded_ = nullptr;
+      if (music_) Mix_FreeMusic(music_);
+      music_ = nullptr;
+      musicName_ = gamePath;
+      loader_ = std::thread([this, path] {
+        loaded_ = Mix_LoadMUS(path.c_str());
+        if (!loaded_) loadError_ = Mix_GetError();
+        SDL_Event e{};
+        e.type = g_musicLoadedEvent;
+        SDL_PushEvent(&e);
+      });
+    }
     return true;
+  }
+
+  // On the game thread, when the loader is done: a play asked for meanwhile
+  // starts now, and its length is counted from now.
+  void MusicLoaded() {
+    if (!loader_.joinable()) return;
+    loader_.join();
+    music_ = loaded_;
+    loaded_ = nullptr;
+    if (!music_) {
+      std::fprintf(stderr, "yuzumaru: cannot load the music file %s (%s); the music stays silent\n",
+                   musicName_.c_str(), loadError_.c_str());
+      return;
+    }
+    if (playing_) {
+      startedAt_ = clock();
+      Mix_PlayMusic(music_, 0);
+    }
   }
 
   void PlayMusic(bool withNotify) override {
@@ -272,7 +294,6 @@ class SdlAudio final : public Audio {
       if (OnMusicNotify) OnMusicNotify(false);
     }
     if (!playing_) {
-      ++g_musicGeneration;
       startedAt_ = clock();
       playing_ = true;
       if (device && music_) Mix_PlayMusic(music_, 0);
@@ -284,41 +305,37 @@ class SdlAudio final : public Audio {
     bool was = playing_;
     playing_ = false;
     notify_ = false;
-    ++g_musicGeneration;
-    if (device && was) Mix_HaltMusic();
+    if (device && music_ && was) Mix_HaltMusic();
   }
 
   bool MusicPlaying() const override { return playing_; }
 
-  // When the running piece reaches its last event, or -1.
-  int64_t NextDue() const { return playing_ && lengthMs_ > 0 ? startedAt_ + lengthMs_ : -1; }
+  // When the running piece reaches its last event, or -1. While the
+  // synthesiser is still loading, the piece has not begun.
+  int64_t NextDue() const {
+    if (!playing_ || lengthMs_ <= 0 || loader_.joinable()) return -1;
+    return startedAt_ + lengthMs_;
+  }
 
   // The piece has played to its end: tell the game at once, while the
   // synthesiser's voices are still dying away, so a loop has no gap.
   bool FireIfDue(int64_t now) {
     int64_t due = NextDue();
     if (due < 0 || now < due) return false;
-    Ended();
-    return true;
-  }
-
-  // The mixer's own end notice (only for a piece of unknown length).
-  bool MixerFinished(int32_t generation) {
-    if (!playing_ || lengthMs_ > 0 || uint32_t(generation) != g_musicGeneration.load()) return false;
-    Ended();
-    return true;
-  }
-
- private:
-  void Ended() {
     playing_ = false;
     bool wanted = notify_;
     notify_ = false;
     if (wanted && OnMusicNotify) OnMusicNotify(true);
+    return true;
   }
 
+ private:
   std::map<std::string, Mix_Chunk*> chunks_;
   Mix_Music* music_ = nullptr;
+  std::thread loader_;
+  Mix_Music* loaded_ = nullptr;  // written by the loader, read after join
+  std::string loadError_;
+  std::string musicName_;
   int64_t lengthMs_ = -1;
   bool playing_ = false;
   bool notify_ = false;
@@ -341,6 +358,13 @@ class SdlBackend final : public Backend {
 
   bool Open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Twenty small frames a second need no GPU, and a GL stack without one
+    // (a software rasteriser) adds seconds to start-up. SDL_RENDER_DRIVER
+    // still chooses another.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // The software renderer draws into the window through X shared memory,
+    // not through a GL texture (whose probe alone loads the whole GL stack).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 #ifdef SDL_HINT_APP_NAME
     SDL_SetHint(SDL_HINT_APP_NAME, "Yuzumaru");
 #endif
@@ -450,7 +474,10 @@ class SdlBackend final : public Backend {
       main_.Close();
       return false;
     }
-    if (g_musicEndEvent != 0 && e.type == g_musicEndEvent) return audio_.MixerFinished(e.user.code);
+    if (g_musicLoadedEvent != 0 && e.type == g_musicLoadedEvent) {
+      audio_.MusicLoaded();
+      return false;
+    }
     if (e.type != SDL_WINDOWEVENT) return false;
     Uint32 mainId = SDL_GetWindowID(main_.window);
     Uint32 backId = backdrop_.window ? SDL_GetWindowID(backdrop_.window) : 0;
@@ -515,9 +542,8 @@ class SdlBackend final : public Backend {
     }
     audio_.device = true;
     Mix_AllocateChannels(1);
-    g_musicEndEvent = SDL_RegisterEvents(1);
-    if (g_musicEndEvent == Uint32(-1)) g_musicEndEvent = 0;
-    Mix_HookMusicFinished(OnMixerMusicFinished);
+    g_musicLoadedEvent = SDL_RegisterEvents(1);
+    if (g_musicLoadedEvent == Uint32(-1)) g_musicLoadedEvent = 0;
   }
 
   bool sdlUp_ = false;
