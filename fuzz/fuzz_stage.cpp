@@ -1,9 +1,13 @@
 // Feeds arbitrary bytes to the stage reader: the cell, item and actor
 // sections and the checks made after them. A file is either refused or gives
 // a world the play tick can run on; a refused file may leave a half-read
-// world behind, which must still tear down cleanly. An accepted stage is
-// drawn and played for a few ticks with keys taken from the input, so that a
-// stage the reader lets through cannot lead play outside the grid.
+// world behind, which must still tear down cleanly.
+//
+// Built a second time with YZ_FUZZ_PLAY_TICKS > 0 (fuzz_stage_play), an
+// accepted stage is also drawn and played for that many ticks with keys taken
+// from the input, so that a stage the reader lets through cannot lead play
+// outside the grid. Play costs a thousand times more than reading, so the
+// two run as separate targets with their own budgets.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -32,9 +36,11 @@ struct Fixture {
   }
 };
 
+#if YZ_FUZZ_PLAY_TICKS > 0
 // The keys a tick may hold, chosen by one input byte.
 constexpr int kKeys[] = {plat::VK_LEFT, plat::VK_RIGHT, plat::VK_UP, plat::VK_DOWN, plat::VK_Z, plat::VK_SPACE,
                          plat::VK_X, plat::VK_SHIFT};
+#endif
 
 }  // namespace
 
@@ -50,22 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ok && why.empty()) std::abort();  // a refusal always says why
   if (ok) {
     if (!ActorList->Player || !StageRulesHold()) std::abort();
+  }
+#if YZ_FUZZ_PLAY_TICKS > 0
+  if (ok) {
     PlayBuffers buffers;
     buffers.Frame = &fx->frame;
     buffers.Background = &fx->background;
     buffers.Spot = &fx->spot;
     DrawStageBackground(fx->background);
     ComposeFirstFrame(buffers);
-    // Up to 64 ticks, each holding the keys of one byte of the file (the
-    // bytes are read again from the start when the file is shorter).
-    for (int t = 0; t < 64 && ActorList->Outcome == 0; ++t) {
+    // Each tick holds the keys of one byte of the file (the bytes are read
+    // again from the start when the file is shorter).
+    for (int t = 0; t < YZ_FUZZ_PLAY_TICKS && ActorList->Outcome == 0; ++t) {
       uint8_t b = data[(size_t(t) * 7) % size];
       fx->backend.ReleaseAllKeys();
       for (int k = 0; k < 8; ++k)
         if (b & (1u << k)) fx->backend.SetKey(kKeys[k], true);
       PlayWorldTick(buffers);
     }
+    fx->backend.ClearRecords();
   }
+#endif
   WorldTeardown();
   return 0;
 }

@@ -2,10 +2,13 @@
 # Builds the libFuzzer targets with clang-14 (AddressSanitizer and
 # UndefinedBehaviorSanitizer included) and runs them.
 #
-#   scripts/fuzz.sh [bmp|stage|all] [RUNS] [SECONDS]
+#   scripts/fuzz.sh [bmp|stage|play|all] [RUNS] [SECONDS]
 #
-# RUNS defaults to 10000000 executions per target, SECONDS (a wall-clock cap
-# per target) to 3600. The run is niced; findings land in
+# bmp: the BMP decoder; stage: the stage reader and its refusals; play: the
+# stage reader followed by a few play ticks on every stage it accepts (about
+# a thousand times slower per input, so give it fewer runs); all: bmp and
+# stage. RUNS defaults to 10000000 executions per target, SECONDS (a
+# wall-clock cap per target) to 3600. The run is niced; findings land in
 # build-fuzz/findings/<target>-crash-*, the grown corpus in
 # build-fuzz/corpus/<target>. Seeds: the hand-made BMPs of
 # fuzz/make_bmp_seeds.py, the game's own pictures and the eight stage files
@@ -24,8 +27,9 @@ targets=()
 case "$WHICH" in
   bmp) targets=(fuzz_bmp) ;;
   stage) targets=(fuzz_stage) ;;
+  play) targets=(fuzz_stage_play) ;;
   all) targets=(fuzz_bmp fuzz_stage) ;;
-  *) echo "usage: $0 [bmp|stage|all] [RUNS] [SECONDS]" >&2; exit 2 ;;
+  *) echo "usage: $0 [bmp|stage|play|all] [RUNS] [SECONDS]" >&2; exit 2 ;;
 esac
 # The game's data, when its generators are part of the tree.
 help="$(cmake --build "$B" --target help)"
@@ -45,6 +49,7 @@ python3 "$ROOT/fuzz/make_stage_seeds.py" "$B/corpus/seeds-stage"
 status=0
 for t in "${targets[@]}"; do
   kind="${t#fuzz_}"
+  kind="${kind%_play}"
   mkdir -p "$B/corpus/$t"
   # Sheets run to a megabyte; longer inputs only slow the search down, and
   # truncated copies of them still reach every header path.
