@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The whole test suite under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, in its own build directory (build-asan by default).
+#
+#   scripts/sanitize.sh [BUILD_DIR]
+#
+# Any sanitizer report fails the test that caused it; leaks are reported when
+# each test program ends.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+B="${1:-$ROOT/build-asan}"
+JOBS="${JOBS:-$(nproc)}"
+start=$(date +%s)
+cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Debug -DYZ_SANITIZE=ON >/dev/null
+nice -n 10 cmake --build "$B" -j "$JOBS"
+built=$(date +%s)
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+(cd "$B" && nice -n 10 ctest --output-on-failure -j "$JOBS")
+end=$(date +%s)
+echo "sanitizer build: $((built - start)) s to build, $((end - built)) s to test"
