@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Whole-program figures of the real game under a virtual X server:
+#   - start-up: program start to the window on screen and to the first title
+#     frame (the status strip of the title seen in a screenshot);
+#   - CPU use over 60 s of play of stage 1 (utime + stime from /proc);
+#   - peak memory (VmHWM) over the whole run;
+#   - the close box ends the program with status 0;
+#   - no audio device, and no WAVE files: the game still reaches play;
+#   - the drift of the real 50 ms timer over DRIFT_SECONDS (default 600).
+#
+#   scripts/measure.sh [BUILD_DIR]   (default build-bench, a Release build)
+#   PLAY_SECONDS=60 DRIFT_SECONDS=600 scripts/measure.sh
+set -u
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+B="$(cd "${1:-$ROOT/build-bench}" 2>/dev/null && pwd || echo "${1:-$ROOT/build-bench}")"
+PLAY_SECONDS="${PLAY_SECONDS:-60}"
+DRIFT_SECONDS="${DRIFT_SECONDS:-600}"
+
+if [ "${2:-}" != "--inside" ]; then
+  cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Release -DYZ_BENCH=ON >/dev/null || exit 1
+  nice -n 10 cmake --build "$B" -j 2 --target yuzumaru yuzumaru-tickclock >/dev/null || exit 1
+  mkdir -p "$B/measure"
+  cc -O1 -o "$B/measure/wmclose" "$ROOT/tests/e2e/wmclose.c" -lX11 || exit 1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$B" --inside
+fi
+
+OUT="$B/measure"
+GAME="$B/yuzumaru"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+window_of() { xwininfo -root -tree 2>/dev/null | awk '/"Yuzumaru/ { print $1; exit }'; }
+mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
+strip_seen() {
+  import -window "$1" "$OUT/title.png" 2>/dev/null || return 1
+  convert "$OUT/title.png" -crop 512x20+0+410 +repage -format %c histogram:info:- 2>/dev/null |
+    grep -qi "#0C3F63"
+}
+hold() { xdotool keydown --window "$1" "$2"; sleep "${3:-0.3}"; xdotool keyup --window "$1" "$2"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Starts the game in a folder and waits for its window; prints "pid window".
+start_game() {
+  (cd "$1" && exec "$GAME") >"$OUT/game.log" 2>&1 &
+  local pid=$! win="" t=0
+  while [ $t -lt 500 ]; do
+    win=$(window_of)
+    if [ -n "$win" ] && mapped "$win"; then echo "$pid $win"; return 0; fi
+    sleep 0.01; t=$((t + 1))
+  done
+  kill "$pid" 2>/dev/null
+  return 1
+}
+close_game() {
+  "$OUT/wmclose" "$2" >/dev/null 2>&1
+  local t=0
+  while kill -0 "$1" 2>/dev/null && [ $t -lt 100 ]; do sleep 0.05; t=$((t + 1)); done
+  wait "$1"
+}
+
+echo "== start-up (three runs)"
+for run in 1 2 3; do
+  t0=$(now_ms)
+  read -r PID WIN < <(start_game "$B/data") || { echo "the window never came"; exit 1; }
+  t1=$(now_ms)
+  until strip_seen "$WIN"; do sleep 0.005; done
+  t2=$(now_ms)
+  echo "run $run: window on screen after $((t1 - t0)) ms, title frame seen after $((t2 - t0)) ms"
+  close_game "$PID" "$WIN"; echo "   close box: exit status $?"
+done
+
+echo "== ${PLAY_SECONDS} s of play"
+read -r PID WIN < <(start_game "$B/data")
+sleep 0.5
+hold "$WIN" z 0.3   # title: start stage 1
+sleep 0.3
+hold "$WIN" z 0.3   # intro: begin play
+c0=$(cpu_ticks "$PID"); w0=$(now_ms)
+sleep "$PLAY_SECONDS"
+c1=$(cpu_ticks "$PID"); w1=$(now_ms)
+hz=$(getconf CLK_TCK)
+awk -v c=$((c1 - c0)) -v hz="$hz" -v w=$((w1 - w0)) \
+  'BEGIN { printf "CPU: %.2f s over %.1f s = %.2f %% of one core\n", c / hz, w / 1000, 100 * c / hz / (w / 1000) }'
+echo "peak memory: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$PID/status")"
+close_game "$PID" "$WIN"; echo "close box during play: exit status $?"
+
+echo "== no audio device"
+read -r PID WIN < <(SDL_AUDIODRIVER=nosuchdriver start_game "$B/data") || echo "FAILED: no window"
+sleep 0.5; hold "$WIN" z 0.3; sleep 2
+kill -0 "$PID" 2>/dev/null && echo "still running after the stage start: yes" || echo "FAILED: the game ended"
+close_game "$PID" "$WIN"; echo "exit status $?"; grep -i audio "$OUT/game.log" | head -2
+
+echo "== no WAVE files"
+rm -rf "$OUT/nowav" && cp -r "$B/data" "$OUT/nowav" && rm -rf "$OUT/nowav/wav"
+read -r PID WIN < <(start_game "$OUT/nowav") || echo "FAILED: no window"
+sleep 0.5; hold "$WIN" z 0.3; sleep 0.3; hold "$WIN" z 0.3; sleep 2
+kill -0 "$PID" 2>/dev/null && echo "still running in play: yes" || echo "FAILED: the game ended"
+close_game "$PID" "$WIN"; echo "exit status $?"
+
+echo "== tick clock over ${DRIFT_SECONDS} s"
+"$B/yuzumaru-tickclock" "$DRIFT_SECONDS"
