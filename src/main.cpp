@@ -23,13 +23,18 @@ bool HasPictures(const fs::path& folder) {
 
 // The game opens its files by relative names, so it must run inside its data
 // folder: the working folder when it has the pictures, else the `data` folder
-// beside the program (a build tree), else the installed one.
+// beside the program (a build tree), else share/yuzumaru beside the program's
+// bin folder (an installed tree, wherever it was moved), else the folder the
+// build was configured to install into.
 void EnterDataFolder() {
   if (HasPictures(".")) return;
   std::vector<fs::path> candidates;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) candidates.push_back(exe.parent_path() / "data");
+  if (!ec) {
+    candidates.push_back(exe.parent_path() / "data");
+    candidates.push_back(exe.parent_path().parent_path() / "share" / "yuzumaru");
+  }
 #ifdef YZ_INSTALL_DATADIR
   candidates.emplace_back(YZ_INSTALL_DATADIR);
 #endif
