@@ -49,6 +49,7 @@ if [ -f "$good" ]; then
   "$tool" check "$tmp/ring.dat" > "$tmp/ring.out"; rc=$?
   [ $rc -eq 1 ] || fail "a gap in the wall ring: check exits $rc, not 1"
   grep -q 'column 0, row 5: the wall ring must be all Obstacle' "$tmp/ring.out" || fail "the ring gap is not named: $(cat "$tmp/ring.out")"
+  grep -q "the game's own reader refuses the file" "$tmp/ring.out" || fail "check does not run the game's reader: $(cat "$tmp/ring.out")"
 
   # An actor record cut short after its kind byte.
   head -c 1026 "$good" > "$tmp/cut.dat"
