@@ -117,13 +117,23 @@ BACKDROP=$(window_matching '"BackGroundForm"')
   fail "the game window is not in front of the backdrop, centred"
 
 # --- F9 hides the backdrop, F9 again shows it, the game keeps the focus ---
+# F9 is held until the backdrop changes and let go at once: a held F9
+# toggles again on every other sample.
+toggle_backdrop() {  # toggle_backdrop EXPECTED-MAP-STATE
+  local i
+  xdotool keydown F9
+  for i in $(seq 1 150); do
+    [ "$(map_state "$BACKDROP")" = "$1" ] && break
+    sleep 0.02
+  done
+  xdotool keyup F9
+  sleep 0.5
+}
 xdotool windowfocus --sync "$MAIN"
-press F9 0.09
-sleep 0.4
+toggle_backdrop IsUnMapped
 [ "$(map_state "$BACKDROP")" = IsUnMapped ] || fail "F9 did not hide the backdrop"
 import -window root "$OUT/screen-backdrop-hidden.png"
-press F9 0.09
-sleep 0.4
+toggle_backdrop IsViewable
 [ "$(map_state "$BACKDROP")" = IsViewable ] || fail "F9 again did not show the backdrop"
 [ "$(xdotool getwindowfocus)" = "$((MAIN))" ] || fail "the game window lost the keyboard focus to the backdrop"
 import -window root "$OUT/screen-backdrop-shown.png"
