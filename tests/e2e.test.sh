@@ -201,5 +201,30 @@ wait_gone
 [ "$STATUS" -lt 128 ] || fail "the game crashed (status $STATUS) after the box"
 say "the missing stage file gave its box, and the game ended with status $STATUS"
 
+# --- no usable font: a clear message on stderr and in a box, status 1 ---
+cat >"$OUT/no-fonts.conf" <<'CONF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>/nonexistent</dir></fontconfig>
+CONF
+START_MS=$(now_ms)
+(cd "$OUT" && FONTCONFIG_FILE="$OUT/no-fonts.conf" exec "$GAME") >/dev/null 2>"$OUT/game-stderr-no-fonts.txt" &
+GAME_PID=$!
+BOX=
+for i in $(seq 1 50); do
+  BOX=$(window_matching '"Yuzumaru": \(\)')
+  [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
+  BOX=
+  sleep 0.1
+done
+[ -n "$BOX" ] || fail "no message box when no font can be found"
+import -window root "$OUT/screen-no-fonts-box.png"
+xdotool windowfocus --sync "$BOX"
+xdotool key Return
+wait_gone
+[ "$STATUS" -eq 1 ] || fail "without fonts the game ended with status $STATUS, not 1"
+grep -q "font" "$OUT/game-stderr-no-fonts.txt" || fail "without fonts stderr does not say what is missing"
+say "without fonts: $(cat "$OUT/game-stderr-no-fonts.txt")"
+
 say "all checks passed; screenshots in $OUT"
 exit 0

@@ -564,7 +564,7 @@ std::unique_ptr<Backend> MakeSdlBackend(std::string& error) {
 }
 
 void ShowStartupError(const std::string& text, const std::string& caption) {
-  std::fprintf(stderr, "yuzumaru: %s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", text.c_str());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 
