@@ -16,6 +16,7 @@ import argparse
 import json
 import subprocess
 import sys
+import tempfile
 from collections import deque
 
 STEP = [(1, 0), (0, 1), (-1, 0), (0, -1)]
@@ -87,10 +88,11 @@ def ticks_of(text):
 
 
 def sim(build, dat, keys_text, seed, ticks):
-    with open("/tmp/plan_keys_run.keys", "w") as f:
+    with tempfile.NamedTemporaryFile("w", suffix=".keys") as f:
         f.write(keys_text)
-    r = subprocess.run([f"{build}/yuzumaru-sim", "--stage", dat, "--keys", "/tmp/plan_keys_run.keys",
-                        "--seed", str(seed), "--ticks", str(ticks)], capture_output=True, text=True)
+        f.flush()
+        r = subprocess.run([f"{build}/yuzumaru-sim", "--stage", dat, "--keys", f.name,
+                            "--seed", str(seed), "--ticks", str(ticks)], capture_output=True, text=True)
     return json.loads(r.stdout.strip().split("\n")[-1])
 
 
@@ -110,8 +112,7 @@ def main():
     opening = open(args.opening).read() if args.opening else ""
 
     for seed in range(args.seeds[0], args.seeds[1] + 1):
-        state = sim(args.build, dat, opening + "\n", seed, sum(
-            int(l.split()[0]) for l in opening.split("\n") if l.strip() and not l.startswith("#")) or 1)
+        state = sim(args.build, dat, opening + "\n", seed, ticks_of(opening) or 1)
         p = state["player"]
         # Dolls stand still unless a dash moves them: plan around where they are now.
         blocked = {(a["column"], a["row"]) for a in state["actors"] if a["kind"] == "DummyDoll"}
@@ -136,7 +137,7 @@ def main():
             parts += keys
             pos = t
         body = opening.rstrip("\n") + ("\n" if opening else "") + "\n".join(parts) + "\n20 -\n"
-        ticks = sum(int(l.split()[0]) for l in body.split("\n") if l.strip() and not l.startswith("#"))
+        ticks = ticks_of(body)
         end = sim(args.build, dat, body, seed, ticks + 20)
         if end["outcome"] == 1:
             with open(args.out, "w") as f:
