@@ -57,13 +57,20 @@ pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int(
 
 shot() { import -window "$MAIN" "$OUT/$1.png" 2>/dev/null; }
 
-# The title: strip colour RGB(12,63,99) under the field and the white score.
+# How many pixels of a region are light grey to white (every channel >= 62%).
+count_light() {
+  convert "$1" -crop "$2" +repage -separate -evaluate-sequence min -threshold 62% \
+    -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+}
+# The title: strip colour RGB(12,63,99) under the field, and the white
+# "High Score  10000" from x 180 (about 470 light pixels; the play strip has
+# under 100 there, from its time digits and the start of "Score").
 title_visible() {
   local f=$1
   local strip text
   strip=$(count_colour "$f" 512x24+0+408 0C3F63)
-  text=$(count_colour "$f" 220x24+180+408 FFFFFF)
-  [ "$strip" -gt 6000 ] && [ "$text" -gt 60 ]
+  text=$(count_light "$f" 160x20+180+409)
+  [ "${strip:-0}" -gt 6000 ] && [ "${text:-0}" -gt 250 ]
 }
 
 press() {  # press KEY for SECONDS (one xdotool run, so the hold is exact)
