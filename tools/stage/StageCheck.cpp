@@ -1,5 +1,6 @@
 #include "StageCheck.h"
 
+#include <cstdio>
 #include <deque>
 #include <map>
 
