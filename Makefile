@@ -27,3 +27,17 @@ bench: setup
 
 clean:
 	rm -rf $(BUILD) build-bench
+
+# Reliability and speed (see docs/RELIABILITY.md and docs/PERFORMANCE.md).
+.PHONY: fuzz soak sanitize measure
+fuzz: setup
+	bash scripts/fuzz.sh all
+
+soak: setup
+	bash scripts/soak.sh
+
+sanitize: setup
+	bash scripts/sanitize.sh
+
+measure: setup
+	bash scripts/measure.sh
