@@ -124,17 +124,24 @@ BACKDROP=$(window_matching '"BackGroundForm"')
   fail "the game window is not in front of the backdrop, centred"
 
 # --- F9 hides the backdrop, F9 again shows it, the game keeps the focus ---
-# F9 is held until the backdrop changes and let go at once: a held F9
-# toggles again on every other sample.
+# A short tap: the title samples every 80 ms and a held F9 toggles again on
+# every other sample, so a tap toggles once at most. On a loaded machine a tap
+# can fall between two samples or be held too long; tap again until the
+# backdrop is in the state wanted.
 toggle_backdrop() {  # toggle_backdrop EXPECTED-MAP-STATE
-  local i
-  xdotool keydown F9
-  for i in $(seq 1 150); do
-    [ "$(map_state "$BACKDROP")" = "$1" ] && break
-    sleep 0.02
+  local try i
+  for try in 1 2 3 4 5 6; do
+    xdotool keydown F9
+    sleep 0.11
+    xdotool keyup F9
+    for i in $(seq 1 20); do
+      [ "$(map_state "$BACKDROP")" = "$1" ] && break
+      sleep 0.05
+    done
+    sleep 0.3
+    [ "$(map_state "$BACKDROP")" = "$1" ] && return 0
   done
-  xdotool keyup F9
-  sleep 0.5
+  return 0
 }
 xdotool windowfocus --sync "$MAIN"
 toggle_backdrop IsUnMapped
