@@ -13,15 +13,7 @@ namespace {
 using yztest::SyntheticColour;
 
 // The image manager cut from the synthetic sheets, without a world.
-struct Sheets {
-  Sheets() {
-    KLoadBitmap s1(yztest::SyntheticSheet(1), 32, 24), s2(yztest::SyntheticSheet(2), 32, 24);
-    manager = std::make_unique<TMzImageManager>(s1, s2);
-    ImageManager = manager.get();
-  }
-  ~Sheets() { ImageManager = nullptr; }
-  std::unique_ptr<TMzImageManager> manager;
-};
+using Sheets = yztest::SyntheticImages;
 
 TEST(ImageManager, SixteenListsWithTheirCounts) {
   Sheets w;

@@ -53,4 +53,12 @@ plat::Bitmap SyntheticSheet(int sheet) {
   return b;
 }
 
+SyntheticImages::SyntheticImages() {
+  KLoadBitmap s1(SyntheticSheet(1), 32, 24), s2(SyntheticSheet(2), 32, 24);
+  manager_ = std::make_unique<TMzImageManager>(s1, s2);
+  ImageManager = manager_.get();
+}
+
+SyntheticImages::~SyntheticImages() { ImageManager = nullptr; }
+
 }  // namespace yztest

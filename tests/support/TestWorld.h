@@ -40,6 +40,19 @@ plat::Bitmap SyntheticSheet(int sheet);
 // The colour of the pixel (x, y) of cell (column, row) of a synthetic sheet.
 plat::Colour SyntheticColour(int sheet, int column, int row, int x, int y);
 
+// ImageManager cut from the synthetic sheets, without a world; restored to
+// none when it goes.
+class SyntheticImages {
+ public:
+  SyntheticImages();
+  ~SyntheticImages();
+  SyntheticImages(const SyntheticImages&) = delete;
+  SyntheticImages& operator=(const SyntheticImages&) = delete;
+
+ private:
+  std::unique_ptr<TMzImageManager> manager_;
+};
+
 class TestWorld {
  public:
   explicit TestWorld(uint64_t seed = 1);

@@ -7,30 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "objects/RootObject.h"
+
 namespace stagetool {
 
 constexpr int Grid = 16;
 constexpr size_t SectionBytes = 512;
 constexpr size_t ActorRecordBytes = 5;
 
-namespace kind {
-constexpr uint8_t None = 0x00;
-constexpr uint8_t OfficeLady = 0x01;
-constexpr uint8_t GhostMan = 0x10;
-constexpr uint8_t Boss = 0x11;
-constexpr uint8_t MachoMan = 0x12;
-constexpr uint8_t Otubone = 0x13;
-constexpr uint8_t OfficeWorker = 0x14;
-constexpr uint8_t LassBoss = 0x15;
-constexpr uint8_t DummyDoll = 0x7F;
-constexpr uint8_t Floor = 0x80;
-constexpr uint8_t Obstacle = 0x90;
-constexpr uint8_t Shortcake = 0xC0;
-constexpr uint8_t Tyaki = 0xC1;
-constexpr uint8_t Yunomi = 0xC2;
-constexpr uint8_t Paper = 0xD0;
-constexpr uint8_t ScoreItem = 0xE0;
-}  // namespace kind
+// The kind codes are the game's own.
+namespace kind = ::KindCode;
 
 constexpr int FloorPictures = 8;
 constexpr int ObstaclePictures = 48;
