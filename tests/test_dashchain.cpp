@@ -233,3 +233,30 @@ TEST(Contacts, OverlapAndAlignment) {
     EXPECT_EQ(Actor::IsAligned(p, d), a.aligned) << a.facing << ": " << a.dx << "," << a.dy;
   }
 }
+
+// The candidates of a glide's contact check are the cells around the cell she
+// glides into, fixed before the first bump: falling back after a failed bump
+// must not make the cells around her new place candidates as well.
+TEST(Contacts, FailedBumpKeepsTheCandidatesOfTheGlideCell) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(RowWithWall(6), {}, {{0x01, 5, 5, 0}, {0x7F, 5, 5, 1}, {0x7F, 4, 6, 1}}));
+  OfficeLady* p = Player;
+  p->State = &OfficeLady::Glide;
+  p->PixelX = 4 * 32 + 16;  // half-way from (4, 5) into (5, 5)
+  // The second doll's cell is (4, 6), below the cell she comes from; its
+  // picture still lies half in (4, 5), so it overlaps her before and after
+  // she falls back, but (4, 6) is not next to (5, 5).
+  Doll(1)->PixelY = 5 * 24 + 6;
+  ASSERT_TRUE(Actor::Overlaps(p, Doll(1)));
+
+  p->ContactCheck();
+
+  EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");  // bumped against the wall
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{5, 5}));
+  EXPECT_EQ(p->Cell(), (GridPoint{4, 5}));
+  EXPECT_STREQ(p->StateName(), "Idle");
+  EXPECT_STREQ(Doll(1)->StateName(), "Stand");  // not looked at, so not knocked
+  EXPECT_EQ(Doll(1)->Cell(), (GridPoint{4, 6}));
+  EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush.wav"), 0);
+  EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush2.wav"), 1);
+}

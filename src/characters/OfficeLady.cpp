@@ -168,11 +168,14 @@ void OfficeLady::ContactCheck() {
   }
   if (InState(&OfficeLady::DeathSpin) || InState(&OfficeLady::Collapse)) return;
   // The cell ahead is left out: an enemy there counts once she has moved in.
-  const Angle sides[4] = {Angle(4), TurnedRight(Facing), TurnedLeft(Facing), Reversed(Facing)};
+  // The cells are fixed here: a failed bump moves her back, but what she
+  // touches is still looked for around the cell she was gliding into.
+  const GridPoint here = Cell();
+  const GridPoint cells[4] = {here, here + CellStep[TurnedRight(Facing)], here + CellStep[TurnedLeft(Facing)],
+                              here + CellStep[Reversed(Facing)]};
   if (InState(&OfficeLady::Glide)) {
     bool bumped = false;
-    for (Angle d : sides) {
-      GridPoint p = d == 4 ? Cell() : Cell() + CellStep[d];
+    for (const GridPoint& p : cells) {
       Actor* c = ActorMap->At(p);
       if (!Overlaps(this, c)) continue;
       if (IsAligned(this, c) && !bumped) {
@@ -192,8 +195,7 @@ void OfficeLady::ContactCheck() {
     }
     return;
   }
-  for (Angle d : sides) {
-    GridPoint p = d == 4 ? Cell() : Cell() + CellStep[d];
+  for (const GridPoint& p : cells) {
     if (Overlaps(this, ActorMap->At(p))) {
       Hurt(1);
       return;
