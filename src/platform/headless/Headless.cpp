@@ -6,7 +6,10 @@
 
 namespace plat {
 
-HeadlessBackend::HeadlessBackend() : timers_([this] { return now_; }) { audio_.owner = this; }
+HeadlessBackend::HeadlessBackend() : timers_([this] { return now_; }) {
+  audio_.owner = this;
+  backdrop_.main = &main_;
+}
 
 HeadlessBackend::~HeadlessBackend() = default;
 

@@ -51,7 +51,10 @@ class HeadlessBackend final : public Backend {
   int64_t MusicLengthMs = 60000;   // how long the headless piece plays
   bool MissingEffects = false;     // pretend no WAVE file exists
 
-  std::vector<std::string> EffectsPlayed() const;  // names of "effect" events, in order
+  std::vector<std::string> EffectsPlayed() const;
+  // Whether the main window has the keyboard focus. Showing the backdrop
+  // takes it, as a window manager would give it to the window just shown.
+  bool MainFocused() const { return main_.focused; }  // names of "effect" events, in order
   void ClearRecords() { Sounds.clear(); Boxes.clear(); }
 
  private:
@@ -66,9 +69,13 @@ class HeadlessBackend final : public Backend {
     void Focus() override { focused = true; }
   };
   struct HeadlessBackdrop final : BackdropWindow {
+    HeadlessWindow* main = nullptr;
     bool visible = false;
     Bitmap label;
-    void Show() override { visible = true; }
+    void Show() override {
+      visible = true;
+      main->focused = false;
+    }
     void Hide() override { visible = false; }
     bool Visible() const override { return visible; }
     void SetLabel(const Bitmap& l) override { label = l; }
