@@ -79,6 +79,43 @@ TEST(ImageList, DrawIsClippedAndIgnoresBadIndexes) {
   EXPECT_TRUE(untouched == Bitmap(3, 3, 7));
 }
 
+// The fast draw (whole rows skipped or copied, vector blends of mixed rows)
+// must agree pixel for pixel with the plain rule at every position,
+// including positions clipped on every side.
+TEST(ImageList, FastDrawAgreesWithThePlainRuleEverywhere) {
+  const int w = 32, h = 24;
+  plat::ImageList list(w, h);
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  std::vector<Bitmap> images;
+  for (int n = 0; n < 6; ++n) {
+    Bitmap img(w, h);
+    for (int yy = 0; yy < h; ++yy)
+      for (int xx = 0; xx < w; ++xx) {
+        // Rows of every kind: clear, solid and mixed with short and long runs.
+        bool key = yy % 6 == 0 ? true : yy % 6 == 1 ? false : ((next() >> 16) % 3 == 0) || xx % (2 + n) == 0;
+        img.SetPixel(xx, yy, key ? plat::clFuchsia : (next() >> 8) & 0xFFFFFF);
+      }
+    list.AddMasked(img, plat::clFuchsia);
+    images.push_back(img);
+  }
+  for (int n = 0; n < 6; ++n) {
+    for (int px : {-31, -17, -1, 0, 5, 40, 61, 70, 90}) {
+      for (int py : {-23, -5, 0, 3, 50, 60, 75}) {
+        Bitmap target(100, 80);
+        for (int yy = 0; yy < 80; ++yy)
+          for (int xx = 0; xx < 100; ++xx) target.SetPixel(xx, yy, (next() >> 8) & 0xFFFFFF);
+        Bitmap want = target;
+        for (int yy = 0; yy < h; ++yy)
+          for (int xx = 0; xx < w; ++xx)
+            if (images[n].Pixel(xx, yy) != plat::clFuchsia) want.SetPixel(px + xx, py + yy, images[n].Pixel(xx, yy));
+        list.Draw(target, px, py, n);
+        ASSERT_TRUE(target == want) << "image " << n << " at " << px << "," << py;
+      }
+    }
+  }
+}
+
 TEST(ImageList, ImagesKeepTheirOwnCopies) {
   Bitmap img(2, 2, 0x010101);
   plat::ImageList list(2, 2);

@@ -35,6 +35,12 @@ class ImageList {
   int count_ = 0;
   std::vector<uint32_t> pixels_;  // image colours, transparent ones zeroed
   std::vector<uint32_t> masks_;   // 0xFFFFFFFF where opaque, 0 where not
+  // Per row of every image: 0 all transparent, 1 all opaque, 2 mixed. Whole
+  // rows are skipped or copied without looking at their masks.
+  std::vector<uint8_t> rowKinds_;
+  // For images up to 32 pixels wide: bit i of a row is set where pixel i is
+  // opaque, so a row is drawn with two masked stores.
+  std::vector<uint32_t> rowBits_;
 };
 
 }  // namespace plat
