@@ -195,18 +195,21 @@ TEST(OfficeWorker, LooksAroundForTwentyNineTicksWithoutTurning) {
 TEST(OfficeWorker, AtAJunctionStartsALookUnlessItsCooldownRuns) {
   int looks = 0;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
-    TestWorld w(seed);
-    auto* e = As<OfficeWorker>(LoadWith(w, KindCode::OfficeWorker, 7, 7, AngleDown));
-    e->LookCooldown = 0;
-    e->Route.PathLength = 2;
-    e->Decide(w.Frame);
-    if (std::string(e->StateName()) == "LookAround") {
-      ++looks;
-      EXPECT_GE(e->LookCooldown, 3);
-      EXPECT_LE(e->LookCooldown, 5);
-      EXPECT_EQ(e->Route.PathLength, 0);
-      EXPECT_EQ(e->Cell(), GridPoint(7, 7));
+    {
+      TestWorld w(seed);
+      auto* e = As<OfficeWorker>(LoadWith(w, KindCode::OfficeWorker, 7, 7, AngleDown));
+      e->LookCooldown = 0;
+      e->Route.PathLength = 2;
+      e->Decide(w.Frame);
+      if (std::string(e->StateName()) == "LookAround") {
+        ++looks;
+        EXPECT_GE(e->LookCooldown, 3);
+        EXPECT_LE(e->LookCooldown, 5);
+        EXPECT_EQ(e->Route.PathLength, 0);
+        EXPECT_EQ(e->Cell(), GridPoint(7, 7));
+      }
     }
+    // One world at a time: a second one would replace the first's containers.
     TestWorld w2(seed);
     auto* f = As<OfficeWorker>(LoadWith(w2, KindCode::OfficeWorker, 7, 7, AngleDown));
     f->LookCooldown = 1;

@@ -1,5 +1,7 @@
 #include "support/TestWorld.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/Files.h"
 #include "shell/KeyState.h"
 #include "stage/MzActorList.h"
@@ -9,6 +11,9 @@
 namespace yztest {
 
 TestWorld::TestWorld(uint64_t seed) {
+  // The world is one set of globals: a second world would replace the first's
+  // containers and leave them undeleted.
+  if (StageMap) ADD_FAILURE() << "a test world is already alive";
   plat::SetPlatform(&Backend);
   WorldSetup();
   SeedRandom(seed);
