@@ -8,6 +8,7 @@
 // this program ends, that no close left anything behind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "shell/MainUnit.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"
+#include "support/Invariants.h"
 #include "support/ShellFixture.h"
 #include "support/TestWorld.h"
 
@@ -290,6 +292,34 @@ TEST(MissingFiles, WithoutAnyWaveFilePlayGoesOnSilently) {
   EXPECT_GT(ticks, 20);
   EXPECT_TRUE(r.boxes.empty());
   EXPECT_EQ(r.status, 0);
+}
+
+// ------------------------------------------------------------ soak findings --
+
+// Found by the long soak on the shipped stages: two enemies standing back to
+// back, each with the other on the cell behind it. Knocking one back first
+// knocks back whoever stands behind it, which is the first one again, and so
+// on until the stack runs out. The case runs in a child process so that the
+// crash fails this test alone.
+TEST(SoakFindings, KnockingBackOneOfTwoEnemiesBackToBackEnds) {
+  EXPECT_EXIT(
+      {
+        yztest::TestWorld w;
+        // The doll at 5,5 faces right, so 4,5 is behind it; the doll at 4,5
+        // faces left, so 5,5 is behind it.
+        bool loaded = w.Load(yztest::OpenFloor(), {},
+                             {{KindCode::OfficeLady, 10, 10, AngleDown},
+                              {KindCode::DummyDoll, 5, 5, AngleRight},
+                              {KindCode::DummyDoll, 4, 5, AngleLeft}});
+        Actor* a = ActorMap->At(5, 5);
+        Actor* b = ActorMap->At(4, 5);
+        if (!loaded || !a || !b) std::exit(3);
+        a->Knocked();
+        // Both stay on the floor inside the ring, and the books still add up.
+        bool sound = OnGrid(a->Cell()) && OnGrid(b->Cell()) && yztest::CheckWorldInvariants().empty();
+        std::exit(sound ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

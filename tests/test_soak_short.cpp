@@ -7,6 +7,7 @@
 // (a million ticks and more) from the sanitizer build by setting
 //   YZ_SOAK_TICKS  ticks per stage (default 2500)
 //   YZ_SOAK_SEED   first seed (default 1); stage n plays seed + n
+//   YZ_SOAK_STAGE  play only this stage (default: all eight)
 // A failure names the stage, the seed and the tick, so that it replays with
 // the same two variables.
 #include <gtest/gtest.h>
@@ -132,13 +133,21 @@ void SoakStage(int stage, uint64_t seed, int64_t ticks, SoakFigures& figures) {
 TEST(SoakShippedStages, RandomKeysKeepTheWorldSound) {
   const int64_t perStage = EnvNumber("YZ_SOAK_TICKS", 2500);
   const uint64_t seed = uint64_t(EnvNumber("YZ_SOAK_SEED", 1));
+  const int only = int(EnvNumber("YZ_SOAK_STAGE", 0));
   SoakFigures figures;
+  int stages = 0;
   for (int stage = 1; stage <= 8; ++stage) {
+    if (only && stage != only) continue;
+    ++stages;
     SCOPED_TRACE("stage " + std::to_string(stage));
+    // Said before the stage runs, so that a crash still names what to replay.
+    std::printf("soak: stage %d, seed %llu, %lld ticks\n", stage, (unsigned long long)(seed + uint64_t(stage)),
+                (long long)perStage);
+    std::fflush(stdout);
     SoakStage(stage, seed + uint64_t(stage), perStage, figures);
     if (HasFatalFailure()) return;
   }
-  EXPECT_EQ(figures.ticks, perStage * 8);
+  EXPECT_EQ(figures.ticks, perStage * stages);
   // The run must have played, not stood still: charges turned into dashes
   // and stages ended and began again.
   EXPECT_GT(figures.dashes, 0);
