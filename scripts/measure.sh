@@ -38,16 +38,20 @@ strip_seen() {
 hold() { xdotool keydown --window "$1" "$2"; sleep "${3:-0.3}"; xdotool keyup --window "$1" "$2"; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# Starts the game in a folder and waits for its window; prints "pid window".
+# Starts the game in a folder and waits for its window; sets PID and WIN.
 start_game() {
-  (cd "$1" && exec "$GAME") >"$OUT/game.log" 2>&1 &
-  local pid=$! win="" t=0
+  cd "$1" || return 1
+  "$GAME" >"$OUT/game-${2:-run}.log" 2>&1 &
+  PID=$!
+  cd "$ROOT" || return 1
+  local t=0
+  WIN=""
   while [ $t -lt 500 ]; do
-    win=$(window_of)
-    if [ -n "$win" ] && mapped "$win"; then echo "$pid $win"; return 0; fi
+    WIN=$(window_of)
+    if [ -n "$WIN" ] && mapped "$WIN"; then return 0; fi
     sleep 0.01; t=$((t + 1))
   done
-  kill "$pid" 2>/dev/null
+  kill "$PID" 2>/dev/null
   return 1
 }
 close_game() {
@@ -60,7 +64,7 @@ close_game() {
 echo "== start-up (three runs)"
 for run in 1 2 3; do
   t0=$(now_ms)
-  read -r PID WIN < <(start_game "$B/data") || { echo "the window never came"; exit 1; }
+  start_game "$B/data" || { echo "the window never came"; exit 1; }
   t1=$(now_ms)
   until strip_seen "$WIN"; do sleep 0.005; done
   t2=$(now_ms)
@@ -69,7 +73,7 @@ for run in 1 2 3; do
 done
 
 echo "== ${PLAY_SECONDS} s of play"
-read -r PID WIN < <(start_game "$B/data")
+start_game "$B/data" || exit 1
 sleep 0.5
 hold "$WIN" z 0.3   # title: start stage 1
 sleep 0.3
@@ -84,14 +88,14 @@ echo "peak memory: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$PID/status")"
 close_game "$PID" "$WIN"; echo "close box during play: exit status $?"
 
 echo "== no audio device"
-read -r PID WIN < <(SDL_AUDIODRIVER=nosuchdriver start_game "$B/data") || echo "FAILED: no window"
+SDL_AUDIODRIVER=nosuchdriver start_game "$B/data" noaudio || echo "FAILED: no window"
 sleep 0.5; hold "$WIN" z 0.3; sleep 2
 kill -0 "$PID" 2>/dev/null && echo "still running after the stage start: yes" || echo "FAILED: the game ended"
-close_game "$PID" "$WIN"; echo "exit status $?"; grep -i audio "$OUT/game.log" | head -2
+close_game "$PID" "$WIN"; echo "exit status $?"; cat "$OUT/game-noaudio.log"
 
 echo "== no WAVE files"
 rm -rf "$OUT/nowav" && cp -r "$B/data" "$OUT/nowav" && rm -rf "$OUT/nowav/wav"
-read -r PID WIN < <(start_game "$OUT/nowav") || echo "FAILED: no window"
+start_game "$OUT/nowav" nowav || echo "FAILED: no window"
 sleep 0.5; hold "$WIN" z 0.3; sleep 0.3; hold "$WIN" z 0.3; sleep 2
 kill -0 "$PID" 2>/dev/null && echo "still running in play: yes" || echo "FAILED: the game ended"
 close_game "$PID" "$WIN"; echo "exit status $?"
