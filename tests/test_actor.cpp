@@ -81,6 +81,22 @@ TEST(ActorKnockBack, LineAgainstAWallEndsWithTwoOnOneCell) {
   EXPECT_EQ(ActorMap->At(2, 5), Other(0));
 }
 
+TEST(ActorKnockBack, TwoBackToBackSwapCellsInsteadOfKnockingEachOtherForEver) {
+  TestWorld w;
+  // The doll at 5,5 faces right (4,5 behind it); the doll at 4,5 faces left
+  // (5,5 behind it): each stands behind the other.
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 5, 5, AngleRight}, {0x7F, 4, 5, AngleLeft}}));
+  EXPECT_EQ(Other(0)->KnockBack(), (GridPoint{5, 5}));
+  EXPECT_EQ(Other(0)->Cell(), (GridPoint{4, 5}));
+  EXPECT_EQ(Other(1)->Cell(), (GridPoint{5, 5}));
+  EXPECT_EQ(ActorMap->At(4, 5), Other(0));
+  EXPECT_EQ(ActorMap->At(5, 5), Other(1));
+  EXPECT_EQ(Other(0)->Facing, AngleRight);  // pushed backwards, still looking the same way
+  EXPECT_EQ(Other(1)->Facing, AngleLeft);
+  EXPECT_FALSE(Other(0)->KnockingBack);
+  EXPECT_FALSE(Other(1)->KnockingBack);
+}
+
 TEST(ActorMapTest, PlaceAndRemoveKeepTheNewcomer) {
   TestWorld w;
   ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 3, 3, 0}, {0x7F, 5, 5, 0}}));

@@ -83,8 +83,13 @@ GridPoint Actor::KnockBack() {
   }
   GridPoint result = b;
   // Whoever stands behind goes first, so a line of actors moves back as one.
+  // A line can close on itself (two actors back to back, each behind the
+  // other): an actor whose own knock-back is under way is not knocked again,
+  // so the two swap cells instead of knocking each other for ever.
+  KnockingBack = true;
   Actor* other = ActorMap->At(b);
-  if (other && other != this) result = other->KnockBack();
+  if (other && other != this && !other->KnockingBack) result = other->KnockBack();
+  KnockingBack = false;
   ActorMap->Remove(this);
   PlaceAt(b.x, b.y, Facing);
   return result;

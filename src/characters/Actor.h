@@ -77,4 +77,5 @@ class Actor : public RootObject {
   bool Free = true;
   int32_t Frame = 0;
   int32_t CrushValue = 0;
+  bool KnockingBack = false;  // a KnockBack of this actor is under way
 };
