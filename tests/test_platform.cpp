@@ -232,18 +232,32 @@ TEST(Timers, DisabledInsideItsOwnEventFiresNoMore) {
   EXPECT_EQ(n, 3);
 }
 
-TEST(Timers, LateTimerResumesInsteadOfBursting) {
+TEST(Timers, TicksMissedInAShortStallAreMadeUp) {
   int64_t now = 0;
   plat::TimerService svc([&] { return now; });
   plat::Timer t(svc, 50);
   int n = 0;
   t.OnTimer = [&] { ++n; };
   t.SetEnabled(true);
-  now = 1000;  // the thread was held up for a second (a modal box)
+  now = 200;  // the process did not run for a moment
+  while (svc.FireOneDue(now)) {
+  }
+  EXPECT_EQ(n, 4);  // 50, 100, 150, 200: the count is kept
+  EXPECT_EQ(t.NextDue(), 250);
+}
+
+TEST(Timers, LongHoldResumesInsteadOfReplaying) {
+  int64_t now = 0;
+  plat::TimerService svc([&] { return now; });
+  plat::Timer t(svc, 50);
+  int n = 0;
+  t.OnTimer = [&] { ++n; };
+  t.SetEnabled(true);
+  now = 3000;  // the thread was held up for three seconds (a modal box)
   while (svc.FireOneDue(now)) {
   }
   EXPECT_EQ(n, 1);
-  EXPECT_EQ(t.NextDue(), 1050);
+  EXPECT_EQ(t.NextDue(), 3050);
 }
 
 }  // namespace

@@ -59,7 +59,10 @@ bool TimerService::FireOneDue(int64_t now) {
   if (!pick) return false;
   int step = std::max(1, pick->interval_);
   pick->nextDue_ += step;
-  if (pick->nextDue_ <= now - step) pick->nextDue_ = now + step;
+  // A short stall (the system was busy for a moment) is made up by firing the
+  // missed ticks at once, so the clock keeps its count; after a long hold (a
+  // modal box is up) the timer resumes from now instead of replaying it.
+  if (pick->nextDue_ < now - std::max<int64_t>(kMaxCatchUpMs, step)) pick->nextDue_ = now + step;
   if (pick->OnTimer) pick->OnTimer();
   return true;
 }

@@ -51,9 +51,11 @@ class TimerService {
   // Earliest due time among enabled timers, or -1 when none runs.
   int64_t NextDue() const;
   // Fires the earliest timer that is due at `now`, if any; true if one fired.
-  // A timer that fell more than one interval behind (the thread was held up,
-  // e.g. by a modal box) resumes from `now` instead of firing a burst.
+  // Ticks missed in a short stall are fired one after another until the
+  // timer has caught up; a timer that fell more than kMaxCatchUpMs behind
+  // (the thread was held up, e.g. by a modal box) resumes from `now`.
   bool FireOneDue(int64_t now);
+  static constexpr int64_t kMaxCatchUpMs = 500;
 
  private:
   friend class Timer;
