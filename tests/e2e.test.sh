@@ -199,7 +199,8 @@ done
 xdotool windowfocus --sync "$MAIN"
 press z 0.15
 BOX=
-for i in $(seq 1 50); do
+# Up to 20 s: under the sanitizers the game starts and answers far slower.
+for i in $(seq 1 200); do
   BOX=$(window_matching 'エラー')
   [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
   BOX=
@@ -225,7 +226,7 @@ START_MS=$(now_ms)
 (cd "$OUT" && FONTCONFIG_FILE="$OUT/no-fonts.conf" exec "$GAME") >/dev/null 2>"$OUT/game-stderr-no-fonts.txt" &
 GAME_PID=$!
 BOX=
-for i in $(seq 1 50); do
+for i in $(seq 1 200); do
   BOX=$(window_matching '"Yuzumaru": \(\)')
   [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
   BOX=
