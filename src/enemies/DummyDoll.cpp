@@ -1,5 +1,7 @@
 #include "enemies/DummyDoll.h"
 
+#include "enemies/EnemyFrame.h"
+
 #include "shell/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
@@ -66,48 +68,8 @@ void DummyDoll::Stand(TBitmap& buffer) {
   DrawStill(buffer);
 }
 
-void DummyDoll::Carried(TBitmap& buffer) {
-  Step += 1;
-  PixelX += 2 * PixelStep[Facing].x;
-  PixelY += 2 * PixelStep[Facing].y;
-  if (Front) {
-    Front->Update(buffer);
-    if (Step == 4) {
-      Step = 0;
-      if (Front->Free) {
-        // The part of the chain ahead has come to rest: stop here.
-        ActorMap->Place(this);
-        Frame = Facing * 4;
-        DrawStill(buffer);
-        State = &DummyDoll::Dizzy;
-        ReleaseLinks();
-        return;
-      }
-      GridPoint t = CellAhead();
-      Column = t.x;
-      Row = t.y;
-    }
-  } else if (Step >= 4) {
-    Step = 0;
-    if (!StageMap->Passable(CellAhead())) {
-      PlayWave(".\\wav\\crush2.wav");
-      ItemMap->AddSpawnPoints(ChainCrushValue(this));
-      ActorList->Dasher = nullptr;
-      ActorMap->Place(this);
-      Frame = Facing * 4;
-      DrawStill(buffer);
-      State = &DummyDoll::Dizzy;
-      ReleaseLinks();
-      return;
-    }
-    GridPoint t = CellAhead();
-    Column = t.x;
-    Row = t.y;
-  }
-  // Carried backwards, looking at its pusher.
-  Frame = Reversed(Facing) * 4 + Step;
-  DrawMoving(buffer);
-}
+// Carried the way every enemy is: the chain code is shared.
+void DummyDoll::Carried(TBitmap& buffer) { enemy::Carried(*this, buffer); }
 
 void DummyDoll::Dizzy(TBitmap& buffer) {
   Step += 1;

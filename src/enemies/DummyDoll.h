@@ -28,6 +28,7 @@ class DummyDoll : public Actor {
   void Dizzy(TBitmap& buffer);
 
   static constexpr int32_t DizzyTicks = 32;
+  int32_t PictureBase() const { return 0; }  // the carried pictures need no offset
 
   using StateHandler = void (DummyDoll::*)(TBitmap&);
   StateHandler State = &DummyDoll::Stand;
