@@ -2,6 +2,9 @@
 // on the one game thread, the keyboard's per-key state, effects and music, and
 // the modal message box. Two back-ends implement it: SDL2 for the real game
 // (platform/sdl) and an in-memory one for tests and tools (platform/headless).
+// The shared part, the same under both, is this interface with its timers
+// (Platform.*), bitmaps (Bitmap.*), image lists (ImageList.*), BMP reading
+// (Bmp.*), text through SDL_ttf (Text.*) and files (Files.*).
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 // The in-memory back-end: no window, bitmaps in memory, key state set by the
 // caller, a virtual clock that the caller advances (timers fire exactly when
-// due), and a record of every sound and message box.
+// due), and a record of every sound and message box. Text is rendered by the
+// shared Text.* (SDL_ttf) as in the window, so composed frames are the same.
 #pragma once
 #include <functional>
 #include <map>

@@ -1,4 +1,7 @@
 // The real back-end: SDL2 windows, keyboard and timers, SDL2_mixer sound.
+// One file per service: SdlWindows (window and presenting), SdlInput (the
+// keyboard), SdlAudio (effects and music), SdlBackend.cpp (start-up, the loop
+// and its timers, the message box). MidiLength measures a piece's length.
 #pragma once
 #include <memory>
 #include <string>

@@ -1,0 +1,164 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/sdl/MidiLength.h"
+
+namespace plat::sdl {
+namespace {
+
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+void SdlAudio::Open() {
+  // The built-in Timidity needs patch sets we do not ship; FluidSynth with
+  // the General MIDI soundfont is the synthesiser the music is made for.
+  SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
+  std::string why;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+  } else {
+    Mix_Init(MIX_INIT_MID);
+    if (!std::getenv("SDL_SOUNDFONTS") && FileExists(kSoundFont)) Mix_SetSoundFonts(kSoundFont);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      why = Mix_GetError();
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  if (!why.empty()) {
+    std::fprintf(stderr, "yuzumaru: no audio device (%s); the game runs silent\n", why.c_str());
+    return;
+  }
+  device_ = true;
+  Mix_AllocateChannels(1);
+  loadedEvent_ = SDL_RegisterEvents(1);
+  if (loadedEvent_ == Uint32(-1)) loadedEvent_ = 0;
+}
+
+void SdlAudio::Release() {
+  if (loader_.joinable()) loader_.join();
+  if (!device_) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  if (loaded_) Mix_FreeMusic(loaded_);
+  if (music_) Mix_FreeMusic(music_);
+  for (auto& [name, chunk] : chunks_)
+    if (chunk) Mix_FreeChunk(chunk);
+  loaded_ = music_ = nullptr;
+  chunks_.clear();
+  Mix_CloseAudio();
+  Mix_Quit();
+  device_ = false;
+}
+
+void SdlAudio::PlayEffect(const std::string& gamePath) {
+  if (!device_) return;
+  auto it = chunks_.find(gamePath);
+  if (it == chunks_.end()) it = chunks_.emplace(gamePath, Mix_LoadWAV(NativePath(gamePath).c_str())).first;
+  // One voice: playing on channel 0 cuts off whatever sounded there.
+  if (it->second) Mix_PlayChannel(0, it->second, 0);
+}
+
+void SdlAudio::StopEffects() {
+  if (device_) Mix_HaltChannel(0);
+}
+
+bool SdlAudio::OpenMusic(const std::string& gamePath, std::string& error) {
+  std::string path = NativePath(gamePath);
+  std::vector<uint8_t> bytes;
+  if (!FileExists(path) || !ReadWholeFile(path, bytes, 16u << 20)) {
+    error = "cannot open the music file " + gamePath;
+    return false;
+  }
+  MidiLength len = MeasureMidi(bytes);
+  if (!len.Ok) {
+    error = "cannot load the music file " + gamePath + ": " + len.Error;
+    return false;
+  }
+  StopMusic();
+  // A piece with no length at all would "end" on every tick: it never ends.
+  lengthMs_ = len.Seconds * 1000.0 >= 1.0 ? int64_t(std::ceil(len.Seconds * 1000.0)) : -1;
+  if (device_ && loadedEvent_ != 0) {
+    if (loader_.joinable()) loader_.join();
+    if (loaded_) Mix_FreeMusic(loaded_);
+    loaded_ = nullptr;
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicName_ = gamePath;
+    Uint32 event = loadedEvent_;
+    loader_ = std::thread([this, path, event] {
+      loaded_ = Mix_LoadMUS(path.c_str());
+      if (!loaded_) loadError_ = Mix_GetError();
+      SDL_Event e{};
+      e.type = event;
+      SDL_PushEvent(&e);
+    });
+  }
+  return true;
+}
+
+void SdlAudio::MusicLoaded() {
+  if (!loader_.joinable()) return;
+  loader_.join();
+  music_ = loaded_;
+  loaded_ = nullptr;
+  if (!music_) {
+    std::fprintf(stderr, "yuzumaru: cannot load the music file %s (%s); the music stays silent\n",
+                 musicName_.c_str(), loadError_.c_str());
+    return;
+  }
+  if (playing_) {
+    startedAt_ = clock();
+    Mix_PlayMusic(music_, 0);
+  }
+}
+
+void SdlAudio::PlayMusic(bool withNotify) {
+  if (playing_ && notify_) {
+    // A play superseded by another command does not end successfully.
+    notify_ = false;
+    if (OnMusicNotify) OnMusicNotify(false);
+  }
+  if (!playing_) {
+    startedAt_ = clock();
+    playing_ = true;
+    if (device_ && music_) Mix_PlayMusic(music_, 0);
+  }
+  notify_ = withNotify;
+}
+
+void SdlAudio::StopMusic() {
+  bool was = playing_;
+  playing_ = false;
+  notify_ = false;
+  if (device_ && music_ && was) Mix_HaltMusic();
+}
+
+int64_t SdlAudio::NextDue() const {
+  if (!playing_ || lengthMs_ <= 0 || loader_.joinable()) return -1;
+  return startedAt_ + lengthMs_;
+}
+
+bool SdlAudio::FireIfDue(int64_t now) {
+  int64_t due = NextDue();
+  if (due < 0 || now < due) return false;
+  playing_ = false;
+  bool wanted = notify_;
+  notify_ = false;
+  if (wanted && OnMusicNotify) OnMusicNotify(true);
+  return true;
+}
+
+}  // namespace plat::sdl

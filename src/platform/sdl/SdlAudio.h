@@ -1,0 +1,69 @@
+// Audio and music: the one-voice WAVE effects and the MIDI music through
+// SDL2_mixer (FluidSynth with the General MIDI soundfont). The synthesiser
+// loads a piece on a thread of its own and posts an event when done; the
+// end of a piece is known from its measured length, on the loop's clock.
+#pragma once
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "platform/Platform.h"
+
+namespace plat::sdl {
+
+class SdlAudio final : public Audio {
+ public:
+  // The loop's clock in milliseconds; the music's end is counted on it.
+  std::function<int64_t()> clock;
+
+  ~SdlAudio() override { Release(); }
+  // Opens the sound device; without one the game runs silent (said once on
+  // stderr). The video subsystem must be up.
+  void Open();
+  // Frees every sound and closes the mixer.
+  void Release();
+  bool HasDevice() const { return device_; }
+
+  void PlayEffect(const std::string& gamePath) override;
+  void StopEffects() override;
+  // The file must be there and be a MIDI file we can measure, with or
+  // without a sound device; the synthesiser then loads it in the background.
+  bool OpenMusic(const std::string& gamePath, std::string& error) override;
+  void PlayMusic(bool withNotify) override;
+  void StopMusic() override;
+  bool MusicPlaying() const override { return playing_; }
+
+  // True for the event the loader posts when it is done; the loop then calls
+  // MusicLoaded on the game thread.
+  bool IsLoadedEvent(const SDL_Event& e) const { return loadedEvent_ != 0 && e.type == loadedEvent_; }
+  // A play asked for meanwhile starts now, and its length is counted from now.
+  void MusicLoaded();
+
+  // When the running piece reaches its last event, or -1. While the
+  // synthesiser is still loading, the piece has not begun.
+  int64_t NextDue() const;
+  // The piece has played to its end: tell the game at once, while the
+  // synthesiser's voices are still dying away, so a loop has no gap.
+  bool FireIfDue(int64_t now);
+
+ private:
+  bool device_ = false;
+  Uint32 loadedEvent_ = 0;
+  std::map<std::string, Mix_Chunk*> chunks_;
+  Mix_Music* music_ = nullptr;
+  std::thread loader_;
+  Mix_Music* loaded_ = nullptr;  // written by the loader, read after join
+  std::string loadError_;
+  std::string musicName_;
+  int64_t lengthMs_ = -1;
+  bool playing_ = false;
+  bool notify_ = false;
+  int64_t startedAt_ = 0;
+};
+
+}  // namespace plat::sdl

@@ -1,0 +1,137 @@
+#include "platform/sdl/SdlWindows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "platform/Bmp.h"
+
+namespace plat::sdl {
+
+SDL_Renderer* MakeRenderer(SDL_Window* window) {
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return r;
+}
+
+void SetWindowIcon(SDL_Window* window, const char* bmpFile) {
+  struct stat st {};
+  if (::stat(bmpFile, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  Bitmap icon;
+  std::string err;
+  if (!LoadBmp(bmpFile, icon, err)) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) return;
+  for (int y = 0; y < icon.Height(); ++y) {
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    const uint32_t* src = icon.Row(y);
+    for (int x = 0; x < icon.Width(); ++x) {
+      uint32_t c = src[x] & 0xFFFFFF;
+      dst[x] = c == clFuchsia ? 0 : (c | 0xFF000000u);
+    }
+  }
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+
+// ------------------------------------------------------------ main window ----
+void SdlMainWindow::Release() {
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  texture = nullptr;
+  renderer = nullptr;
+  window = nullptr;
+}
+
+void SdlMainWindow::SetCaption(const std::string& utf8) {
+  caption_ = utf8;
+  if (window) SDL_SetWindowTitle(window, utf8.c_str());
+}
+
+void SdlMainWindow::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (OnClose) OnClose();
+  if (window) SDL_HideWindow(window);
+}
+
+void SdlMainWindow::Focus() {
+  if (!window || closed_) return;
+  SDL_RaiseWindow(window);
+  // Without a window manager nobody else hands out the keyboard focus.
+  SDL_SetWindowInputFocus(window);
+}
+
+void SdlMainWindow::Redraw() {
+  if (!renderer || !texture || closed_) return;
+  frame_.assign(size_t(kClientWidth) * kClientHeight, 0);
+  Put(Image1);
+  Put(Image2);
+  if (!mustPresent && frame_ == shown_) return;
+  SDL_UpdateTexture(texture, nullptr, frame_.data(), kClientWidth * 4);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+  shown_.swap(frame_);
+  mustPresent = false;
+}
+
+void SdlMainWindow::Put(const Layer& layer) {
+  if (!layer.Visible || layer.Picture.Empty()) return;
+  int w = std::min(kClientWidth, layer.Picture.Width());
+  int h = std::min(kClientHeight, layer.Picture.Height());
+  for (int y = 0; y < h; ++y)
+    std::memcpy(frame_.data() + size_t(y) * kClientWidth, layer.Picture.Row(y), size_t(w) * 4);
+}
+
+// --------------------------------------------------------------- backdrop ----
+void SdlBackdrop::Release() {
+  if (label_) SDL_DestroyTexture(label_);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  label_ = nullptr;
+  renderer = nullptr;
+  window = nullptr;
+}
+
+void SdlBackdrop::Show() {
+  if (!window) return;
+  SDL_ShowWindow(window);
+  visible_ = true;
+  Redraw();
+  // It must lie behind the game, and the game keeps the keys.
+  if (main) main->Focus();
+}
+
+void SdlBackdrop::Hide() {
+  if (!window) return;
+  SDL_HideWindow(window);
+  visible_ = false;
+  if (main) main->Focus();
+}
+
+void SdlBackdrop::SetLabel(const Bitmap& label) {
+  if (label_) SDL_DestroyTexture(label_);
+  label_ = nullptr;
+  labelW_ = label.Width();
+  labelH_ = label.Height();
+  if (renderer && !label.Empty()) {
+    label_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, labelW_, labelH_);
+    if (label_) SDL_UpdateTexture(label_, nullptr, label.Pixels().data(), labelW_ * 4);
+  }
+  if (visible_) Redraw();
+}
+
+void SdlBackdrop::Redraw() {
+  if (!renderer || !visible_) return;
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (label_) {
+    SDL_Rect dst{0, 0, labelW_, labelH_};
+    SDL_RenderCopy(renderer, label_, nullptr, &dst);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+}  // namespace plat::sdl

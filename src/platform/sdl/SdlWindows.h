@@ -1,0 +1,74 @@
+// Window and presenting: the game window, which composes its two picture
+// layers into one 512 x 432 frame and shows it when it changed, and the black
+// backdrop behind it with its hint label. Input, sound and the loop live in
+// SdlInput, SdlAudio and SdlBackend.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace plat::sdl {
+
+constexpr int kClientWidth = 512;
+constexpr int kClientHeight = 432;
+
+// A renderer for a window; the software one when the preferred one fails.
+SDL_Renderer* MakeRenderer(SDL_Window* window);
+
+// The game's icon (a BMP whose fuchsia is transparent); nothing when missing.
+void SetWindowIcon(SDL_Window* window, const char* bmpFile);
+
+class SdlMainWindow final : public MainWindow {
+ public:
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool mustPresent = true;  // the last frame shown is no longer on screen
+
+  ~SdlMainWindow() override { Release(); }
+  void Release();
+
+  void SetCaption(const std::string& utf8) override;
+  std::string Caption() const override { return caption_; }
+  void Close() override;
+  bool Closed() const override { return closed_; }
+  void Focus() override;
+
+  // Black, then Image1, then Image2; shown only when it differs from what is
+  // already on screen, so a still title costs no upload.
+  void Redraw();
+
+ private:
+  void Put(const Layer& layer);
+
+  std::string caption_;
+  bool closed_ = false;
+  std::vector<uint32_t> frame_, shown_;
+};
+
+class SdlBackdrop final : public BackdropWindow {
+ public:
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SdlMainWindow* main = nullptr;
+
+  ~SdlBackdrop() override { Release(); }
+  void Release();
+
+  void Show() override;
+  void Hide() override;
+  bool Visible() const override { return visible_; }
+  void SetLabel(const Bitmap& label) override;
+  void Redraw();
+
+ private:
+  bool visible_ = false;
+  SDL_Texture* label_ = nullptr;
+  int labelW_ = 0, labelH_ = 0;
+};
+
+}  // namespace plat::sdl
