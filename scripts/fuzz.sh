@@ -2,17 +2,18 @@
 # Builds the libFuzzer targets with clang-14 (AddressSanitizer and
 # UndefinedBehaviorSanitizer included) and runs them.
 #
-#   scripts/fuzz.sh [bmp|stage|play|all] [RUNS] [SECONDS]
+#   scripts/fuzz.sh [bmp|stage|demo|play|all] [RUNS] [SECONDS]
 #
-# bmp: the BMP decoder; stage: the stage reader and its refusals; play: the
+# bmp: the BMP decoder; stage: the stage reader and its refusals; demo: the
+# demo reader (what it accepts must write back to the same demo); play: the
 # stage reader followed by a few play ticks on every stage it accepts (about
-# a thousand times slower per input, so give it fewer runs); all: bmp and
-# stage. RUNS defaults to 10000000 executions per target, SECONDS (a
+# a thousand times slower per input, so give it fewer runs); all: bmp, stage
+# and demo. RUNS defaults to 10000000 executions per target, SECONDS (a
 # wall-clock cap per target) to 3600. The run is niced; findings land in
 # build-fuzz/findings/<target>-crash-*, the grown corpus in
 # build-fuzz/corpus/<target>. Seeds: the hand-made BMPs of
-# fuzz/make_bmp_seeds.py, the game's own pictures and the eight stage files
-# the build generates into build-fuzz/data.
+# fuzz/make_bmp_seeds.py, the game's own pictures, the eight stage files and
+# the eight shipped demos the build generates into build-fuzz/data.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 WHICH="${1:-all}"
@@ -27,23 +28,25 @@ targets=()
 case "$WHICH" in
   bmp) targets=(fuzz_bmp) ;;
   stage) targets=(fuzz_stage) ;;
+  demo) targets=(fuzz_demo) ;;
   play) targets=(fuzz_stage_play) ;;
-  all) targets=(fuzz_bmp fuzz_stage) ;;
-  *) echo "usage: $0 [bmp|stage|play|all] [RUNS] [SECONDS]" >&2; exit 2 ;;
+  all) targets=(fuzz_bmp fuzz_stage fuzz_demo) ;;
+  *) echo "usage: $0 [bmp|stage|demo|play|all] [RUNS] [SECONDS]" >&2; exit 2 ;;
 esac
 # The game's data, when its generators are part of the tree.
 help="$(cmake --build "$B" --target help)"
-for data in game-assets game-stages; do
+for data in game-assets game-stages game-demos; do
   if grep -q "^\.\.\. $data\$" <<<"$help"; then
     nice -n 10 cmake --build "$B" -j2 --target "$data" >/dev/null
   fi
 done
 nice -n 10 cmake --build "$B" -j2 --target "${targets[@]}"
 
-mkdir -p "$B/findings" "$B/corpus/seeds-bmp" "$B/corpus/seeds-stage"
+mkdir -p "$B/findings" "$B/corpus/seeds-bmp" "$B/corpus/seeds-stage" "$B/corpus/seeds-demo"
 python3 "$ROOT/fuzz/make_bmp_seeds.py" "$B/corpus/seeds-bmp"
 cp -f "$B"/data/bmp/*.bmp "$B/corpus/seeds-bmp/" 2>/dev/null || true
 cp -f "$B"/data/dat/*.dat "$B/corpus/seeds-stage/" 2>/dev/null || true
+cp -f "$B"/data/demos/*.demo "$B/corpus/seeds-demo/" 2>/dev/null || true
 python3 "$ROOT/fuzz/make_stage_seeds.py" "$B/corpus/seeds-stage"
 
 status=0
@@ -55,6 +58,7 @@ for t in "${targets[@]}"; do
   # truncated copies of them still reach every header path.
   maxlen=16384
   [ "$kind" = stage ] && maxlen=4096
+  [ "$kind" = demo ] && maxlen=4096
   echo "== $t: $RUNS runs, at most ${SECONDS_CAP}s"
   start=$(date +%s)
   if ! nice -n 10 "$B/$t" -runs="$RUNS" -max_total_time="$SECONDS_CAP" -max_len="$maxlen" \

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace plat {
@@ -24,6 +25,27 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t li
   }
   if (std::ferror(f)) ok = false;
   std::fclose(f);
+  return ok;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
+  const std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  int saved = errno;
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    std::remove(temp.c_str());
+    error = path + ": " + std::strerror(saved ? saved : EIO);
+  }
   return ok;
 }
 

@@ -15,6 +15,10 @@ std::string NativePath(const std::string& gamePath);
 // Reads a whole file (native path); false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 64u << 20);
 
+// Writes a whole file under a temporary name beside it and renames it into
+// place, so a crash never leaves half a file. False with a reason.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
+
 // The stage stream: exact-count reads and a one-byte peek.
 class Stream {
  public:

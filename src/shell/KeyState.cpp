@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+plat::Keyboard* SampledKeyboard = nullptr;
+
 void KeyState::Clear() {
   Current = InNone;
   Previous = InNone;
@@ -10,7 +12,7 @@ void KeyState::Clear() {
 }
 
 InputCode KeyState::Sample() {
-  plat::Keyboard& kb = plat::Platform().Keys();
+  plat::Keyboard& kb = SampledKeyboard ? *SampledKeyboard : plat::Platform().Keys();
   Previous = Current;
   if (kb.IsDown(plat::VK_ESCAPE)) {
     Current = InEscape;

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+namespace plat {
+class Keyboard;
+}
+
 enum InputCode : uint8_t {
   InLeft = 0,
   InRight = 1,
@@ -29,3 +33,7 @@ struct KeyState {
 };
 
 extern KeyState Keys;
+
+// When set, samples read these keys instead of the platform's keyboard: a
+// demo being played back holds its recorded keys here.
+extern plat::Keyboard* SampledKeyboard;

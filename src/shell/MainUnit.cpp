@@ -47,6 +47,7 @@ TMainForm::~TMainForm() {
   Timer2.SetEnabled(false);
   Window.OnClose = nullptr;
   plat::Platform().Sound().OnMusicNotify = nullptr;
+  if (playing_) SampledKeyboard = nullptr;
   if (MainForm == this) MainForm = nullptr;
 }
 
@@ -77,6 +78,11 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormClose() {
+  // A game being recorded is kept up to the moment the window went.
+  if (recording_ && recording_->Started) {
+    if (Timer1.Enabled() || Mode == ModeIntro) DemoStageEnded(DemoEnd::Quit);
+    FinishRecording();
+  }
   // Nothing may tick into released buffers.
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
@@ -106,20 +112,26 @@ void TMainForm::ShowFrame() { Image1.Picture.Draw(0, 0, *FrameBuffer); }
 
 void TMainForm::Timer1Timer() {
   if (boxUp_ || !FrameBuffer) return;
+  if (playing_ && (DemoEscape() || !DemoTickKeys())) return;
+  const bool samples = Player && Player->Life > 0;
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
-  switch (PlayWorldTick(buffers)) {
+  const PlayTickEvent event = PlayWorldTick(buffers);
+  if (recording_ && recording_->Started && samples) AppendSample(recording_->Game.Stages.back().Runs, KeysOfSample(Keys));
+  switch (event) {
     case PlayTickEvent::LastHeartLost:
       StopMusic();
       break;
     case PlayTickEvent::ShiftEscape:
-      StageClear();
+      if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
       return;
     case PlayTickEvent::None:
       break;
   }
   ShowFrame();
+  if (playing_) DrawDemoSign();
 
   if (Keys.Effective() == InEscape) {
+    if (!DemoStageEnded(DemoEnd::Escape)) return;
     Timer1.SetEnabled(false);
     Image1.Hide();
     StopMusic();
@@ -130,8 +142,11 @@ void TMainForm::Timer1Timer() {
   }
   if (Keys.Current == InBackdrop) ToggleBackdrop();
 
-  if (ActorList->Outcome == 2 || StageTicks >= StageTickLimit) ShowGameOver();
-  else if (ActorList->Outcome == 1) StageClear();
+  if (ActorList->Outcome == 2 || StageTicks >= StageTickLimit) {
+    if (DemoStageEnded(DemoEnd::Lost)) ShowGameOver();
+  } else if (ActorList->Outcome == 1) {
+    if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
+  }
 }
 
 // ------------------------------------------------------------- screen flow ----
@@ -139,11 +154,14 @@ void TMainForm::Timer1Timer() {
 void TMainForm::Timer2Timer() {
   // While an error box is up the flow is held back; the window closes after it.
   if (boxUp_ || Window.Closed()) return;
+  if (playing_ && DemoEscape()) return;
   switch (Mode) {
     case ModeTitle:
-      if (Keys.Sample() == InAction) {
-        LoadStage();
-        StopMusic();
+      if ((playing_ && !playing_->Started) || Keys.Sample() == InAction) {
+        const bool demo = playing_ != nullptr;
+        StartGame();
+        // A demo refused at its first stage is back on the title already.
+        if (!demo || Mode != ModeTitle) StopMusic();
       } else if (Keys.Current == InBackdrop) {
         ToggleBackdrop();
       }
@@ -161,7 +179,11 @@ void TMainForm::Timer2Timer() {
       if (FinalScoreStep()) ShowTitle();
       break;
     case ModeGameOver:
-      if (FinalScoreStep()) ShowSelect();
+      // A demo's game ends at its game over.
+      if (FinalScoreStep()) {
+        if (playing_) ShowTitle();
+        else ShowSelect();
+      }
       break;
     case ModeSelect:
       SelectStep();
@@ -169,6 +191,7 @@ void TMainForm::Timer2Timer() {
     default:
       break;
   }
+  if (playing_) DrawDemoSign();
 }
 
 void TMainForm::LoadScreen(const std::string& fileName) {
@@ -191,11 +214,16 @@ void TMainForm::ShowTitle() {
   canvas.BrushColor = StripColour;
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
   canvas.TextOut(180, 409, Format("High Score  %.5d", HighScore));
+  if (PracticeStage > 0) {
+    canvas.BrushColor = plat::clBlack;
+    canvas.TextOut(180, 384, Format("Practice: stage %d", PracticeStage));
+  }
   Mode = ModeTitle;
   Image2.Show();
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
   StartMusic();
+  DemoBackAtTitle();
 }
 
 void TMainForm::FailStage(const std::string& text) {
@@ -206,6 +234,11 @@ void TMainForm::FailStage(const std::string& text) {
 }
 
 void TMainForm::LoadStage() {
+  // A demo's game ends after the last stage it recorded.
+  if (playing_ && playing_->Started && playing_->Stage >= playing_->Game.Stages.size()) {
+    ShowTitle();
+    return;
+  }
   StageNumber += 1;
   StageTicks = 0;
   char fileName[32];
@@ -220,6 +253,7 @@ void TMainForm::LoadStage() {
     case StageReadResult::Ok:
       break;
   }
+  if (!DemoStageLoaded()) return;
   DrawStageBackground(*BackgroundBuffer);
   Player->Score = CarriedScore;
   Keys.Clear();
@@ -235,10 +269,12 @@ void TMainForm::LoadStage() {
 
 void TMainForm::IntroStep() {
   if (IntroTicks == 8) PlayWave(".\\wav\\Chime.wav");
+  if (playing_) DemoIntroSample();
   if (Keys.Sample() != InAction) {
     IntroTicks += 1;
     if (IntroTicks < 50) return;
   }
+  DemoPlayStarted();
   StopWaves();
   Timer1.SetEnabled(true);
   Timer2.SetEnabled(false);
@@ -256,6 +292,7 @@ void TMainForm::StageClear() {
 }
 
 void TMainForm::ShowEnding() {
+  FinishRecording();
   Timer1.SetEnabled(false);
   StopMusic();
   LoadScreen(".\\bmp\\Ending.bmp");
@@ -267,6 +304,7 @@ void TMainForm::ShowEnding() {
 }
 
 void TMainForm::ShowGameOver() {
+  FinishRecording();
   LoadScreen(".\\bmp\\GameOver.bmp");
   Image2.Show();
   CarriedScore = Player->Score;

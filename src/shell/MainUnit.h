@@ -3,12 +3,14 @@
 // screens and the music.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "graphics/KLoadBitmap.h"
 #include "platform/Platform.h"
+#include "shell/Demo.h"
 #include "stage/World.h"
 
 class MzStatusBar;
@@ -63,6 +65,21 @@ class TMainForm {
   void StartMusic();
   void StopMusic();
 
+  // --- demos and the practice start ----------------------------------------------
+  // The next game is recorded and written to `path` when it ends (game over,
+  // the ending, Escape, or the window closing); NextRandom is seeded with
+  // `seed` as its first stage loads.
+  void RecordNextGame(const std::string& path, uint64_t seed);
+  // The next title tick starts the demo's game. Until it is over the keyboard
+  // is ignored but for Escape, which stops it; then the title comes back.
+  void PlayDemo(Demo demo);
+  bool PlayingDemo() const { return playing_ != nullptr; }
+  // A played demo has ended: `asRecorded` is false when it was stopped by
+  // Escape or went out of step with its recording (`why` says how).
+  std::function<void(bool asRecorded, const std::string& why)> OnDemoDone;
+  // Games start at this stage instead of the first (0: the first).
+  int32_t PracticeStage = 0;
+
   // --- components -----------------------------------------------------------------
   plat::MainWindow& Window;
   plat::Layer& Image1;  // play frames
@@ -93,6 +110,35 @@ class TMainForm {
   void ShowFrame();
 
   bool boxUp_ = false;  // a modal box is up: the flow must not run beneath it
+
+  // Demo hooks of the flow (DemoFlow.cpp).
+  void StartGame();
+  bool DemoStageLoaded();
+  void DemoIntroSample();
+  void DemoPlayStarted();
+  bool DemoTickKeys();
+  bool DemoStageEnded(DemoEnd how);
+  void FinishRecording();
+  void StopDemo(const std::string& why);
+  void DemoBackAtTitle();
+  void DrawDemoSign();
+  bool DemoEscape();
+
+  struct Recording {
+    std::string Path;
+    Demo Game;
+    bool Started = false;
+  };
+  struct Playing {
+    Demo Game;
+    bool Started = false;
+    size_t Stage = 0;  // index of the stage being played, or the next one
+    std::unique_ptr<KeyPlayer> Keys;
+    HeldKeys Held;
+    std::string Stopped;  // why it was stopped, when it was
+  };
+  std::unique_ptr<Recording> recording_;
+  std::unique_ptr<Playing> playing_;
 };
 
 extern TMainForm* MainForm;
@@ -101,3 +147,8 @@ extern TMainForm* MainForm;
 extern const char* const MainCaption;
 constexpr int32_t StageCount = 8;
 constexpr int32_t StageTickLimit = 30000;
+
+// The tally's bonuses: one point for every play tick under two minutes (never
+// negative), 200 for every heart left.
+constexpr int32_t TimeBonus(int32_t stageTicks) { return stageTicks < 2400 ? 2400 - stageTicks : 0; }
+constexpr int32_t LifeBonus(int32_t life) { return life * 200; }

@@ -1,6 +1,5 @@
 // The stage-clear tally and the final scoring: one line a second, each with
 // its sound, on the picture in Image2.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -46,8 +45,7 @@ bool TMainForm::ClearTallyStep() {
       line = Format("Time       %.1f", StageTicks * 0.05);
       break;
     case 2: {
-      // One point for every play tick under two minutes; never negative.
-      const int32_t bonus = std::max(0, 2400 - StageTicks);
+      const int32_t bonus = TimeBonus(StageTicks);
       Player->Score += bonus;
       CarriedScore = Player->Score;
       PlayWave(ScoreUpWave);
@@ -55,7 +53,7 @@ bool TMainForm::ClearTallyStep() {
       break;
     }
     case 3: {
-      const int32_t bonus = Player->Life * 200;
+      const int32_t bonus = LifeBonus(Player->Life);
       Player->Score += bonus;
       CarriedScore = Player->Score;
       PlayWave(ScoreUpWave);

@@ -3,29 +3,40 @@
 // JSON (one object at the end, and one per tick with --trace).
 //
 //   yuzumaru-sim --stage FILE [--keys FILE] [--ticks N] [--seed N] [--trace]
-//                [--frame FILE.bmp] [--data DIR]
+//                [--frame FILE.bmp] [--data DIR] [--record FILE.demo]
+//   yuzumaru-sim --demo FILE [--trace] [--frame FILE.bmp] [--data DIR]
 //
-// Exit status: 0 after a run; 2 when the stage cannot be opened or read (the
-// game's message text on stderr); 64 on bad arguments.
+// A demo is played stage after stage from the stage files of the data folder,
+// with the tally's bonuses carried between stages as the game carries them;
+// the final object is that of the last stage, and --trace adds every tick and
+// each stage's last state. --record writes a single-stage run as a demo (the
+// stage file must be named MzMapNN.dat, which gives its number); the build
+// makes the shipped demos from the clearing runs this way.
+//
+// Exit status: 0 after a run; 1 when a demo's play goes out of step with its
+// recording; 2 when the stage cannot be opened or read (the game's message
+// text on stderr); 64 on bad arguments; 65 when a demo is refused (damaged,
+// another format version, or a stage file that is not the one recorded).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "KeyScript.h"
+#include "WorldJson.h"
 #include "characters/OfficeLady.h"
 #include "graphics/KLoadBitmap.h"
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
-#include "objects/Items.h"
 #include "platform/Bmp.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
+#include "shell/Demo.h"
+#include "shell/KeyScript.h"
 #include "shell/KeyState.h"
+#include "shell/MainUnit.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
@@ -33,19 +44,23 @@
 
 namespace {
 
+constexpr int kExitOutOfStep = 1;
 constexpr int kExitRead = 2;
 constexpr int kExitUsage = 64;
-constexpr int32_t kTickLimit = 30000;
+constexpr int kExitBadDemo = 65;
+constexpr int32_t kTickLimit = StageTickLimit;
 
 const char kUsage[] =
     "usage: yuzumaru-sim --stage FILE [--keys FILE] [--ticks N] [--seed N] [--trace]\n"
-    "                    [--frame FILE.bmp] [--data DIR]\n";
+    "                    [--frame FILE.bmp] [--data DIR] [--record FILE.demo]\n"
+    "       yuzumaru-sim --demo FILE [--trace] [--frame FILE.bmp] [--data DIR]\n";
 
 struct Options {
-  std::string stage, keys, frame, data;
+  std::string stage, keys, frame, data, demo, record;
   int64_t ticks = 1200;
   uint64_t seed = 1;
   bool trace = false;
+  bool ticksGiven = false, seedGiven = false;
 };
 
 bool ParseNumber(const std::string& s, int64_t max, int64_t& out) {
@@ -73,63 +88,130 @@ plat::Bitmap Picture(const std::filesystem::path& data, const char* name) {
   return b;
 }
 
-// --- JSON -------------------------------------------------------------------------
-
-std::string Quoted(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+// The stage load of the game: reading with its refusals, the background and
+// the first frame. 0, or the exit status after the game's message.
+int LoadStage(const std::string& path, PlayBuffers& buffers, int32_t score) {
+  StageTicks = 0;
+  plat::FileStream file(path);
+  ActorMap->Clear();
+  if (!file.IsOpen()) {
+    std::cerr << "ファイルオープンエラーが発生しました。\n";
+    return kExitRead;
   }
-  return out + "\"";
+  std::string why;
+  bool ok = ReadStageStream(file, &why);
+  file.Close();
+  if (!ok) {
+    std::cerr << "ファイル読み込みエラーが発生しました。\n(" << why << ")\n";
+    return kExitRead;
+  }
+  DrawStageBackground(*buffers.Background);
+  Player->Score = score;
+  Keys.Clear();
+  ComposeFirstFrame(buffers);
+  return 0;
 }
 
-std::string ActorFields(const Actor& a) {
-  std::ostringstream o;
-  o << "\"column\":" << a.Column << ",\"row\":" << a.Row << ",\"x\":" << a.PixelX << ",\"y\":" << a.PixelY
-    << ",\"facing\":" << int(a.Facing) << ",\"state\":" << Quoted(a.StateName()) << ",\"frame\":" << a.Frame
-    << ",\"step\":" << a.Step;
-  return o.str();
+// Why a run of play ticks stopped.
+enum class Stop { Ticks, ShiftEscape, Escape, Outcome, TickLimit, KeysOut, Quit };
+
+const char* StopName(Stop s) {
+  switch (s) {
+    case Stop::Ticks: return "ticks";
+    case Stop::ShiftEscape: return "shift-escape";
+    case Stop::Escape: return "escape";
+    case Stop::Outcome: return "outcome";
+    case Stop::TickLimit: return "tick-limit";
+    case Stop::KeysOut: return "keys-out";
+    case Stop::Quit: return "quit";
+  }
+  return "ticks";
 }
 
-std::string WorldJson(int64_t tick, const char* end) {
-  std::ostringstream o;
-  o << "{\"tick\":" << tick << ",\"stage_ticks\":" << StageTicks << ",\"outcome\":" << int(ActorList->Outcome)
-    << ",\"spawn_points\":" << ItemMap->SpawnPoints << ",\"dasher\":";
-  Actor* dasher = ActorList->Dasher;
-  if (!dasher) {
-    o << "null";
-  } else if (dasher == Player) {
-    o << "\"player\"";
-  } else {
-    int index = -1;
-    for (int32_t i = 0; i < ActorList->Count; ++i)
-      if (ActorList->Others[i].get() == dasher) index = i;
-    o << index;
-  }
-  const OfficeLady& p = *Player;
-  o << ",\"player\":{" << ActorFields(p) << ",\"life\":" << p.Life << ",\"score\":" << p.Score
-    << ",\"papers\":" << p.PapersTaken << ",\"charge\":" << p.Charge << ",\"blink\":" << p.BlinkTicks << "}";
-  o << ",\"actors\":[";
-  for (int32_t i = 0; i < ActorList->Count; ++i) {
-    const Actor& a = *ActorList->Others[i];
-    o << (i ? "," : "") << "{\"kind\":" << Quoted(a.KindName()) << "," << ActorFields(a) << "}";
-  }
-  o << "],\"items\":[";
-  bool first = true;
-  for (int32_t r = 0; r < GridSize; ++r) {
-    for (int32_t c = 0; c < GridSize; ++c) {
-      const Item* it = ItemMap->Items[c][r];
-      if (!it) continue;
-      o << (first ? "" : ",") << "{\"kind\":" << Quoted(it->KindName()) << ",\"index\":" << int(it->Chip.Index)
-        << ",\"column\":" << c << ",\"row\":" << r << "}";
-      first = false;
+// Play ticks as the main window runs them, with the keys of each sample from
+// `keys`, until play stops or `maxTicks` have run. `strict`: a sample the
+// script has no keys left for stops the run (a demo must not play on).
+// `samples`, when given, gets the keys of every sample as a demo keeps them.
+Stop PlayTicks(plat::HeadlessBackend& backend, PlayBuffers& buffers, KeyPlayer& keys, int64_t maxTicks,
+               bool strict, bool trace, int32_t stage, int64_t& tick, std::vector<KeyRun>* samples = nullptr) {
+  tick = 0;
+  while (tick < maxTicks) {
+    // The keys are sampled only while she lives; the script follows samples.
+    const bool sampled = Player->Life > 0;
+    if (sampled) {
+      if (strict && !keys.Remaining()) return Stop::KeysOut;
+      backend.ReleaseAllKeys();
+      for (int vk : keys.Next()) backend.SetKey(vk, true);
     }
+    PlayTickEvent event = PlayWorldTick(buffers);
+    if (samples && sampled) AppendSample(*samples, KeysOfSample(Keys));
+    tick += 1;
+    if (trace) std::cout << WorldJson(tick, nullptr, stage) << "\n";
+    if (event == PlayTickEvent::ShiftEscape) return Stop::ShiftEscape;
+    if (Keys.Effective() == InEscape) return Stop::Escape;
+    if (ActorList->Outcome != 0) return Stop::Outcome;
+    if (StageTicks >= kTickLimit) return Stop::TickLimit;
   }
-  o << "]";
-  if (end) o << ",\"end\":" << Quoted(end);
-  o << "}";
-  return o.str();
+  return strict ? Stop::Quit : Stop::Ticks;
+}
+
+DemoEnd EndOf(Stop stop) {
+  switch (stop) {
+    case Stop::ShiftEscape: return DemoEnd::Cleared;
+    case Stop::Escape: return DemoEnd::Escape;
+    case Stop::Outcome: return ActorList->Outcome == 1 ? DemoEnd::Cleared : DemoEnd::Lost;
+    case Stop::TickLimit: return DemoEnd::Lost;
+    default: return DemoEnd::Quit;
+  }
+}
+
+// The demo's stages one after another, as the screen flow plays them.
+int PlayDemo(const Options& opt, plat::HeadlessBackend& backend, PlayBuffers& buffers) {
+  Demo demo;
+  std::string error;
+  if (!LoadDemoFile(opt.demo, opt.data, demo, error)) {
+    std::cerr << "yuzumaru-sim: " << error << "\n";
+    return kExitBadDemo;
+  }
+  SeedRandom(demo.Seed);
+  int32_t carried = 0;
+  for (const DemoStage& stage : demo.Stages) {
+    const std::string path = opt.data + "/" + plat::NativePath(StageFileName(stage.Number));
+    if (int status = LoadStage(path, buffers, carried)) return status;
+    // The intro's last sample, from the cleared keys of the stage start.
+    backend.ReleaseAllKeys();
+    for (int vk : stage.IntroKeys) backend.SetKey(vk, true);
+    Keys.Sample();
+
+    KeyPlayer keys(stage.Runs);
+    int64_t tick = 0;
+    // A stage recorded up to the window closing runs to the tick it closed at.
+    const int64_t limit = stage.End == DemoEnd::Quit ? stage.EndTicks : kTickLimit;
+    const Stop stop = PlayTicks(backend, buffers, keys, limit, true, opt.trace, stage.Number, tick);
+    const bool last = &stage == &demo.Stages.back();
+    if (opt.trace || last) std::cout << WorldJson(tick, StopName(stop), stage.Number) << "\n";
+    const DemoEnd end = EndOf(stop);
+    if (stop == Stop::KeysOut || end != stage.End || StageTicks != stage.EndTicks || keys.Remaining()) {
+      std::cerr << "yuzumaru-sim: " << opt.demo << ": out of step: stage " << stage.Number << " ended "
+                << (stop == Stop::KeysOut ? "needing keys the recording does not have" : DemoEndName(end))
+                << " at tick " << StageTicks << (keys.Remaining() ? " with recorded keys left" : "")
+                << ", recorded " << DemoEndName(stage.End) << " at tick " << stage.EndTicks << "\n";
+      return kExitOutOfStep;
+    }
+    // The tally carries the score with both bonuses into the next stage.
+    if (end == DemoEnd::Cleared) carried = Player->Score + TimeBonus(StageTicks) + LifeBonus(Player->Life);
+  }
+  return 0;
+}
+
+// The number NN of a stage file named MzMapNN.dat, or 0.
+int32_t StageNumberOf(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() != 11 || name.rfind("MzMap", 0) != 0 || name.substr(7) != ".dat") return 0;
+  const std::string digits = name.substr(5, 2);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const int32_t n = std::atoi(digits.c_str());
+  return n >= 1 && n <= StageCount ? n : 0;
 }
 
 }  // namespace
@@ -146,32 +228,43 @@ int main(int argc, char** argv) {
     std::string v;
     if (a == "--stage") {
       if (!value(opt.stage)) return Usage("--stage needs a file");
+    } else if (a == "--demo") {
+      if (!value(opt.demo)) return Usage("--demo needs a file");
     } else if (a == "--keys") {
       if (!value(opt.keys)) return Usage("--keys needs a file");
+    } else if (a == "--record") {
+      if (!value(opt.record)) return Usage("--record needs a file");
     } else if (a == "--frame") {
       if (!value(opt.frame)) return Usage("--frame needs a file");
     } else if (a == "--data") {
       if (!value(opt.data)) return Usage("--data needs a folder");
     } else if (a == "--ticks") {
       if (!value(v) || !ParseNumber(v, kTickLimit, opt.ticks)) return Usage("--ticks needs a number from 0 to 30000");
+      opt.ticksGiven = true;
     } else if (a == "--seed") {
       int64_t s;
       if (!value(v) || !ParseNumber(v, INT64_MAX, s)) return Usage("--seed needs a non-negative number");
       opt.seed = uint64_t(s);
+      opt.seedGiven = true;
     } else if (a == "--trace") {
       opt.trace = true;
     } else {
       return Usage("unknown argument '" + a + "'");
     }
   }
-  if (opt.stage.empty()) return Usage("--stage is required");
+  if (opt.demo.empty() && opt.stage.empty()) return Usage("--stage or --demo is required");
+  if (!opt.demo.empty() && (!opt.stage.empty() || !opt.keys.empty() || opt.ticksGiven || opt.seedGiven ||
+                            !opt.record.empty()))
+    return Usage("--demo brings its own stages, keys, ticks and seed");
+  if (!opt.record.empty() && StageNumberOf(opt.stage) == 0)
+    return Usage("--record needs a stage file named MzMap01.dat to MzMap08.dat");
 
-  std::vector<sim::KeyRun> runs;
+  std::vector<KeyRun> runs;
   if (!opt.keys.empty()) {
     std::vector<uint8_t> bytes;
     if (!plat::ReadWholeFile(opt.keys, bytes, 16u << 20)) return Usage("cannot read the key script " + opt.keys);
     std::string error;
-    if (!sim::ParseKeyScript(std::string(bytes.begin(), bytes.end()), runs, error))
+    if (!ParseKeyScript(std::string(bytes.begin(), bytes.end()), runs, error))
       return Usage("key script " + opt.keys + ", " + error);
   }
 
@@ -180,7 +273,8 @@ int main(int argc, char** argv) {
   WorldSetup();
   SeedRandom(opt.seed);
 
-  std::filesystem::path data = opt.data.empty() ? ExecutableDir() / "data" : std::filesystem::path(opt.data);
+  if (opt.data.empty()) opt.data = (ExecutableDir() / "data").string();
+  const std::filesystem::path data = opt.data;
   KLoadBitmap sheet1(Picture(data, "MzChips1.bmp"), 32, 24), sheet2(Picture(data, "MzChips2.bmp"), 32, 24);
   auto images = std::make_unique<TMzImageManager>(sheet1, sheet2);
   ImageManager = images.get();
@@ -188,62 +282,38 @@ int main(int argc, char** argv) {
   plat::Bitmap heart = Picture(data, "heart.bmp"), timeFont = Picture(data, "TimeFont.bmp");
   std::unique_ptr<MzStatusBar> statusBar;
   if (!heart.Empty() && !timeFont.Empty()) statusBar = std::make_unique<MzStatusBar>(heart, timeFont);
-
-  // The stage load: reading with the game's refusals, then the first frame.
-  StageTicks = 0;
-  plat::FileStream file(opt.stage);
-  ActorMap->Clear();
-  if (!file.IsOpen()) {
-    std::cerr << "ファイルオープンエラーが発生しました。\n";
-    return kExitRead;
-  }
-  std::string why;
-  bool ok = ReadStageStream(file, &why);
-  file.Close();
-  if (!ok) {
-    std::cerr << "ファイル読み込みエラーが発生しました。\n(" << why << ")\n";
-    return kExitRead;
-  }
   TBitmap frame(512, 432), background(512, 432);
-  DrawStageBackground(background);
-  Player->Score = 0;
-  Keys.Clear();
   PlayBuffers buffers{&frame, &background, spot.Empty() ? nullptr : &spot, statusBar.get()};
-  ComposeFirstFrame(buffers);
-
-  sim::KeyPlayer keys(std::move(runs));
-  const char* end = "ticks";
-  int64_t tick = 0;
-  while (tick < opt.ticks) {
-    // The keys are sampled only while she lives; the script follows samples.
-    if (Player->Life > 0) {
-      backend.ReleaseAllKeys();
-      for (int vk : keys.Next()) backend.SetKey(vk, true);
-    }
-    PlayTickEvent event = PlayWorldTick(buffers);
-    tick += 1;
-    if (opt.trace) std::cout << WorldJson(tick, nullptr) << "\n";
-    if (event == PlayTickEvent::ShiftEscape) {
-      end = "shift-escape";
-      break;
-    }
-    if (Keys.Effective() == InEscape) {
-      end = "escape";
-      break;
-    }
-    if (ActorList->Outcome != 0) {
-      end = "outcome";
-      break;
-    }
-    if (StageTicks >= kTickLimit) {
-      end = "tick-limit";
-      break;
-    }
-  }
-  std::cout << WorldJson(tick, end) << "\n";
 
   int status = 0;
-  if (!opt.frame.empty() && !plat::SaveBmp(opt.frame, frame)) {
+  if (!opt.demo.empty()) {
+    status = PlayDemo(opt, backend, buffers);
+  } else if ((status = LoadStage(opt.stage, buffers, 0)) == 0) {
+    KeyPlayer keys(std::move(runs));
+    int64_t tick = 0;
+    DemoStage played;
+    const Stop stop = PlayTicks(backend, buffers, keys, opt.ticks, false, opt.trace, 0, tick, &played.Runs);
+    std::cout << WorldJson(tick, StopName(stop)) << "\n";
+    if (!opt.record.empty()) {
+      // Cleared keys at the start are the intro's last sample with nothing held.
+      Demo demo;
+      demo.Seed = opt.seed;
+      demo.First = played.Number = StageNumberOf(opt.stage);
+      std::vector<uint8_t> bytes;
+      plat::ReadWholeFile(opt.stage, bytes, 1u << 20);
+      played.Checksum = Crc32(bytes.data(), bytes.size());
+      played.End = EndOf(stop);
+      played.EndTicks = StageTicks;
+      demo.Stages.push_back(std::move(played));
+      std::string error;
+      if (!plat::WriteFileAtomic(opt.record, FormatDemo(demo), error)) {
+        std::cerr << "yuzumaru-sim: " << error << "\n";
+        status = 1;
+      }
+    }
+  }
+
+  if (status == 0 && !opt.frame.empty() && !plat::SaveBmp(opt.frame, frame)) {
     std::cerr << "yuzumaru-sim: cannot write " << opt.frame << "\n";
     status = 1;
   }

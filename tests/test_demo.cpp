@@ -1,0 +1,386 @@
+// Demos: the text form and its refusals, recording a game through the real
+// screen flow on the headless back-end, and playing it back both in the
+// window's flow and in yuzumaru-sim, which must reach the same state.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WorldJson.h"
+#include "characters/OfficeLady.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "shell/Demo.h"
+#include "shell/KeyState.h"
+#include "stage/MzActorList.h"
+#include "support/ShellFixture.h"
+
+using namespace yztest;
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(plat::ReadWholeFile(path, bytes)) << path;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> BuiltStage(int n) {
+  std::vector<uint8_t> bytes;
+  char path[64];
+  std::snprintf(path, sizeof path, "%s/dat/MzMap%02d.dat", YZ_DATA_DIR, n);
+  EXPECT_TRUE(plat::ReadWholeFile(path, bytes)) << path;
+  return bytes;
+}
+
+std::vector<KeyRun> ClearingRun(int n) {
+  char path[96];
+  std::snprintf(path, sizeof path, "%s/data/stages/keys/MzMap%02d.keys", YZ_SOURCE_DIR, n);
+  std::vector<KeyRun> runs;
+  std::string error;
+  EXPECT_TRUE(ParseKeyScript(ReadText(path), runs, error)) << error;
+  return runs;
+}
+
+Demo ShippedDemo(int n) {
+  char path[64];
+  std::snprintf(path, sizeof path, "%s/demos/MzMap%02d.demo", YZ_DATA_DIR, n);
+  Demo demo;
+  std::string error;
+  EXPECT_TRUE(ParseDemo(ReadText(path), demo, error)) << error;
+  return demo;
+}
+
+// The last line yuzumaru-sim prints for the demo, and its exit status.
+std::string SimDemo(const std::string& demo, const std::string& data, int& status) {
+  const std::string cmd = std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-sim\" --demo \"" + demo + "\" --data \"" +
+                          data + "\" 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out, last;
+  char buf[4096];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  status = p ? pclose(p) : -1;
+  status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  size_t end = out.find_last_not_of('\n');
+  if (end == std::string::npos) return "";
+  size_t start = out.rfind('\n', end);
+  return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// Plays the running stage with one script run per sample until play stops.
+void PlayStage(ShellFixture& f, const std::vector<KeyRun>& runs, int64_t maxTicks = 30000) {
+  KeyPlayer keys(runs);
+  for (int64_t t = 0; t < maxTicks && f.Form->Timer1.Enabled(); ++t) {
+    if (Player->Life > 0) {
+      f.Backend.ReleaseAllKeys();
+      for (int vk : keys.Next()) f.Press(vk);
+    }
+    f.Advance(f.Form->Timer1.NextDue() - f.Backend.Now());
+  }
+  f.Backend.ReleaseAllKeys();
+}
+
+// From the title into play, with `intro` held through the whole intro.
+void StartStage(ShellFixture& f, std::vector<int> intro) {
+  for (int vk : intro) f.Press(vk);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Timer1.Enabled(); }, 30000));
+  f.Backend.ReleaseAllKeys();
+}
+
+struct Done {
+  bool called = false, whole = false;
+  std::string why;
+};
+
+// The world when play stopped: the title has set StageTicks back to 0, the
+// rest is as the last play tick left it.
+std::string JsonAtEnd(int32_t stageTicks) {
+  const int32_t saved = StageTicks;
+  StageTicks = stageTicks;
+  std::string json = WorldJson(stageTicks, nullptr);
+  StageTicks = saved;
+  return json;
+}
+
+void WatchDemo(ShellFixture& f, Done& done) {
+  f.Form->OnDemoDone = [&done](bool whole, const std::string& why) {
+    done.called = true;
+    done.whole = whole;
+    done.why = why;
+  };
+}
+
+}  // namespace
+
+TEST(Demo, TextFormRoundTrips) {
+  Demo demo;
+  demo.Seed = 18446744073709551615ull;
+  demo.First = 7;
+  DemoStage a;
+  a.Number = 7;
+  a.Checksum = 0x0012abcd;
+  a.IntroKeys = {plat::VK_Z, plat::VK_SHIFT};
+  AppendSample(a.Runs, {plat::VK_LEFT});
+  AppendSample(a.Runs, {plat::VK_LEFT});
+  AppendSample(a.Runs, {});
+  AppendSample(a.Runs, {plat::VK_F9, plat::VK_CONTROL});
+  a.End = DemoEnd::Cleared;
+  a.EndTicks = 10;
+  DemoStage b;
+  b.Number = 8;
+  b.Checksum = 0xffffffff;
+  b.End = DemoEnd::Lost;
+  b.EndTicks = 30000;
+  demo.Stages = {a, b};
+  ASSERT_EQ(a.Runs.size(), 3u);
+  EXPECT_EQ(a.Runs[0].count, 2);
+
+  const std::string text = FormatDemo(demo);
+  EXPECT_NE(text.find("crc 7 0012abcd\n"), std::string::npos);
+  EXPECT_NE(text.find("stage 7 Z+Shift\n2 Left\n1 -\n1 F9+Ctrl\nend cleared 10\n"), std::string::npos);
+  Demo back;
+  std::string error;
+  ASSERT_TRUE(ParseDemo(text, back, error)) << error;
+  EXPECT_EQ(back, demo);
+}
+
+TEST(Demo, SampleKeysGiveBackTheSameSample) {
+  // Every code with Shift and Ctrl: the keys a demo keeps sample to the same
+  // Current, Shift and Ctrl from the cleared state.
+  plat::HeadlessBackend backend;
+  plat::SetPlatform(&backend);
+  const std::vector<std::vector<int>> held = {
+      {}, {plat::VK_LEFT}, {plat::VK_RIGHT, plat::VK_DOWN}, {plat::VK_X}, {plat::VK_LEFT, plat::VK_RIGHT},
+      {plat::VK_DOWN, plat::VK_CONTROL}, {plat::VK_ESCAPE, plat::VK_Z, plat::VK_SHIFT}, {plat::VK_SPACE},
+      {plat::VK_F9, plat::VK_Z}};
+  for (const auto& keys : held) {
+    KeyState live;
+    live.Clear();
+    backend.ReleaseAllKeys();
+    for (int vk : keys) backend.SetKey(vk, true);
+    live.Sample();
+    KeyState replay;
+    replay.Clear();
+    backend.ReleaseAllKeys();
+    for (int vk : KeysOfSample(live)) backend.SetKey(vk, true);
+    replay.Sample();
+    EXPECT_EQ(replay.Current, live.Current) << KeyNames(keys);
+    EXPECT_EQ(replay.Shift, live.Shift) << KeyNames(keys);
+    EXPECT_EQ(replay.Ctrl, live.Ctrl) << KeyNames(keys);
+  }
+  plat::SetPlatform(nullptr);
+}
+
+TEST(Demo, DamagedOrForeignTextIsRefusedWithTheLine) {
+  const std::string head = "yuzumaru-demo 1\nseed 5\nfirst 2\ncrc 2 0000abcd\n";
+  const std::string good = head + "stage 2 -\n3 Left\nend escape 3\n";
+  Demo demo;
+  std::string error;
+  ASSERT_TRUE(ParseDemo(good, demo, error)) << error;
+  const struct {
+    std::string text, why;
+  } cases[] = {
+      {"", "empty"},
+      {"yuzumaru-demo 2\n" + good.substr(16), "line 1: demo format version 2; this game reads version 1"},
+      {"3 Left\n", "line 1: not a demo"},
+      {"yuzumaru-demo 1\nseed -5\n", "line 2: expected 'seed N'"},
+      {"yuzumaru-demo 1\nseed 18446744073709551616\n", "line 2: expected 'seed N'"},
+      {"yuzumaru-demo 1\nseed 5\nfirst 9\n", "line 3: expected 'first N'"},
+      {"yuzumaru-demo 1\nseed 5\nfirst 2\ncrc 3 0000abcd\n", "line 4: expected the checksum of stage 2"},
+      {"yuzumaru-demo 1\nseed 5\nfirst 2\ncrc 2 ABCD\n", "line 4: a checksum is eight"},
+      {head + "stage 3 -\n", "line 5: expected 'stage 2 KEYS'"},
+      {head + "stage 2 Jump\n", "line 5: unknown key 'Jump'"},
+      {head + "stage 2 -\n3 Left+Fly\n", "line 6: unknown key 'Fly'"},
+      {head + "stage 2 -\nthree Left\n", "line 6: bad count"},
+      {head + "stage 2 -\n3 Left\nend escape 2\n", "line 7: more key samples than play ticks"},
+      {head + "stage 2 -\n3 Left\nend won 3\n", "line 7: expected 'end cleared|lost|escape|quit TICKS'"},
+      {head + "stage 2 -\n3 Left\nend lost 30001\n", "line 7: expected 'end"},
+      {head + "stage 2 -\n30001 Left\n", "line 6: more key samples than a stage can have"},
+      {head + "stage 2 -\n3 Left\n", "cut short"},
+      {head + "stage 2 -\n3 Left\nend lost 9\nstage 3 -\n", "line 8: nothing may follow a stage that ended lost"},
+      {head + "stage 2 -\n3 Left\nend cleared 9\nstage 3 -\n", "line 8: a stage without a checksum"},
+      {head + "crc 3 00000000\nstage 2 -\nend escape 3\n", "the header names stages the demo does not play"},
+      {good + "1 Left\n", "line 8: nothing may follow a stage that ended escape"},
+      {head + std::string("stage 2 -\n3 Le\0ft\n", 18), "a NUL byte"},
+  };
+  for (const auto& c : cases) {
+    error.clear();
+    EXPECT_FALSE(ParseDemo(c.text, demo, error)) << c.text;
+    EXPECT_NE(error.find(c.why), std::string::npos) << "'" << error << "' for:\n" << c.text;
+  }
+}
+
+TEST(Demo, AGameRecordedThroughTheScreenFlowPlaysBackToTheSameState) {
+  ShellFixture f;
+  f.WriteStage(1, BuiltStage(1));
+  f.WriteStage(2, BuiltStage(2));
+  const std::string path = f.Folder + "/game.demo";
+  f.Start();
+  f.Form->RecordNextGame(path, 1);
+
+  // Stage 1 by its clearing run, with nothing held through the intro (as the
+  // build's demo of it assumes); stage 2 entered with Z and left with Escape.
+  f.Press(plat::VK_Z);
+  f.Advance(80);
+  f.Release(plat::VK_Z);
+  StartStage(f, {});
+  PlayStage(f, ClearingRun(1));
+  ASSERT_EQ(f.Form->Mode, ModeTally);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeIntro; }, 20000));
+  StartStage(f, {plat::VK_Z});
+  PlayStage(f, {{7, {plat::VK_RIGHT}}, {1, {plat::VK_UP}}, {9, {}}, {12, {plat::VK_SPACE}}, {20, {}},
+                {3, {plat::VK_ESCAPE}}});
+  ASSERT_EQ(f.Form->Mode, ModeTitle);
+  const int32_t score = Player->Score;
+
+  Demo demo;
+  std::string error;
+  ASSERT_TRUE(ParseDemo(ReadText(path), demo, error)) << error;
+  EXPECT_EQ(demo.Seed, 1u);
+  EXPECT_EQ(demo.First, 1);
+  ASSERT_EQ(demo.Stages.size(), 2u);
+  // Stage 1 is exactly the shipped demo the build made from the same run.
+  EXPECT_EQ(demo.Stages[0], ShippedDemo(1).Stages[0]);
+  EXPECT_EQ(demo.Stages[1].IntroKeys, std::vector<int>{plat::VK_Z});
+  EXPECT_EQ(demo.Stages[1].End, DemoEnd::Escape);
+  EXPECT_EQ(demo.Stages[1].EndTicks, 50);
+  EXPECT_EQ(demo.Stages[1].Samples(), 50);
+  const std::string recorded = JsonAtEnd(50);
+
+  // yuzumaru-sim reaches the same state, as its last line says.
+  int status = -1;
+  const std::string sim = SimDemo(path, f.Folder, status);
+  EXPECT_EQ(status, 0) << sim;
+  const std::string withoutStage = "{" + sim.substr(sim.find("\"tick\""));
+  EXPECT_EQ(sim.rfind("{\"stage\":2,", 0), 0u) << sim;
+  EXPECT_EQ(withoutStage, recorded.substr(0, recorded.size() - 1) + ",\"end\":\"escape\"}");
+
+  // So does the window's own playback, whatever the keyboard holds meanwhile.
+  f.Advance(20000);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeTitle; }, 60000));
+  Done done;
+  WatchDemo(f, done);
+  f.Form->PlayDemo(demo);
+  f.Press(plat::VK_LEFT);
+  f.Press(plat::VK_Z);
+  bool signSeen = false;
+  const plat::FontSpec font{"ＭＳ ゴシック", 20, plat::clWhite};
+  const int signX = 512 - plat::RenderText(font, plat::clBlack, "DEMO").Width() - 4;
+  ASSERT_TRUE(f.Backend.AdvanceUntil(
+      [&] {
+        if (f.Form->Timer1.Enabled() && ShellFixture::TextAt(f.Backend.Main().Image1.Picture, signX, 4, font,
+                                                             plat::clBlack, "DEMO"))
+          signSeen = true;
+        return done.called;
+      },
+      200000));
+  EXPECT_TRUE(done.whole) << done.why;
+  EXPECT_EQ(JsonAtEnd(50), recorded);
+  EXPECT_EQ(Player->Score, score);
+  EXPECT_TRUE(signSeen);
+  EXPECT_EQ(f.Form->Mode, ModeTitle);
+  EXPECT_FALSE(f.Form->PlayingDemo());
+  EXPECT_EQ(SampledKeyboard, nullptr);
+
+  // Only one game is recorded: the next one leaves the file as it is.
+  const std::string text = ReadText(path);
+  f.Backend.ReleaseAllKeys();
+  f.Advance(200);
+  f.Press(plat::VK_Z);
+  f.Advance(80);
+  f.Release(plat::VK_Z);
+  StartStage(f, {});
+  PlayStage(f, {{5, {}}, {1, {plat::VK_ESCAPE}}});
+  EXPECT_EQ(f.Form->Mode, ModeTitle);
+  EXPECT_EQ(ReadText(path), text);
+}
+
+TEST(Demo, AGameCutShortByClosingTheWindowIsKeptToThatTick) {
+  ShellFixture f;
+  f.WriteStage(3, BuiltStage(3));
+  const std::string path = f.Folder + "/closed.demo";
+  f.Start();
+  f.Form->PracticeStage = 3;
+  f.Form->ShowTitle();
+  EXPECT_TRUE(ShellFixture::TextAt(f.Backend.Main().Image2.Picture, 180, 384, plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite},
+                                   plat::clBlack, "Practice: stage 3"));
+  f.Form->RecordNextGame(path, 99);
+  f.Press(plat::VK_SPACE);
+  f.Advance(80);
+  f.Release(plat::VK_SPACE);
+  EXPECT_EQ(f.Form->StageNumber, 3);
+  StartStage(f, {plat::VK_LEFT});
+  PlayStage(f, ClearingRun(3), 100);
+  const std::string recorded = WorldJson(StageTicks, nullptr);
+  f.Backend.Main().Close();
+
+  Demo demo;
+  std::string error;
+  ASSERT_TRUE(ParseDemo(ReadText(path), demo, error)) << error;
+  EXPECT_EQ(demo.First, 3);
+  ASSERT_EQ(demo.Stages.size(), 1u);
+  EXPECT_EQ(demo.Stages[0].End, DemoEnd::Quit);
+  EXPECT_EQ(demo.Stages[0].EndTicks, 100);
+  EXPECT_EQ(demo.Stages[0].IntroKeys, std::vector<int>{plat::VK_LEFT});
+  int status = -1;
+  const std::string sim = SimDemo(path, f.Folder, status);
+  EXPECT_EQ(status, 0) << sim;
+  EXPECT_EQ("{" + sim.substr(sim.find("\"tick\"")), recorded.substr(0, recorded.size() - 1) + ",\"end\":\"quit\"}");
+}
+
+TEST(Demo, PlaybackStopsOnEscapeOutOfStepOrOnAnotherStage) {
+  const Demo shipped = ShippedDemo(1);
+  Demo shortened = shipped;
+  if (--shortened.Stages[0].Runs.back().count == 0) shortened.Stages[0].Runs.pop_back();
+  Demo otherStage = shipped;
+  otherStage.Stages[0].Checksum ^= 1;
+  const struct {
+    const char* name;
+    const Demo& demo;
+    bool escape;
+    const char* why;
+  } cases[] = {
+      {"escape", shipped, true, "stopped by Escape"},
+      {"keys missing", shortened, false, "the recording has none left (recorded: cleared at tick 615)"},
+      {"changed stage", otherStage, false, "stage 1 is not the one the demo was recorded on"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellFixture f;
+    f.WriteStage(1, BuiltStage(1));
+    f.Start();
+    Done done;
+    WatchDemo(f, done);
+    f.Form->PlayDemo(c.demo);
+    if (c.escape) {
+      ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Timer1.Enabled(); }, 20000));
+      f.PlayTicks(40);
+      f.Press(plat::VK_ESCAPE);
+    }
+    ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return done.called; }, 100000));
+    EXPECT_FALSE(done.whole);
+    EXPECT_NE(done.why.find(c.why), std::string::npos) << done.why;
+    EXPECT_EQ(f.Form->Mode, ModeTitle);
+    EXPECT_FALSE(f.Form->Timer1.Enabled());
+    EXPECT_EQ(SampledKeyboard, nullptr);
+  }
+}
+
+TEST(Demo, StageFilesAreCheckedAgainstTheRecording) {
+  ShellFixture f;
+  f.WriteStage(1, BuiltStage(1));
+  Demo demo = ShippedDemo(1);
+  std::string error;
+  EXPECT_TRUE(DemoStagesMatch(demo, f.Folder, error)) << error;
+  std::vector<uint8_t> changed = BuiltStage(1);
+  changed[600] ^= 0x01;
+  f.WriteStage(1, changed);
+  EXPECT_FALSE(DemoStagesMatch(demo, f.Folder, error));
+  EXPECT_EQ(error, "stage 1 (dat/MzMap01.dat) is not the one the demo was recorded on");
+  f.RemoveFile("dat/MzMap01.dat");
+  EXPECT_FALSE(DemoStagesMatch(demo, f.Folder, error));
+  EXPECT_EQ(error, "stage 1 (dat/MzMap01.dat) cannot be read");
+  EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
+}

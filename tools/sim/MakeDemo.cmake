@@ -1,0 +1,15 @@
+# Turns a clearing run (data/stages/keys/MzMapNN.keys) into a demo of its
+# stage: the seed comes from the script's "# seed N" line, the stage file is
+# the one the build made.
+#   cmake -DSIM=... -DSTAGE=.../MzMapNN.dat -DKEYS=... -DOUT=... -P MakeDemo.cmake
+file(STRINGS "${KEYS}" seed_line REGEX "^# seed [0-9]+$")
+if(NOT seed_line)
+  message(FATAL_ERROR "${KEYS} has no '# seed N' line")
+endif()
+string(REGEX REPLACE "^# seed ([0-9]+)$" "\\1" seed "${seed_line}")
+execute_process(
+  COMMAND "${SIM}" --stage "${STAGE}" --keys "${KEYS}" --seed "${seed}" --ticks 30000 --record "${OUT}"
+  OUTPUT_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "yuzumaru-sim could not make ${OUT} (exit ${rc})")
+endif()
