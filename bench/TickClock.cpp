@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
   const int64_t seconds = argc > 1 ? std::atoll(argv[1]) : 600;
   std::string error;
-  auto backend = plat::MakeSdlBackend(error);
+  auto backend = plat::MakeSdlBackend(plat::SdlOptions{}, error);
   if (!backend) {
     std::fprintf(stderr, "cannot open the back-end: %s\n", error.c_str());
     return 1;

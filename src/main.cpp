@@ -1,5 +1,5 @@
-// Program entry: find the game data, check the fonts, open the SDL back-end
-// and run the game.
+// Program entry: read the command line, find the game data, check the fonts,
+// open the SDL back-end and run the game.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "platform/sdl/SdlBackend.h"
 #include "shell/Application.h"
+#include "shell/CommandLine.h"
 
 namespace {
 
@@ -48,15 +49,44 @@ void EnterDataFolder() {
 
 }  // namespace
 
-int main() {
-  EnterDataFolder();
+int main(int argc, char** argv) {
+  Options options;
+  CommandLineResult line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options);
+  switch (line.Action) {
+    case CommandLineAction::Help:
+      std::fputs(HelpText().c_str(), stdout);
+      return 0;
+    case CommandLineAction::Version:
+      std::printf("%s\n", VersionText().c_str());
+      return 0;
+    case CommandLineAction::Error:
+      std::fprintf(stderr, "yuzumaru: %s\n%s", line.Error.c_str(), HelpText().c_str());
+      return kUsageExitStatus;
+    case CommandLineAction::Run:
+      break;
+  }
 
   std::string error;
+  if (!options.DataDir.empty()) {
+    std::error_code ec;
+    fs::current_path(options.DataDir, ec);
+    if (ec) {
+      std::fprintf(stderr, "yuzumaru: --data: cannot enter '%s': %s\n", options.DataDir.c_str(),
+                   ec.message().c_str());
+      return kUsageExitStatus;
+    }
+  } else {
+    EnterDataFolder();
+  }
+
   if (!plat::FontsReady(error)) {
     plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
     return 1;
   }
-  std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(error);
+  plat::SdlOptions display;
+  display.Scale = options.Scale;
+  display.Fullscreen = options.Display == DisplayMode::Fullscreen;
+  std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(display, error);
   if (!backend) {
     plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
     return 1;

@@ -25,7 +25,7 @@ constexpr const char* kIconFile = "bmp/icon.bmp";
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend() : timers_([this] { return Now(); }) { audio_.clock = [this] { return Now(); }; }
+  explicit SdlBackend(const SdlOptions& options) : options_(options), timers_([this] { return Now(); }) { audio_.clock = [this] { return Now(); }; }
 
   ~SdlBackend() override {
     // Sounds before the mixer, windows before SDL itself.
@@ -55,8 +55,15 @@ class SdlBackend final : public Backend {
     sdlUp_ = true;
     SDL_StopTextInput();  // keys are sampled; no input method may swallow them
 
-    main_.window = SDL_CreateWindow("Yuzumaru", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth,
-                                    kClientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
+    int scale = options_.Scale;
+    if (scale <= 0) {
+      SDL_Rect usable{0, 0, kClientWidth, kClientHeight};
+      SDL_GetDisplayUsableBounds(0, &usable);
+      scale = sdl::DefaultScale(usable.w, usable.h);
+    }
+    main_.window = SDL_CreateWindow("Yuzumaru", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kClientWidth * scale, kClientHeight * scale,
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_RESIZABLE);
     if (!main_.window) {
       error = std::string("cannot make the game window: ") + SDL_GetError();
       return false;
@@ -70,6 +77,7 @@ class SdlBackend final : public Backend {
       error = std::string("cannot draw into the game window: ") + SDL_GetError();
       return false;
     }
+    main_.SetUpScaling();
 
     SDL_Rect desk{0, 0, 1024, 768};
     SDL_DisplayMode mode;
@@ -89,6 +97,7 @@ class SdlBackend final : public Backend {
     backdrop_.main = &main_;
 
     SDL_ShowWindow(main_.window);
+    if (options_.Fullscreen) SetFullscreen(true);
     main_.Redraw();
     main_.Focus();
 
@@ -158,6 +167,10 @@ class SdlBackend final : public Backend {
       audio_.MusicLoaded();
       return false;
     }
+    if (e.type == SDL_KEYDOWN) {
+      HandleKey(e.key);
+      return main_.mustPresent;
+    }
     if (e.type != SDL_WINDOWEVENT) return false;
     Uint32 mainId = SDL_GetWindowID(main_.window);
     Uint32 backId = backdrop_.window ? SDL_GetWindowID(backdrop_.window) : 0;
@@ -166,6 +179,7 @@ class SdlBackend final : public Backend {
         case SDL_WINDOWEVENT_CLOSE: main_.Close(); return false;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: main_.mustPresent = true; return true;
         default: return false;
       }
@@ -181,6 +195,21 @@ class SdlBackend final : public Backend {
     return false;
   }
 
+  void SetFullscreen(bool on) {
+    main_.SetFullscreen(on);
+    backdrop_.SetSuppressed(main_.Fullscreen());
+  }
+
+  // Keys of the window itself, not of the game: the game samples its own keys
+  // from the keyboard's state, so these never reach it.
+  void HandleKey(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    SDL_Keycode key = k.keysym.sym;
+    bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) SetFullscreen(!main_.Fullscreen());
+  }
+
+  SdlOptions options_;
   bool sdlUp_ = false;
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
   sdl::SdlMainWindow main_;
@@ -192,8 +221,8 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend(std::string& error) {
-  auto backend = std::make_unique<SdlBackend>();
+std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string& error) {
+  auto backend = std::make_unique<SdlBackend>(options);
   if (!backend->Open(error)) return nullptr;
   return backend;
 }

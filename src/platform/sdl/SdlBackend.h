@@ -10,9 +10,16 @@
 
 namespace plat {
 
+// How the window opens. The game always composes 512 x 432 frames; they are
+// shown enlarged by a whole number, centred, with black around.
+struct SdlOptions {
+  int Scale = 0;            // window scale; 0: the largest that fits 3/4 of the desktop
+  bool Fullscreen = false;  // open in desktop fullscreen
+};
+
 // Opens the video and audio devices; none with a message when it cannot.
 // Without an audio device the game runs silent (said once on stderr).
-std::unique_ptr<Backend> MakeSdlBackend(std::string& error);
+std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string& error);
 
 // A start-up failure before any window exists: the text on stderr and in a
 // message box of its own (when a display is there to show one).

@@ -34,7 +34,43 @@ void SetWindowIcon(SDL_Window* window, const char* bmpFile) {
   SDL_FreeSurface(s);
 }
 
+int DefaultScale(int usableWidth, int usableHeight) {
+  int byWidth = usableWidth * 3 / 4 / kClientWidth;
+  int byHeight = usableHeight * 3 / 4 / kClientHeight;
+  return std::max(1, std::min(byWidth, byHeight));
+}
+
 // ------------------------------------------------------------ main window ----
+void SdlMainWindow::SetUpScaling() {
+  SDL_RenderSetLogicalSize(renderer, kClientWidth, kClientHeight);
+  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  SDL_SetWindowMinimumSize(window, kClientWidth, kClientHeight);
+}
+
+// Fullscreen is a borderless window over the whole display, which every
+// window manager (and a display with none, where the WM-driven fullscreen
+// state never arrives) shows the same way; the picture is scaled as ever.
+void SdlMainWindow::SetFullscreen(bool on) {
+  if (!window || on == fullscreen_) return;
+  if (on) {
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+  }
+  fullscreen_ = on;
+  SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+  mustPresent = true;
+}
+
 void SdlMainWindow::Release() {
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
@@ -97,8 +133,9 @@ void SdlBackdrop::Release() {
 
 void SdlBackdrop::Show() {
   if (!window) return;
-  SDL_ShowWindow(window);
   visible_ = true;
+  if (suppressed_) return;
+  SDL_ShowWindow(window);
   Redraw();
   // It must lie behind the game, and the game keeps the keys.
   if (main) main->Focus();
@@ -109,6 +146,17 @@ void SdlBackdrop::Hide() {
   SDL_HideWindow(window);
   visible_ = false;
   if (main) main->Focus();
+}
+
+void SdlBackdrop::SetSuppressed(bool suppressed) {
+  if (suppressed == suppressed_) return;
+  suppressed_ = suppressed;
+  if (!visible_) return;
+  if (suppressed) {
+    if (window) SDL_HideWindow(window);
+  } else {
+    Show();
+  }
 }
 
 void SdlBackdrop::SetLabel(const Bitmap& label) {
@@ -124,7 +172,7 @@ void SdlBackdrop::SetLabel(const Bitmap& label) {
 }
 
 void SdlBackdrop::Redraw() {
-  if (!renderer || !visible_) return;
+  if (!renderer || !visible_ || suppressed_) return;
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (label_) {

@@ -22,6 +22,10 @@ SDL_Renderer* MakeRenderer(SDL_Window* window);
 // The game's icon (a BMP whose fuchsia is transparent); nothing when missing.
 void SetWindowIcon(SDL_Window* window, const char* bmpFile);
 
+// The largest whole scale whose window fits three quarters of a desktop of
+// this usable size in both directions; at least 1.
+int DefaultScale(int usableWidth, int usableHeight);
+
 class SdlMainWindow final : public MainWindow {
  public:
   SDL_Window* window = nullptr;
@@ -38,6 +42,13 @@ class SdlMainWindow final : public MainWindow {
   bool Closed() const override { return closed_; }
   void Focus() override;
 
+  // The 512 x 432 frame fills the window at the largest whole scale that
+  // fits, nearest neighbour, centred on black. Call once the renderer exists.
+  void SetUpScaling();
+  // Desktop fullscreen (cursor hidden) or back to the window's size and place.
+  void SetFullscreen(bool on);
+  bool Fullscreen() const { return fullscreen_; }
+
   // Black, then Image1, then Image2; shown only when it differs from what is
   // already on screen, so a still title costs no upload.
   void Redraw();
@@ -47,6 +58,8 @@ class SdlMainWindow final : public MainWindow {
 
   std::string caption_;
   bool closed_ = false;
+  bool fullscreen_ = false;
+  SDL_Rect windowed_{0, 0, kClientWidth, kClientHeight};  // size and place to go back to
   std::vector<uint32_t> frame_, shown_;
 };
 
@@ -64,9 +77,13 @@ class SdlBackdrop final : public BackdropWindow {
   bool Visible() const override { return visible_; }
   void SetLabel(const Bitmap& label) override;
   void Redraw();
+  // While the game covers the screen the backdrop has nothing to hide: its
+  // window stays down, but whether it is "shown" (F9) is kept for later.
+  void SetSuppressed(bool suppressed);
 
  private:
   bool visible_ = false;
+  bool suppressed_ = false;
   SDL_Texture* label_ = nullptr;
   int labelW_ = 0, labelH_ = 0;
 };

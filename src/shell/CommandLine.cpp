@@ -1,0 +1,144 @@
+#include "shell/CommandLine.h"
+
+#include <filesystem>
+#include <system_error>
+
+#ifndef YZ_VERSION
+#define YZ_VERSION "unknown"
+#endif
+
+namespace {
+
+// One option: its name, the name of its value (nullptr when it takes none),
+// the line `--help` shows, and what it does. `apply` returns false with a
+// message (without the option's name, which is added) for a bad value.
+struct OptionRow {
+  const char* Name;
+  const char* Value;
+  const char* Help;
+  CommandLineAction Action;  // Run for an option that sets something
+  bool (*Apply)(Options& options, const std::string& value, std::string& error);
+};
+
+bool ReadScale(Options& o, const std::string& v, std::string& error) {
+  int n = 0;
+  bool digits = !v.empty() && v.size() <= 2;
+  for (char c : v) digits = digits && c >= '0' && c <= '9';
+  if (digits) n = std::stoi(v);
+  if (!digits || n < kMinScale || n > kMaxScale) {
+    error = "needs a whole number from 1 to 8, not '" + v + "'";
+    return false;
+  }
+  o.Scale = n;
+  return true;
+}
+
+bool ReadDataDir(Options& o, const std::string& v, std::string& error) {
+  std::error_code ec;
+  if (v.empty() || !std::filesystem::is_directory(v, ec)) {
+    error = "'" + v + "' is not a folder";
+    return false;
+  }
+  o.DataDir = v;
+  return true;
+}
+
+const OptionRow kOptions[] = {
+    {"--help", nullptr, "show this text and end", CommandLineAction::Help, nullptr},
+    {"--version", nullptr, "show the version and end", CommandLineAction::Version, nullptr},
+    {"--fullscreen", nullptr, "open in fullscreen (Alt+Enter or F11 switches)", CommandLineAction::Run,
+     [](Options& o, const std::string&, std::string&) {
+       o.Display = DisplayMode::Fullscreen;
+       return true;
+     }},
+    {"--window", nullptr, "open in a window (the default)", CommandLineAction::Run,
+     [](Options& o, const std::string&, std::string&) {
+       o.Display = DisplayMode::Window;
+       return true;
+     }},
+    {"--scale", "N", "window scale 1 to 8 (default: the largest that fits the desktop)", CommandLineAction::Run,
+     ReadScale},
+    {"--data", "DIR", "the folder with the game's pictures, sounds and stages", CommandLineAction::Run,
+     ReadDataDir},
+};
+
+// The keys, as `--help` and the README list them.
+struct KeyRow {
+  const char* Keys;
+  const char* Help;
+};
+const KeyRow kKeys[] = {
+    {"Left, Right", "turn on the spot"},
+    {"Up, X", "walk one cell forward; Up and Down choose on the menus"},
+    {"Z, Space", "hold to charge, let go to dash; start and choose on the screens"},
+    {"Escape", "back to the title"},
+    {"F9", "hide or show the black backdrop"},
+    {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
+    {"Alt+Enter, F11", "fullscreen or window"},
+};
+
+const OptionRow* Find(const std::string& name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.Name) return &row;
+  return nullptr;
+}
+
+std::string Pad(std::string s, size_t width) {
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s + " ";
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options& options) {
+  CommandLineResult result;
+  auto fail = [&](std::string error) {
+    result.Action = CommandLineAction::Error;
+    result.Error = std::move(error);
+    return result;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string name = arg, value;
+    bool inlineValue = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    const OptionRow* row = Find(name);
+    if (!row) {
+      if (arg.empty() || arg[0] != '-') return fail("unexpected argument '" + arg + "'");
+      return fail("unknown option '" + name + "'");
+    }
+    if (row->Value) {
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) return fail(name + " needs a value (" + row->Value + ")");
+        value = args[++i];
+      }
+    } else if (inlineValue) {
+      return fail(name + " takes no value");
+    }
+    // --help and --version answer at once, whatever else the line holds.
+    if (row->Action != CommandLineAction::Run) {
+      result.Action = row->Action;
+      return result;
+    }
+    std::string error;
+    if (!row->Apply(options, value, error)) return fail(name + " " + error);
+  }
+  return result;
+}
+
+std::string HelpText() {
+  std::string s = "usage: yuzumaru [options]\n\nOptions:\n";
+  for (const OptionRow& row : kOptions) {
+    std::string left = std::string("  ") + row.Name + (row.Value ? std::string(" ") + row.Value : "");
+    s += Pad(left, 18) + row.Help + "\n";
+  }
+  s += "\nKeys:\n";
+  for (const KeyRow& row : kKeys) s += Pad(std::string("  ") + row.Keys, 18) + row.Help + "\n";
+  return s;
+}
+
+std::string VersionText() { return std::string("yuzumaru ") + YZ_VERSION; }

@@ -1,0 +1,40 @@
+// The command line: what a player may say when starting the game, read into
+// Options before any window opens. Every option is one row of the table in
+// CommandLine.cpp, and `--help` is printed from that table and from the table
+// of keys beside it: a new option or key is one row there, plus its field
+// here. Nothing in here touches SDL, so the tests use it as the game does.
+#pragma once
+#include <string>
+#include <vector>
+
+// How the game window opens. Default: as always (a window at the largest
+// whole scale that fits the desktop).
+enum class DisplayMode { Default, Window, Fullscreen };
+
+struct Options {
+  DisplayMode Display = DisplayMode::Default;  // --window, --fullscreen
+  int Scale = 0;                               // --scale N; 0 = chosen from the desktop
+  std::string DataDir;                         // --data DIR; empty = found as usual
+};
+
+constexpr int kMinScale = 1;
+constexpr int kMaxScale = 8;
+// The status for a command line the game does not understand (EX_USAGE).
+constexpr int kUsageExitStatus = 64;
+
+enum class CommandLineAction { Run, Help, Version, Error };
+
+struct CommandLineResult {
+  CommandLineAction Action = CommandLineAction::Run;
+  std::string Error;  // one line naming the option, when Action is Error
+};
+
+// Reads the arguments (without the program name) into `options`, changing
+// only what they name, so settings read beforehand stay where the command
+// line is silent. Later options win over earlier ones.
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options& options);
+
+// The `--help` text: usage, the options and the keys.
+std::string HelpText();
+// "yuzumaru 1.0"
+std::string VersionText();

@@ -1,0 +1,108 @@
+// The command line: what each option sets, that a later option wins and an
+// unset one leaves a value read earlier (a settings file) alone, and the one
+// line that names a bad option or value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/CommandLine.h"
+
+namespace {
+
+struct LineCase {
+  const char* name;
+  std::vector<std::string> args;
+  CommandLineAction action;
+  DisplayMode display;
+  int scale;
+  std::string error;  // a part of the message that must be there
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineTable : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTable, SetsWhatItNamesOrNamesWhatIsWrong) {
+  const LineCase& c = GetParam();
+  Options o;
+  CommandLineResult r = ParseCommandLine(c.args, o);
+  EXPECT_EQ(r.Action, c.action);
+  if (c.action == CommandLineAction::Error) {
+    EXPECT_NE(r.Error.find(c.error), std::string::npos) << r.Error;
+    EXPECT_EQ(r.Error.find('\n'), std::string::npos) << "one line: " << r.Error;
+  } else {
+    EXPECT_EQ(r.Error, "");
+  }
+  if (c.action == CommandLineAction::Run) {
+    EXPECT_EQ(o.Display, c.display);
+    EXPECT_EQ(o.Scale, c.scale);
+  }
+}
+
+using A = CommandLineAction;
+using D = DisplayMode;
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTable,
+    ::testing::Values(
+        LineCase{"nothing", {}, A::Run, D::Default, 0, ""},
+        LineCase{"help", {"--help"}, A::Help, D::Default, 0, ""},
+        LineCase{"help_wins_over_a_bad_option_after_it", {"--help", "--bogus"}, A::Help, D::Default, 0, ""},
+        LineCase{"version", {"--version"}, A::Version, D::Default, 0, ""},
+        LineCase{"fullscreen", {"--fullscreen"}, A::Run, D::Fullscreen, 0, ""},
+        LineCase{"window", {"--window"}, A::Run, D::Window, 0, ""},
+        LineCase{"the_last_display_wins", {"--fullscreen", "--window"}, A::Run, D::Window, 0, ""},
+        LineCase{"scale_2", {"--scale", "2"}, A::Run, D::Default, 2, ""},
+        LineCase{"scale_with_equals", {"--scale=8"}, A::Run, D::Default, 8, ""},
+        LineCase{"scale_1_fullscreen", {"--scale", "1", "--fullscreen"}, A::Run, D::Fullscreen, 1, ""},
+        LineCase{"scale_0", {"--scale", "0"}, A::Error, D::Default, 0, "--scale needs a whole number from 1 to 8, not '0'"},
+        LineCase{"scale_9", {"--scale", "9"}, A::Error, D::Default, 0, "not '9'"},
+        LineCase{"scale_not_a_number", {"--scale", "2x"}, A::Error, D::Default, 0, "not '2x'"},
+        LineCase{"scale_negative", {"--scale", "-1"}, A::Error, D::Default, 0, "not '-1'"},
+        LineCase{"scale_huge", {"--scale", "99999999999999999999"}, A::Error, D::Default, 0, "--scale"},
+        LineCase{"scale_missing_value", {"--scale"}, A::Error, D::Default, 0, "--scale needs a value"},
+        LineCase{"scale_empty_value", {"--scale="}, A::Error, D::Default, 0, "not ''"},
+        LineCase{"unknown_option", {"--bogus"}, A::Error, D::Default, 0, "unknown option '--bogus'"},
+        LineCase{"unknown_short_option", {"-x"}, A::Error, D::Default, 0, "unknown option '-x'"},
+        LineCase{"unknown_option_after_good_ones", {"--window", "--frobnicate=3"}, A::Error, D::Default, 0,
+                 "unknown option '--frobnicate'"},
+        LineCase{"a_plain_word", {"stage1"}, A::Error, D::Default, 0, "unexpected argument 'stage1'"},
+        LineCase{"flag_with_a_value", {"--fullscreen=yes"}, A::Error, D::Default, 0, "--fullscreen takes no value"},
+        LineCase{"data_not_a_folder", {"--data", "/no/such/folder"}, A::Error, D::Default, 0,
+                 "--data '/no/such/folder' is not a folder"},
+        LineCase{"data_missing_value", {"--data"}, A::Error, D::Default, 0, "--data needs a value (DIR)"}));
+
+TEST(CommandLine, LeavesWhatItDoesNotNameAsItWas) {
+  // A settings file read first said fullscreen at scale 3; the line changes
+  // only the scale.
+  Options o;
+  o.Display = DisplayMode::Fullscreen;
+  o.Scale = 3;
+  o.DataDir = "/somewhere";
+  ASSERT_EQ(ParseCommandLine({"--scale", "2"}, o).Action, CommandLineAction::Run);
+  EXPECT_EQ(o.Display, DisplayMode::Fullscreen);
+  EXPECT_EQ(o.Scale, 2);
+  EXPECT_EQ(o.DataDir, "/somewhere");
+}
+
+TEST(CommandLine, DataNamesAnExistingFolder) {
+  Options o;
+  ASSERT_EQ(ParseCommandLine({"--data", YZ_DATA_DIR}, o).Action, CommandLineAction::Run);
+  EXPECT_EQ(o.DataDir, YZ_DATA_DIR);
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndTheKeys) {
+  const std::string help = HelpText();
+  for (const char* want : {"usage: yuzumaru", "--help", "--version", "--fullscreen", "--window", "--scale N",
+                           "--data DIR", "Keys:", "Left, Right", "Up, X", "Z, Space", "Escape", "F9", "P, Pause",
+                           "Alt+Enter, F11"})
+    EXPECT_NE(help.find(want), std::string::npos) << want;
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndARelease) {
+  const std::string v = VersionText();
+  EXPECT_EQ(v.rfind("yuzumaru ", 0), 0u) << v;
+  EXPECT_NE(v, "yuzumaru unknown");
+}
+
+}  // namespace
