@@ -343,7 +343,7 @@ TEST(Demo, PlaybackStopsOnEscapeOutOfStepOrOnAnotherStage) {
     const char* why;
   } cases[] = {
       {"escape", shipped, true, "stopped by Escape"},
-      {"keys missing", shortened, false, "the recording has none left (recorded: cleared at tick 615)"},
+      {"keys missing", shortened, false, "the recording has none left (recorded: cleared at tick 623)"},
       {"changed stage", otherStage, false, "stage 1 is not the one the demo was recorded on"},
   };
   for (const auto& c : cases) {
