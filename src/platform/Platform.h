@@ -153,6 +153,14 @@ class Backend {
   virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
   // Runs events until the main window is closed.
   virtual int RunMessageLoop() = 0;
+
+  // Timed demo runs: the clock stops waiting for real time. Whenever nothing
+  // is due it jumps to the next due tick, so the game runs as fast as it can
+  // with every tick in its order. Back-ends whose clock is already virtual
+  // ignore it.
+  virtual void SetFreeRunning(bool on) {}
+  // Frames put on screen so far (0 where nothing is shown).
+  virtual int64_t FramesShown() const { return 0; }
 };
 
 // The back-end in use; set once at start (the game, a tool, or a test).

@@ -10,7 +10,7 @@
 #include "shell/MainUnit.h"
 #include "stage/World.h"
 
-int RunApplication() {
+int RunApplication(const std::function<void(TMainForm&)>& started) {
   WorldSetup();
   plat::Backend& backend = plat::Platform();
   int result = 0;
@@ -24,6 +24,7 @@ int RunApplication() {
       form->FormCreate();
       backdrop = std::make_unique<TBackGroundForm>(backend.Backdrop());
       BackGroundForm = backdrop.get();
+      if (started) started(*form);
       backend.RunMessageLoop();
     } catch (const std::exception& e) {
       // Start-up (or a picture the flow loads later) failed: say why and end.

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/Screenshot.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlWindows.h"
@@ -120,13 +121,23 @@ class SdlBackend final : public Backend {
     backdrop_.Redraw();
   }
 
+  void SetFreeRunning(bool on) override {
+    virtualNow_ = Now();
+    freeRunning_ = on;
+  }
+  int64_t FramesShown() const override { return main_.FramesShown(); }
+
   int RunMessageLoop() override {
     main_.mustPresent = true;
     while (!main_.Closed()) {
       int64_t due = Earliest(timers_.NextDue(), audio_.NextDue());
       SDL_Event e;
       int got;
-      if (due < 0) {
+      if (freeRunning_) {
+        // No waiting: the clock moves on to whatever is due next.
+        got = SDL_PollEvent(&e);
+        if (due > virtualNow_) virtualNow_ = due;
+      } else if (due < 0) {
         got = SDL_WaitEvent(&e);
       } else {
         int64_t wait = due - Now();
@@ -153,6 +164,7 @@ class SdlBackend final : public Backend {
   }
 
   int64_t Now() const {
+    if (freeRunning_) return virtualNow_;
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now() - epoch_).count();
   }
@@ -161,6 +173,13 @@ class SdlBackend final : public Backend {
   bool Handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
       main_.Close();
+      return false;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F12 && !e.key.repeat) {
+      // On any screen: what the window shows now, at 1x.
+      std::string path, error;
+      if (SaveScreenshot(main_, path, error)) std::fprintf(stderr, "yuzumaru: screenshot saved to %s\n", path.c_str());
+      else std::fprintf(stderr, "yuzumaru: the screenshot could not be saved: %s\n", error.c_str());
       return false;
     }
     if (audio_.IsLoadedEvent(e)) {
@@ -211,6 +230,8 @@ class SdlBackend final : public Backend {
 
   SdlOptions options_;
   bool sdlUp_ = false;
+  bool freeRunning_ = false;
+  int64_t virtualNow_ = 0;
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
   sdl::SdlMainWindow main_;
   sdl::SdlBackdrop backdrop_;

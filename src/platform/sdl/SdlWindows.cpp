@@ -109,6 +109,7 @@ void SdlMainWindow::Redraw() {
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
+  framesShown_ += 1;
   shown_.swap(frame_);
   mustPresent = false;
 }

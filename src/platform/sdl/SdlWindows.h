@@ -52,6 +52,7 @@ class SdlMainWindow final : public MainWindow {
   // Black, then Image1, then Image2; shown only when it differs from what is
   // already on screen, so a still title costs no upload.
   void Redraw();
+  int64_t FramesShown() const { return framesShown_; }
 
  private:
   void Put(const Layer& layer);
@@ -61,6 +62,7 @@ class SdlMainWindow final : public MainWindow {
   bool fullscreen_ = false;
   SDL_Rect windowed_{0, 0, kClientWidth, kClientHeight};  // size and place to go back to
   std::vector<uint32_t> frame_, shown_;
+  int64_t framesShown_ = 0;
 };
 
 class SdlBackdrop final : public BackdropWindow {

@@ -1,0 +1,135 @@
+#include "platform/Screenshot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace plat {
+namespace {
+
+bool MakeFolders(const std::string& folder, std::string& error) {
+  for (size_t pos = 1; pos != std::string::npos;) {
+    pos = folder.find('/', pos + 1);
+    const std::string path = folder.substr(0, pos);
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+      error = "cannot make the folder " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = folder + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+Bitmap ComposeWindow(const MainWindow& window) {
+  Bitmap out(512, 432, clBlack);
+  for (const Layer* layer : {&window.Image1, &window.Image2})
+    if (layer->Visible && !layer->Picture.Empty()) out.Draw(0, 0, layer->Picture);
+  return out;
+}
+
+std::string ScreenshotFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && data[0] == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return "";
+    base = std::string(home) + "/.local/share";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/yuzumaru/screenshots";
+}
+
+std::string ScreenshotName(std::time_t when) {
+  std::tm local {};
+  localtime_r(&when, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "yuzumaru-%Y-%m-%d-%H%M%S.png", &local);
+  return name;
+}
+
+bool SavePng(const std::string& path, const Bitmap& picture, std::string& error) {
+  // Our pixels are 0x00BBGGRR words: bytes R, G, B, 0 in memory.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture.Width(), picture.Height(), 24, SDL_PIXELFORMAT_RGB24);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  for (int y = 0; y < picture.Height(); ++y) {
+    uint8_t* dst = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+    const uint32_t* src = picture.Row(y);
+    for (int x = 0; x < picture.Width(); ++x) {
+      dst[3 * x] = uint8_t(RedOf(src[x]));
+      dst[3 * x + 1] = uint8_t(GreenOf(src[x]));
+      dst[3 * x + 2] = uint8_t(BlueOf(src[x]));
+    }
+  }
+  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) error = path + ": " + IMG_GetError();
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+bool LoadPng(const std::string& path, Bitmap& picture, std::string& error) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    error = path + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  picture.SetSize(s->w, s->h);
+  for (int y = 0; y < s->h; ++y) {
+    const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+    for (int x = 0; x < s->w; ++x) picture.SetPixel(x, y, RGBColour(src[3 * x], src[3 * x + 1], src[3 * x + 2]));
+  }
+  SDL_FreeSurface(s);
+  return true;
+}
+
+bool SaveScreenshot(const MainWindow& window, std::string& path, std::string& error) {
+  const std::string folder = ScreenshotFolder();
+  if (folder.empty()) {
+    error = "no folder for screenshots (neither XDG_DATA_HOME nor HOME is set)";
+    return false;
+  }
+  if (!MakeFolders(folder, error)) return false;
+  // Two in the same second get a number of their own.
+  const std::string name = ScreenshotName(std::time(nullptr));
+  path = folder + "/" + name;
+  for (int n = 2; Exists(path); ++n) path = folder + "/" + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
+  const std::string temp = path + ".tmp";
+  if (!SavePng(temp, ComposeWindow(window), error)) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace plat

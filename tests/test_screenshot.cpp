@@ -1,0 +1,109 @@
+// Screenshots: the window's picture at 1x as a PNG in the user's data folder,
+// pixel for pixel, under a name of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/Screenshot.h"
+#include "platform/headless/Headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for one test and puts it back.
+class Env {
+ public:
+  Env(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~Env() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+struct TempDir {
+  TempDir() {
+    char pattern[] = "/tmp/yz-shot-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+}  // namespace
+
+TEST(Screenshot, SavesWhatTheWindowShowsPixelForPixel) {
+  TempDir dir;
+  Env data("XDG_DATA_HOME", dir.path.c_str());
+  plat::HeadlessBackend backend;
+  plat::MainWindow& w = backend.Main();
+  // A play frame with every channel busy, half covered by a smaller picture.
+  w.Image1.Picture.SetSize(512, 432);
+  for (int y = 0; y < 432; ++y)
+    for (int x = 0; x < 512; ++x) w.Image1.Picture.SetPixel(x, y, plat::RGBColour(x, y, x ^ y));
+  w.Image1.Show();
+  w.Image2.Picture.SetSize(200, 100, 0x123456);
+  w.Image2.Show();
+
+  std::string path, error;
+  ASSERT_TRUE(plat::SaveScreenshot(w, path, error)) << error;
+  EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir.path) / "yuzumaru" / "screenshots");
+  EXPECT_EQ(fs::path(path).extension(), ".png");
+  plat::Bitmap saved;
+  ASSERT_TRUE(plat::LoadPng(path, saved, error)) << error;
+  EXPECT_EQ(saved, plat::ComposeWindow(w));
+  EXPECT_EQ(saved.Pixel(10, 10), plat::Colour(0x123456));
+  EXPECT_EQ(saved.Pixel(300, 200), plat::RGBColour(300, 200, 300 ^ 200));
+
+  // A hidden layer is not in the picture; a second shot gets its own name.
+  w.Image2.Hide();
+  std::string second;
+  ASSERT_TRUE(plat::SaveScreenshot(w, second, error)) << error;
+  EXPECT_NE(second, path);
+  ASSERT_TRUE(plat::LoadPng(second, saved, error)) << error;
+  EXPECT_EQ(saved, w.Image1.Picture);
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 2);
+}
+
+TEST(Screenshot, AnEmptyOrRelativeDataFolderMeansTheOneInHome) {
+  const struct {
+    const char* data;
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/srv/d", "/home/a", "/srv/d/yuzumaru/screenshots"},
+      {"/srv/d/", "/home/a", "/srv/d/yuzumaru/screenshots"},
+      {"", "/home/a", "/home/a/.local/share/yuzumaru/screenshots"},
+      {nullptr, "/home/a", "/home/a/.local/share/yuzumaru/screenshots"},
+      {"rel/dir", "/home/a", "/home/a/.local/share/yuzumaru/screenshots"},
+      {"", "", ""},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    Env data("XDG_DATA_HOME", c.data);
+    Env home("HOME", c.home);
+    EXPECT_EQ(plat::ScreenshotFolder(), c.folder) << (c.data ? c.data : "(unset)");
+  }
+  plat::HeadlessBackend backend;
+  Env data("XDG_DATA_HOME", "");
+  Env home("HOME", nullptr);
+  std::string path, error;
+  EXPECT_FALSE(plat::SaveScreenshot(backend.Main(), path, error));
+  EXPECT_NE(error.find("XDG_DATA_HOME"), std::string::npos) << error;
+}
