@@ -1,6 +1,8 @@
 // Program entry: read the command line, find the game data, check the fonts,
 // open the SDL back-end and run the game.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +13,8 @@
 #include "platform/Text.h"
 #include "platform/sdl/SdlBackend.h"
 #include "shell/Application.h"
+#include "shell/Demo.h"
+#include "shell/MainUnit.h"
 #include "shell/CommandLine.h"
 
 namespace {
@@ -79,6 +83,18 @@ int main(int argc, char** argv) {
     EnterDataFolder();
   }
 
+  // A demo to play is read and checked against the stage files first: one
+  // that does not fit is refused before any window opens.
+  const std::string& demoFile = !options.TimeDemo.empty() ? options.TimeDemo : options.PlayDemo;
+  Demo demo;
+  if (!demoFile.empty() && !LoadDemoFile(demoFile, "", demo, error)) {
+    std::fprintf(stderr, "yuzumaru: %s\n", error.c_str());
+    return kBadDemoExitStatus;
+  }
+  const bool timed = !options.TimeDemo.empty();
+  // A timed run is silent: its sounds would all come at once.
+  if (timed) setenv("SDL_AUDIODRIVER", "dummy", 1);
+
   if (!plat::FontsReady(error)) {
     plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
     return 1;
@@ -92,7 +108,39 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::SetPlatform(backend.get());
-  int status = RunApplication();
+
+  int demoStatus = 0;
+  int64_t ticks = 0;  // play ticks of the whole demo
+  for (const DemoStage& stage : demo.Stages) ticks += stage.EndTicks;
+  std::chrono::steady_clock::time_point start;
+  int64_t framesBefore = 0;
+  int status = RunApplication([&](TMainForm& form) {
+    if (options.PracticeStage) {
+      form.PracticeStage = options.PracticeStage;
+      form.ShowTitle();  // the title says so
+    }
+    if (!options.RecordDemo.empty()) form.RecordNextGame(options.RecordDemo, uint64_t(plat::CalendarSeconds()));
+    if (demoFile.empty()) return;
+    form.OnDemoDone = [&, timed](bool whole, const std::string& why) {
+      if (!whole) std::fprintf(stderr, "yuzumaru: demo %s: %s\n", demoFile.c_str(), why.c_str());
+      if (!timed) return;
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const int64_t frames = plat::Platform().FramesShown() - framesBefore;
+      std::printf("timedemo %s: %lld ticks, %lld frames, %.3f s, %.0f ticks/s (play runs at 20 ticks/s)\n",
+                  fs::path(demoFile).filename().string().c_str(), (long long)ticks, (long long)frames, seconds,
+                  seconds > 0 ? double(ticks) / seconds : 0.0);
+      std::fflush(stdout);
+      demoStatus = whole ? 0 : 1;
+      MainForm->Window.Close();
+    };
+    form.PlayDemo(std::move(demo));
+    if (timed) {
+      plat::Platform().SetFreeRunning(true);
+      framesBefore = plat::Platform().FramesShown();
+      start = std::chrono::steady_clock::now();
+    }
+  });
   plat::SetPlatform(nullptr);
-  return status;
+  return status ? status : demoStatus;
 }

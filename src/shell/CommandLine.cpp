@@ -43,6 +43,28 @@ bool ReadDataDir(Options& o, const std::string& v, std::string& error) {
   return true;
 }
 
+// A file named on the command line, kept absolute: the game moves into its
+// data folder before it opens or writes it.
+bool ReadFile(std::string& out, const std::string& v, std::string& error) {
+  std::error_code ec;
+  std::filesystem::path p = v.empty() ? std::filesystem::path() : std::filesystem::absolute(v, ec);
+  if (v.empty() || ec) {
+    error = "needs a file name";
+    return false;
+  }
+  out = p.string();
+  return true;
+}
+
+bool ReadStage(Options& o, const std::string& v, std::string& error) {
+  if (v.size() != 1 || v[0] < '1' || v[0] > '8') {
+    error = "needs a stage from 1 to 8, not '" + v + "'";
+    return false;
+  }
+  o.PracticeStage = v[0] - '0';
+  return true;
+}
+
 const OptionRow kOptions[] = {
     {"--help", nullptr, "show this text and end", CommandLineAction::Help, nullptr},
     {"--version", nullptr, "show the version and end", CommandLineAction::Version, nullptr},
@@ -60,6 +82,15 @@ const OptionRow kOptions[] = {
      ReadScale},
     {"--data", "DIR", "the folder with the game's pictures, sounds and stages", CommandLineAction::Run,
      ReadDataDir},
+    {"--stage", "N", "start games at stage N, 1 to 8 (a practice start; the title says so)",
+     CommandLineAction::Run, ReadStage},
+    {"--record", "FILE", "write the next game played to FILE as a demo", CommandLineAction::Run,
+     [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.RecordDemo, v, e); }},
+    {"--playdemo", "FILE", "play the demo FILE back, then the title (Escape stops it)", CommandLineAction::Run,
+     [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.PlayDemo, v, e); }},
+    {"--timedemo", "FILE", "play the demo FILE as fast as it goes, print ticks, frames and ticks/s, and end",
+     CommandLineAction::Run,
+     [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.TimeDemo, v, e); }},
 };
 
 // The keys, as `--help` and the README list them.
@@ -75,6 +106,7 @@ const KeyRow kKeys[] = {
     {"F9", "hide or show the black backdrop"},
     {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
     {"Alt+Enter, F11", "fullscreen or window"},
+    {"F12", "save a screenshot in $XDG_DATA_HOME/yuzumaru/screenshots"},
 };
 
 const OptionRow* Find(const std::string& name) {
@@ -127,6 +159,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
     std::string error;
     if (!row->Apply(options, value, error)) return fail(name + " " + error);
   }
+  // A demo brings its own game: nothing else may choose or record one.
+  const int demos = !options.RecordDemo.empty() + !options.PlayDemo.empty() + !options.TimeDemo.empty();
+  if (demos > 1) return fail("--record, --playdemo and --timedemo go one at a time");
+  if (options.PracticeStage && (!options.PlayDemo.empty() || !options.TimeDemo.empty()))
+    return fail("--stage does not go with a demo played back: the demo says where it starts");
   return result;
 }
 

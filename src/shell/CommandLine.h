@@ -15,12 +15,18 @@ struct Options {
   DisplayMode Display = DisplayMode::Default;  // --window, --fullscreen
   int Scale = 0;                               // --scale N; 0 = chosen from the desktop
   std::string DataDir;                         // --data DIR; empty = found as usual
+  std::string RecordDemo;                      // --record FILE: the next game becomes a demo
+  std::string PlayDemo;                        // --playdemo FILE
+  std::string TimeDemo;                        // --timedemo FILE
+  int PracticeStage = 0;                       // --stage N; 0 = games start at stage 1
 };
 
 constexpr int kMinScale = 1;
 constexpr int kMaxScale = 8;
 // The status for a command line the game does not understand (EX_USAGE).
 constexpr int kUsageExitStatus = 64;
+// The status for a demo the game refuses to play (EX_DATAERR).
+constexpr int kBadDemoExitStatus = 65;
 
 enum class CommandLineAction { Run, Help, Version, Error };
 
