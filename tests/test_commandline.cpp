@@ -106,3 +106,42 @@ TEST(CommandLine, VersionNamesTheProgramAndARelease) {
 }
 
 }  // namespace
+
+TEST(CommandLine, DemoOptionsAndThePracticeStart) {
+  Options o;
+  ASSERT_EQ(ParseCommandLine({"--stage", "5", "--record", "rel/game.demo"}, o).Action, CommandLineAction::Run);
+  EXPECT_EQ(o.PracticeStage, 5);
+  // Kept absolute: the game moves into its data folder before it writes.
+  EXPECT_EQ(o.RecordDemo.front(), '/');
+  EXPECT_NE(o.RecordDemo.find("rel/game.demo"), std::string::npos);
+  Options p;
+  ASSERT_EQ(ParseCommandLine({"--playdemo=/x/a.demo"}, p).Action, CommandLineAction::Run);
+  EXPECT_EQ(p.PlayDemo, "/x/a.demo");
+  Options t;
+  ASSERT_EQ(ParseCommandLine({"--timedemo", "/x/b.demo"}, t).Action, CommandLineAction::Run);
+  EXPECT_EQ(t.TimeDemo, "/x/b.demo");
+
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } bad[] = {
+      {{"--stage", "0"}, "--stage needs a stage from 1 to 8, not '0'"},
+      {{"--stage", "9"}, "not '9'"},
+      {{"--stage", "12"}, "not '12'"},
+      {{"--stage"}, "--stage needs a value"},
+      {{"--record", ""}, "--record needs a file name"},
+      {{"--record", "a.demo", "--playdemo", "b.demo"}, "go one at a time"},
+      {{"--playdemo", "a.demo", "--timedemo", "b.demo"}, "go one at a time"},
+      {{"--stage", "3", "--playdemo", "a.demo"}, "the demo says where it starts"},
+      {{"--timedemo", "a.demo", "--stage", "3"}, "the demo says where it starts"},
+  };
+  for (const auto& c : bad) {
+    Options q;
+    CommandLineResult r = ParseCommandLine(c.args, q);
+    EXPECT_EQ(r.Action, CommandLineAction::Error) << c.error;
+    EXPECT_NE(r.Error.find(c.error), std::string::npos) << r.Error;
+  }
+  const std::string help = HelpText();
+  for (const char* line : {"--record FILE", "--playdemo FILE", "--timedemo FILE", "--stage N", "F12"})
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+}
