@@ -1,0 +1,22 @@
+# Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (posix threads).
+# YZ_WINDOWS_DEPS names the folder holding SDL2, SDL2_ttf, SDL2_mixer,
+# freetype and googletest built for Windows (scripts/windows-deps.sh).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(YZ_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${YZ_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${YZ_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${YZ_MINGW}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${YZ_MINGW})
+if(DEFINED ENV{YZ_WINDOWS_DEPS})
+  set(YZ_WINDOWS_DEPS "$ENV{YZ_WINDOWS_DEPS}" CACHE PATH "Windows builds of the libraries")
+endif()
+if(YZ_WINDOWS_DEPS)
+  list(PREPEND CMAKE_FIND_ROOT_PATH ${YZ_WINDOWS_DEPS})
+  set(ENV{PKG_CONFIG_LIBDIR} "${YZ_WINDOWS_DEPS}/lib/pkgconfig")
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
