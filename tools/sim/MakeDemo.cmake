@@ -7,6 +7,10 @@ if(NOT seed_line)
   message(FATAL_ERROR "${KEYS} has no '# seed N' line")
 endif()
 string(REGEX REPLACE "^# seed ([0-9]+)$" "\\1" seed "${seed_line}")
+# In a sanitizer build the tool may report the font library's process-wide
+# caches at exit; making data is no leak check (the tests run the same tool
+# with LeakSanitizer and the suppressions), so leaks do not fail the build.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(
   COMMAND "${SIM}" --stage "${STAGE}" --keys "${KEYS}" --seed "${seed}" --ticks 30000 --record "${OUT}"
   OUTPUT_QUIET RESULT_VARIABLE rc)
