@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Input.h"
 
 namespace plat {
 
@@ -65,21 +66,6 @@ class TimerService {
   std::function<int64_t()> clock_;
   std::vector<Timer*> timers_;
   uint64_t created_ = 0;
-};
-
-// -------------------------------------------------------------- keyboard ----
-// Virtual-key codes of the keys the game samples.
-enum VKey : int {
-  VK_ESCAPE = 0x1B, VK_F9 = 0x78, VK_Z = 0x5A, VK_SPACE = 0x20,
-  VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-  VK_X = 0x58, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-};
-
-class Keyboard {
- public:
-  virtual ~Keyboard() = default;
-  // Whether the key is held down at this moment.
-  virtual bool IsDown(int vk) = 0;
 };
 
 // ----------------------------------------------------------------- sound ----

@@ -255,4 +255,9 @@ bool LoadDemoFile(const std::string& path, const std::string& folder, Demo& demo
   return false;
 }
 
-bool HeldKeys::IsDown(int vk) { return std::find(Held.begin(), Held.end(), vk) != Held.end(); }
+bool HeldKeys::IsDown(const plat::Control& c) {
+  if (c.What != plat::Control::KeyLabel) return false;
+  for (int vk : Held)
+    if (plat::KeyAnswers(c.Code, vk)) return true;
+  return false;
+}

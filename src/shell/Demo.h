@@ -79,6 +79,10 @@ bool LoadDemoFile(const std::string& path, const std::string& folder, Demo& demo
 // The keys a demo holds down for a sample, in place of the keyboard.
 class HeldKeys final : public plat::Keyboard {
  public:
-  bool IsDown(int vk) override;
+  bool IsDown(const plat::Control& c) override;
+  // A demo knows no taps: every key it holds lasts a whole sample.
+  bool WasPressed(const plat::Control&) override { return false; }
+  void TakePress(const plat::Control&) override {}
+  void ForgetPresses() override {}
   std::vector<int> Held;
 };

@@ -6,6 +6,7 @@
 #include "characters/OfficeLady.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "shell/Bindings.h"
 #include "shell/KeyState.h"
 #include "shell/MainUnit.h"
 #include "shell/Sound.h"
@@ -149,7 +150,7 @@ void TMainForm::FinishRecording() {
 }
 
 bool TMainForm::DemoEscape() {
-  if (!playing_->Started || !plat::Platform().Keys().IsDown(plat::VK_ESCAPE)) return false;
+  if (!playing_->Started || !InputDown(plat::Platform().Keys(), BindEscape)) return false;
   StopDemo("stopped by Escape");
   return true;
 }

@@ -1,6 +1,7 @@
 #include "shell/KeyState.h"
 
 #include "platform/Platform.h"
+#include "shell/Bindings.h"
 
 plat::Keyboard* SampledKeyboard = nullptr;
 
@@ -12,26 +13,36 @@ void KeyState::Clear() {
 }
 
 InputCode KeyState::Sample() {
-  plat::Keyboard& kb = SampledKeyboard ? *SampledKeyboard : plat::Platform().Keys();
+  const bool demo = SampledKeyboard != nullptr;
+  plat::Keyboard& kb = demo ? *SampledKeyboard : plat::Platform().Keys();
+  // A demo holds the game's own keys, whatever the player has bound.
+  const BindingTable& table = demo ? BindingTable::GameKeys() : Bindings;
+  // Every input is read first and every press taken after, so a key tapped
+  // since the last sample counts once, whichever rule below decides.
+  bool down[BoundInputCount] = {};
+  for (int i = 0; i < BindMute; ++i) down[i] = InputDown(kb, table, BoundInput(i));
+  for (int i = 0; i < BindMute; ++i)
+    for (const plat::Control& c : table.Of[i]) kb.TakePress(c);
+
   Previous = Current;
-  if (kb.IsDown(plat::VK_ESCAPE)) {
+  if (down[BindEscape]) {
     Current = InEscape;
-  } else if (kb.IsDown(plat::VK_F9) && Previous != InBackdrop) {
+  } else if (down[BindBackdrop] && Previous != InBackdrop) {
     // A held F9 gives InBackdrop only on every other sample.
     Current = InBackdrop;
-  } else if (kb.IsDown(plat::VK_Z) || kb.IsDown(plat::VK_SPACE)) {
+  } else if (down[BindAction]) {
     Current = InAction;
   } else {
-    bool left = kb.IsDown(plat::VK_LEFT), right = kb.IsDown(plat::VK_RIGHT);
-    bool up = kb.IsDown(plat::VK_UP) || kb.IsDown(plat::VK_X);
-    bool down = kb.IsDown(plat::VK_DOWN);
+    bool left = down[BindLeft], right = down[BindRight];
     if (left && !right) Current = InLeft;
     else if (right && !left) Current = InRight;
-    else if (up) Current = InUp;
-    else if (down) Current = InDown;
+    else if (down[BindUp]) Current = InUp;
+    else if (down[BindDown]) Current = InDown;
     else Current = InNone;
   }
-  Shift = kb.IsDown(plat::VK_SHIFT) ? 1 : 0;
-  Ctrl = kb.IsDown(plat::VK_CONTROL) ? 1 : 0;
+  Shift = down[BindShift] ? 1 : 0;
+  Ctrl = down[BindControl] ? 1 : 0;
   return Current;
 }
+
+void KeyState::ForgetTaps() { plat::Platform().Keys().ForgetPresses(); }

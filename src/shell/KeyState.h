@@ -1,4 +1,4 @@
-// The keyboard as sampled once per tick: never read from key events.
+// The keyboard as sampled once per tick.
 #pragma once
 #include <cstdint>
 
@@ -24,8 +24,13 @@ struct KeyState {
   uint8_t Ctrl = 0;
 
   void Clear();
-  // Reads the keyboard of the platform once, stores and returns Current.
+  // Reads the keyboard and gamepads once through the binding table, stores
+  // and returns Current. A control that went down since the last sample
+  // counts as down at this one, even if it is up again.
   InputCode Sample();
+  // Presses made while no screen reads the keys are not carried into the
+  // next one.
+  void ForgetTaps();
   // Current, or Previous when nothing is held now.
   InputCode Effective() const { return Current == InNone ? Previous : Current; }
   // A key that has just gone down after a sample with nothing held.

@@ -219,6 +219,7 @@ void TMainForm::ShowTitle() {
     canvas.TextOut(180, 384, Format("Practice: stage %d", PracticeStage));
   }
   Mode = ModeTitle;
+  Keys.ForgetTaps();
   Image2.Show();
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
@@ -257,6 +258,7 @@ void TMainForm::LoadStage() {
   DrawStageBackground(*BackgroundBuffer);
   Player->Score = CarriedScore;
   Keys.Clear();
+  Keys.ForgetTaps();
   Image1.Show();
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
   ComposeFirstFrame(buffers);
@@ -322,6 +324,7 @@ void TMainForm::ShowSelect() {
   LoadScreen(".\\bmp\\GameOver.bmp");
   Image2.Show();
   Mode = ModeSelect;
+  Keys.ForgetTaps();
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
   SelectIndex = 0;

@@ -72,14 +72,66 @@ int HeadlessBackend::RunMessageLoop() {
   return 0;
 }
 
-void HeadlessBackend::SetKey(int vk, bool down) {
-  if (down) keys_.down.insert(vk);
-  else keys_.down.erase(vk);
+void HeadlessBackend::SetKey(int vk, bool down) { SetKeyAt(vk, vk, down); }
+
+void HeadlessBackend::SetKeyAt(int place, int label, bool down) {
+  std::pair<int, int> key{place, label};
+  if (!down) {
+    keys_.down.erase(key);
+  } else if (keys_.down.insert(key).second) {
+    keys_.pressed.insert(key);
+  }
 }
 
-void HeadlessBackend::ReleaseAllKeys() { keys_.down.clear(); }
+void HeadlessBackend::SetPad(const Control& c, bool down) {
+  if (!down) {
+    keys_.padDown.erase(c);
+  } else if (keys_.padDown.insert(c).second) {
+    keys_.padPressed.insert(c);
+  }
+}
 
-bool HeadlessBackend::KeyDown(int vk) const { return keys_.down.count(vk) != 0; }
+void HeadlessBackend::ReleaseAllKeys() {
+  keys_.down.clear();
+  keys_.padDown.clear();
+}
+
+bool HeadlessBackend::KeyDown(int vk) const {
+  for (const auto& key : keys_.down)
+    if (key.second == vk) return true;
+  return false;
+}
+
+bool HeadlessBackend::HeadlessKeyboard::Answers(const Control& c, const std::pair<int, int>& key) {
+  if (c.What == Control::KeyLabel) return KeyAnswers(c.Code, key.second);
+  if (c.What == Control::KeyPlace) return KeyAnswers(c.Code, key.first);
+  return false;
+}
+
+bool HeadlessBackend::HeadlessKeyboard::IsDown(const Control& c) {
+  if (!c.IsKey()) return padDown.count(c) != 0;
+  for (const auto& key : down)
+    if (Answers(c, key)) return true;
+  return false;
+}
+
+bool HeadlessBackend::HeadlessKeyboard::WasPressed(const Control& c) {
+  if (!c.IsKey()) return padPressed.count(c) != 0;
+  for (const auto& key : pressed)
+    if (Answers(c, key)) return true;
+  return false;
+}
+
+void HeadlessBackend::HeadlessKeyboard::TakePress(const Control& c) {
+  if (!c.IsKey()) {
+    padPressed.erase(c);
+    return;
+  }
+  for (auto it = pressed.begin(); it != pressed.end();) {
+    if (Answers(c, *it)) it = pressed.erase(it);
+    else ++it;
+  }
+}
 
 std::vector<std::string> HeadlessBackend::EffectsPlayed() const {
   std::vector<std::string> out;

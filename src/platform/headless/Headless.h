@@ -41,7 +41,13 @@ class HeadlessBackend final : public Backend {
   void Advance(int64_t ms);
   // Advances until `pred` holds (checked after every event) or `limitMs` passes.
   bool AdvanceUntil(const std::function<bool()>& pred, int64_t limitMs);
+  // A key of a US keyboard: its place and its label are the same.
   void SetKey(int vk, bool down);
+  // A key of another layout: the key at `place` carries `label`.
+  void SetKeyAt(int place, int label, bool down);
+  // A gamepad button or stick direction.
+  void SetPad(const Control& c, bool down);
+  // Lets go of every key and pad control (presses not yet taken remain).
   void ReleaseAllKeys();
   bool KeyDown(int vk) const;
 
@@ -82,8 +88,16 @@ class HeadlessBackend final : public Backend {
     void SetLabel(const Bitmap& l) override { label = l; }
   };
   struct HeadlessKeyboard final : Keyboard {
-    std::set<int> down;
-    bool IsDown(int vk) override { return down.count(vk) != 0; }
+    std::set<std::pair<int, int>> down, pressed;  // (place, label) of keys
+    std::set<Control> padDown, padPressed;
+    static bool Answers(const Control& c, const std::pair<int, int>& key);
+    bool IsDown(const Control& c) override;
+    bool WasPressed(const Control& c) override;
+    void TakePress(const Control& c) override;
+    void ForgetPresses() override {
+      pressed.clear();
+      padPressed.clear();
+    }
   };
   struct HeadlessAudio final : Audio {
     HeadlessBackend* owner = nullptr;

@@ -32,6 +32,7 @@ class SdlBackend final : public Backend {
     // Sounds before the mixer, windows before SDL itself.
     audio_.OnMusicNotify = nullptr;
     audio_.Release();
+    keys_.ClosePads();
     backdrop_.Release();
     main_.Release();
     if (sdlUp_) SDL_Quit();
@@ -103,6 +104,7 @@ class SdlBackend final : public Backend {
     main_.Focus();
 
     audio_.Open();
+    keys_.OpenPads(options_.PadMappings);
     return true;
   }
 
@@ -186,10 +188,8 @@ class SdlBackend final : public Backend {
       audio_.MusicLoaded();
       return false;
     }
-    if (e.type == SDL_KEYDOWN) {
-      HandleKey(e.key);
-      return main_.mustPresent;
-    }
+    if (e.type == SDL_KEYDOWN) HandleKey(e.key);
+    if (keys_.Handle(e)) return main_.mustPresent;
     if (e.type != SDL_WINDOWEVENT) return false;
     Uint32 mainId = SDL_GetWindowID(main_.window);
     Uint32 backId = backdrop_.window ? SDL_GetWindowID(backdrop_.window) : 0;
@@ -219,13 +219,15 @@ class SdlBackend final : public Backend {
     backdrop_.SetSuppressed(main_.Fullscreen());
   }
 
-  // Keys of the window itself, not of the game: the game samples its own keys
-  // from the keyboard's state, so these never reach it.
+  // Keys of the window itself, not of the game. Return is also the game's
+  // action key: with Alt it belongs to the window until it is let go.
   void HandleKey(const SDL_KeyboardEvent& k) {
-    if (k.repeat) return;
     SDL_Keycode key = k.keysym.sym;
     bool alt = (k.keysym.mod & KMOD_ALT) != 0;
-    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) SetFullscreen(!main_.Fullscreen());
+    bool altEnter = alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER);
+    if (altEnter) keys_.Swallow(k.keysym.scancode);
+    if (k.repeat) return;
+    if (key == SDLK_F11 || altEnter) SetFullscreen(!main_.Fullscreen());
   }
 
   SdlOptions options_;
@@ -235,7 +237,7 @@ class SdlBackend final : public Backend {
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
   sdl::SdlMainWindow main_;
   sdl::SdlBackdrop backdrop_;
-  sdl::SdlKeyboard keys_;
+  sdl::SdlControls keys_;
   sdl::SdlAudio audio_;
   TimerService timers_;
 };

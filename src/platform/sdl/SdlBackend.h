@@ -1,6 +1,6 @@
 // The real back-end: SDL2 windows, keyboard and timers, SDL2_mixer sound.
 // One file per service: SdlWindows (window and presenting), SdlInput (the
-// keyboard), SdlAudio (effects and music), SdlBackend.cpp (start-up, the loop
+// keyboard and gamepads), SdlAudio (effects and music), SdlBackend.cpp (start-up, the loop
 // and its timers, the message box). MidiLength measures a piece's length.
 #pragma once
 #include <memory>
@@ -15,6 +15,8 @@ namespace plat {
 struct SdlOptions {
   int Scale = 0;            // window scale; 0: the largest that fits 3/4 of the desktop
   bool Fullscreen = false;  // open in desktop fullscreen
+  // Extra gamepad mappings (a gamecontrollerdb.txt), read when the file exists.
+  std::string PadMappings;
 };
 
 // Opens the video and audio devices; none with a message when it cannot.

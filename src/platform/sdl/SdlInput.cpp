@@ -1,25 +1,256 @@
 #include "platform/sdl/SdlInput.h"
 
-#include <SDL.h>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace plat::sdl {
+namespace {
 
-bool SdlKeyboard::IsDown(int vk) {
-  const Uint8* s = SDL_GetKeyboardState(nullptr);
+struct KeyCodes {
+  int vk;
+  SDL_Scancode place;
+  SDL_Keycode label;
+};
+
+// Keys that are not letters, digits, function keys or keypad digits.
+const KeyCodes kKeys[] = {
+    {VK_BACK, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE},
+    {VK_TAB, SDL_SCANCODE_TAB, SDLK_TAB},
+    {VK_RETURN, SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {VK_ESCAPE, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+    {VK_SPACE, SDL_SCANCODE_SPACE, SDLK_SPACE},
+    {VK_PRIOR, SDL_SCANCODE_PAGEUP, SDLK_PAGEUP},
+    {VK_NEXT, SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN},
+    {VK_END, SDL_SCANCODE_END, SDLK_END},
+    {VK_HOME, SDL_SCANCODE_HOME, SDLK_HOME},
+    {VK_LEFT, SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {VK_UP, SDL_SCANCODE_UP, SDLK_UP},
+    {VK_RIGHT, SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {VK_DOWN, SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {VK_INSERT, SDL_SCANCODE_INSERT, SDLK_INSERT},
+    {VK_DELETE, SDL_SCANCODE_DELETE, SDLK_DELETE},
+    {VK_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY},
+    {VK_ADD, SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS},
+    {VK_SUBTRACT, SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS},
+    {VK_DECIMAL, SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD},
+    {VK_DIVIDE, SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE},
+    {VK_KP_ENTER, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER},
+    {VK_LSHIFT, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT},
+    {VK_RSHIFT, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT},
+    {VK_LCONTROL, SDL_SCANCODE_LCTRL, SDLK_LCTRL},
+    {VK_RCONTROL, SDL_SCANCODE_RCTRL, SDLK_RCTRL},
+    {VK_LMENU, SDL_SCANCODE_LALT, SDLK_LALT},
+    {VK_RMENU, SDL_SCANCODE_RALT, SDLK_RALT},
+    {VK_OEM_1, SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON},
+    {VK_OEM_PLUS, SDL_SCANCODE_EQUALS, SDLK_EQUALS},
+    {VK_OEM_COMMA, SDL_SCANCODE_COMMA, SDLK_COMMA},
+    {VK_OEM_MINUS, SDL_SCANCODE_MINUS, SDLK_MINUS},
+    {VK_OEM_PERIOD, SDL_SCANCODE_PERIOD, SDLK_PERIOD},
+    {VK_OEM_2, SDL_SCANCODE_SLASH, SDLK_SLASH},
+    {VK_OEM_3, SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE},
+    {VK_OEM_4, SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET},
+    {VK_OEM_5, SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH},
+    {VK_OEM_6, SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET},
+    {VK_OEM_7, SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE},
+};
+
+// The left and right keys a Shift, Control or Alt binding stands for.
+bool SidesOf(int vk, int& left, int& right) {
   switch (vk) {
-    case VK_ESCAPE: return s[SDL_SCANCODE_ESCAPE];
-    case VK_F9: return s[SDL_SCANCODE_F9];
-    case VK_Z: return s[SDL_SCANCODE_Z];
-    case VK_SPACE: return s[SDL_SCANCODE_SPACE];
-    case VK_LEFT: return s[SDL_SCANCODE_LEFT];
-    case VK_UP: return s[SDL_SCANCODE_UP];
-    case VK_RIGHT: return s[SDL_SCANCODE_RIGHT];
-    case VK_DOWN: return s[SDL_SCANCODE_DOWN];
-    case VK_X: return s[SDL_SCANCODE_X];
-    case VK_SHIFT: return s[SDL_SCANCODE_LSHIFT] || s[SDL_SCANCODE_RSHIFT];
-    case VK_CONTROL: return s[SDL_SCANCODE_LCTRL] || s[SDL_SCANCODE_RCTRL];
+    case VK_SHIFT: left = VK_LSHIFT; right = VK_RSHIFT; return true;
+    case VK_CONTROL: left = VK_LCONTROL; right = VK_RCONTROL; return true;
+    case VK_MENU: left = VK_LMENU; right = VK_RMENU; return true;
     default: return false;
   }
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+SDL_Scancode SdlControls::ScancodeOf(int vk) {
+  if (vk >= VK_A && vk <= VK_Z) return SDL_Scancode(SDL_SCANCODE_A + (vk - VK_A));
+  if (vk == VK_0) return SDL_SCANCODE_0;
+  if (vk > VK_0 && vk <= VK_0 + 9) return SDL_Scancode(SDL_SCANCODE_1 + (vk - VK_0 - 1));
+  if (vk >= VK_F1 && vk <= VK_F1 + 11) return SDL_Scancode(SDL_SCANCODE_F1 + (vk - VK_F1));
+  if (vk == VK_NUMPAD0) return SDL_SCANCODE_KP_0;
+  if (vk > VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return SDL_Scancode(SDL_SCANCODE_KP_1 + (vk - VK_NUMPAD0 - 1));
+  for (const KeyCodes& k : kKeys)
+    if (k.vk == vk) return k.place;
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+SDL_Keycode SdlControls::KeycodeOf(int vk) {
+  if (vk >= VK_A && vk <= VK_Z) return SDL_Keycode(SDLK_a + (vk - VK_A));
+  if (vk >= VK_0 && vk <= VK_0 + 9) return SDL_Keycode(SDLK_0 + (vk - VK_0));
+  if (vk >= VK_F1 && vk <= VK_F1 + 11) return SDL_SCANCODE_TO_KEYCODE(ScancodeOf(vk));
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return SDL_SCANCODE_TO_KEYCODE(ScancodeOf(vk));
+  for (const KeyCodes& k : kKeys)
+    if (k.vk == vk) return k.label;
+  return SDLK_UNKNOWN;
+}
+
+SdlControls::~SdlControls() { ClosePads(); }
+
+bool SdlControls::OpenPads(const std::string& mappingFile) {
+  if (padsUp_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "yuzumaru: no gamepads (%s); the keyboard works as ever\n", SDL_GetError());
+    return false;
+  }
+  padsUp_ = true;
+  if (!mappingFile.empty() && IsFile(mappingFile) && SDL_GameControllerAddMappingsFromFile(mappingFile.c_str()) < 0)
+    std::fprintf(stderr, "yuzumaru: %s: cannot read the gamepad mappings (%s)\n", mappingFile.c_str(),
+                 SDL_GetError());
+  return true;
+}
+
+void SdlControls::ClosePads() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+  axisState_.clear();
+  pressedPad_.clear();
+  if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  padsUp_ = false;
+}
+
+int SdlControls::AxisState(Sint16 value) {
+  if (value <= -kPadDeadZone) return -1;
+  if (value >= kPadDeadZone) return 1;
+  return 0;
+}
+
+bool SdlControls::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && !swallowed_.count(e.key.keysym.scancode)) {
+        pressedPlaces_.insert(e.key.keysym.scancode);
+        pressedLabels_.insert(e.key.keysym.sym);
+      }
+      return true;
+    case SDL_KEYUP:
+      swallowed_.erase(e.key.keysym.scancode);
+      return true;
+    case SDL_CONTROLLERDEVICEADDED: {
+      if (!SDL_IsGameController(e.cdevice.which)) return true;
+      SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+      if (id < 0 || pads_.count(id)) return true;
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_[id] = pad;
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = pads_.find(e.cdevice.which);
+      if (it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      for (auto a = axisState_.begin(); a != axisState_.end();) {
+        if (a->first.first == e.cdevice.which) a = axisState_.erase(a);
+        else ++a;
+      }
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (e.cbutton.button < PadButtonCount) pressedPad_.insert(Control::Button(PadButton(e.cbutton.button)));
+      return true;
+    case SDL_CONTROLLERBUTTONUP:
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis >= PadAxisCount) return true;
+      int now = AxisState(e.caxis.value);
+      int& was = axisState_[{e.caxis.which, e.caxis.axis}];
+      if (now != 0 && now != was) pressedPad_.insert(Control::Axis(PadAxis(e.caxis.axis), now));
+      was = now;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool SdlControls::KeyHeldByPlace(int vk) const {
+  int left = 0, right = 0;
+  if (SidesOf(vk, left, right)) return KeyHeldByPlace(left) || KeyHeldByPlace(right);
+  SDL_Scancode sc = ScancodeOf(vk);
+  if (sc == SDL_SCANCODE_UNKNOWN || swallowed_.count(sc)) return false;
+  return SDL_GetKeyboardState(nullptr)[sc] != 0;
+}
+
+bool SdlControls::KeyHeldByLabel(int vk) const {
+  int left = 0, right = 0;
+  if (SidesOf(vk, left, right)) return KeyHeldByLabel(left) || KeyHeldByLabel(right);
+  SDL_Keycode key = KeycodeOf(vk);
+  if (key == SDLK_UNKNOWN) return false;
+  // Where the key with this label sits in the layout in use.
+  SDL_Scancode sc = SDL_GetScancodeFromKey(key);
+  if (sc == SDL_SCANCODE_UNKNOWN || swallowed_.count(sc)) return false;
+  return SDL_GetKeyboardState(nullptr)[sc] != 0;
+}
+
+bool SdlControls::IsDown(const Control& c) {
+  switch (c.What) {
+    case Control::KeyLabel: return KeyHeldByLabel(c.Code);
+    case Control::KeyPlace: return KeyHeldByPlace(c.Code);
+    case Control::PadButtonKind:
+      for (auto& [id, pad] : pads_)
+        if (SDL_GameControllerGetButton(pad, SDL_GameControllerButton(c.Code))) return true;
+      return false;
+    case Control::PadAxisKind:
+      for (auto& [id, pad] : pads_)
+        if (AxisState(SDL_GameControllerGetAxis(pad, SDL_GameControllerAxis(c.Code))) == c.Sign) return true;
+      return false;
+  }
+  return false;
+}
+
+bool SdlControls::WasPressed(const Control& c) {
+  int left = 0, right = 0;
+  switch (c.What) {
+    case Control::KeyLabel:
+      if (SidesOf(c.Code, left, right))
+        return WasPressed(Control::Label(left)) || WasPressed(Control::Label(right));
+      return pressedLabels_.count(KeycodeOf(c.Code)) != 0;
+    case Control::KeyPlace:
+      if (SidesOf(c.Code, left, right))
+        return WasPressed(Control::Place(left)) || WasPressed(Control::Place(right));
+      return pressedPlaces_.count(ScancodeOf(c.Code)) != 0;
+    default:
+      return pressedPad_.count(c) != 0;
+  }
+}
+
+void SdlControls::TakePress(const Control& c) {
+  int left = 0, right = 0;
+  switch (c.What) {
+    case Control::KeyLabel:
+      if (SidesOf(c.Code, left, right)) {
+        TakePress(Control::Label(left));
+        TakePress(Control::Label(right));
+        return;
+      }
+      pressedLabels_.erase(KeycodeOf(c.Code));
+      return;
+    case Control::KeyPlace:
+      if (SidesOf(c.Code, left, right)) {
+        TakePress(Control::Place(left));
+        TakePress(Control::Place(right));
+        return;
+      }
+      pressedPlaces_.erase(ScancodeOf(c.Code));
+      return;
+    default:
+      pressedPad_.erase(c);
+      return;
+  }
+}
+
+void SdlControls::ForgetPresses() {
+  pressedPlaces_.clear();
+  pressedLabels_.clear();
+  pressedPad_.clear();
 }
 
 }  // namespace plat::sdl

@@ -1,14 +1,62 @@
-// Input: the keyboard's per-key state, read from SDL's snapshot at the moment
-// the game samples it. Only the game's eleven keys answer; events are the
-// loop's business (SdlBackend).
+// Input: keyboard and gamepads. Whether a control is down is read from SDL's
+// state at the moment the game samples; the presses since they were last
+// taken come from the key and button events the loop hands over, so a tap
+// shorter than a tick is still seen. Gamepads come and go while the game
+// runs; all that are connected are read together.
 #pragma once
-#include "platform/Platform.h"
+#include <SDL.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/Input.h"
 
 namespace plat::sdl {
 
-class SdlKeyboard final : public Keyboard {
+class SdlControls final : public Keyboard {
  public:
-  bool IsDown(int vk) override;
+  SdlControls() = default;
+  ~SdlControls() override;
+  SdlControls(const SdlControls&) = delete;
+  SdlControls& operator=(const SdlControls&) = delete;
+
+  // Starts the game-controller subsystem and reads extra mappings from
+  // `mappingFile` (a gamecontrollerdb.txt) when it exists. Pads already
+  // connected arrive as device events. False (said on stderr) without it;
+  // the keyboard works either way.
+  bool OpenPads(const std::string& mappingFile);
+  void ClosePads();
+  int PadCount() const { return int(pads_.size()); }
+
+  // Looks at one event; true when it was a key, button or device event.
+  bool Handle(const SDL_Event& e);
+  // A key the window itself uses (Alt+Return) is not the game's while held.
+  void Swallow(SDL_Scancode key) { swallowed_.insert(key); }
+
+  bool IsDown(const Control& c) override;
+  bool WasPressed(const Control& c) override;
+  void TakePress(const Control& c) override;
+  void ForgetPresses() override;
+
+  // The SDL codes of a key by its place on a US keyboard and by its label.
+  static SDL_Scancode ScancodeOf(int vk);
+  static SDL_Keycode KeycodeOf(int vk);
+
+ private:
+  bool KeyHeldByPlace(int vk) const;
+  bool KeyHeldByLabel(int vk) const;
+  static int AxisState(Sint16 value);
+
+  bool padsUp_ = false;
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  // The direction (-1, 0, 1) each stick axis of each pad last reported.
+  std::map<std::pair<SDL_JoystickID, int>, int> axisState_;
+  std::set<SDL_Scancode> swallowed_;
+  std::set<SDL_Scancode> pressedPlaces_;
+  std::set<SDL_Keycode> pressedLabels_;
+  std::set<Control> pressedPad_;
 };
 
 }  // namespace plat::sdl

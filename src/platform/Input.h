@@ -1,0 +1,107 @@
+// The physical controls a player can press: keys (by the label printed on
+// them or by where they sit), gamepad buttons and gamepad stick directions,
+// with the names the settings file uses for them. No device code here: each
+// back-end answers whether a control is down.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// Key codes: the virtual-key numbers of the desktop the game was first made
+// for, so the game's own keys keep the codes they always had. Keys without
+// such a number (keypad Enter) get one above 0xFF.
+enum VKey : int {
+  VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D,
+  VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
+  VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+  VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
+  VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+  VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+  VK_0 = 0x30,  // to 0x39
+  VK_A = 0x41,  // to 0x5A
+  VK_M = 0x4D, VK_Q = 0x51, VK_W = 0x57, VK_X = 0x58, VK_Y = 0x59, VK_Z = 0x5A,
+  VK_NUMPAD0 = 0x60,  // to 0x69
+  VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F,
+  VK_F1 = 0x70,  // to 0x7B (F12)
+  VK_F9 = 0x78,
+  VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4, VK_RMENU = 0xA5,
+  VK_OEM_1 = 0xBA,       // ; on a US keyboard
+  VK_OEM_PLUS = 0xBB,    // =
+  VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE,
+  VK_OEM_2 = 0xBF,       // /
+  VK_OEM_3 = 0xC0,       // `
+  VK_OEM_4 = 0xDB,       // [
+  VK_OEM_5 = 0xDC,       // backslash
+  VK_OEM_6 = 0xDD,       // ]
+  VK_OEM_7 = 0xDE,       // '
+  VK_KP_ENTER = 0x10D,
+};
+
+// Shift, Control and Alt stand for either key of the pair.
+bool IsEitherSideKey(int vk);
+// Whether a key that is down (a left or right one) answers for `bound`.
+bool KeyAnswers(int bound, int down);
+
+// Gamepad buttons and axes, in the order of the common game-controller
+// layout (south button first).
+enum PadButton : int {
+  PadA, PadB, PadX, PadY, PadBack, PadGuide, PadStart, PadLeftStick, PadRightStick,
+  PadLeftShoulder, PadRightShoulder, PadDpadUp, PadDpadDown, PadDpadLeft, PadDpadRight,
+  PadButtonCount
+};
+enum PadAxis : int { PadLeftX, PadLeftY, PadRightX, PadRightY, PadLeftTrigger, PadRightTrigger, PadAxisCount };
+
+// A stick or trigger counts as pressed beyond this much of its travel
+// (of 32767), so a worn stick resting off centre does not walk.
+constexpr int kPadDeadZone = 12000;
+
+struct Control {
+  enum Kind : uint8_t {
+    KeyLabel,   // the key that carries this label in the current layout
+    KeyPlace,   // the key at this key's place on a US keyboard, whatever it is labelled
+    PadButtonKind,
+    PadAxisKind,
+  };
+  Kind What = KeyLabel;
+  int Code = 0;      // VKey, PadButton or PadAxis
+  int8_t Sign = 0;   // an axis: -1 (left/up) or +1 (right/down)
+
+  static Control Label(int vk) { return {KeyLabel, vk, 0}; }
+  static Control Place(int vk) { return {KeyPlace, vk, 0}; }
+  static Control Button(PadButton b) { return {PadButtonKind, b, 0}; }
+  static Control Axis(PadAxis a, int sign) { return {PadAxisKind, a, int8_t(sign < 0 ? -1 : 1)}; }
+  bool IsKey() const { return What == KeyLabel || What == KeyPlace; }
+  bool operator==(const Control& o) const { return What == o.What && Code == o.Code && Sign == o.Sign; }
+  bool operator<(const Control& o) const {
+    if (What != o.What) return What < o.What;
+    if (Code != o.Code) return Code < o.Code;
+    return Sign < o.Sign;
+  }
+};
+
+// "Z", "Space", "KP_Enter" (the labelled key), "@Z" (the key in Z's place),
+// "pad:a", "pad:leftx-". Names are read without regard to case. False on an
+// unknown name.
+bool ParseControl(const std::string& name, Control& out);
+// The name ParseControl reads back.
+std::string ControlName(const Control& c);
+// The key's name without any prefix ("Z", "Return"), or "" for an unknown code.
+std::string KeyName(int vk);
+
+// The controls of the player: keyboard and gamepads together. A press is
+// remembered until it is taken, so that a key tapped between two samples is
+// still seen once.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Whether the control is held down at this moment.
+  virtual bool IsDown(const Control& c) = 0;
+  // Whether the control went down since its last press was taken.
+  virtual bool WasPressed(const Control& c) = 0;
+  virtual void TakePress(const Control& c) = 0;
+  // Forgets every remembered press.
+  virtual void ForgetPresses() = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,49 @@
+// What each of the player's inputs is bound to: keys and gamepad controls.
+// The sampler asks whether an input is down; only this table knows devices.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+
+enum BoundInput : uint8_t {
+  BindEscape,
+  BindBackdrop,
+  BindAction,
+  BindLeft,
+  BindRight,
+  BindUp,
+  BindDown,
+  BindShift,
+  BindControl,
+  // Not read by the sampler: toggles the sound on the title and in play.
+  BindMute,
+  BoundInputCount,
+};
+
+struct BindingTable {
+  std::vector<plat::Control> Of[BoundInputCount];
+  // Today's keys, the key in Z's and X's place as well as the labelled
+  // ones, Return as action, and the common gamepad layout.
+  static BindingTable Defaults();
+  // The game's own keys and nothing else (Z or Space, Up or X, ...), by
+  // label: what a demo holds down when it is played back.
+  static const BindingTable& GameKeys();
+};
+
+// The table in use; the defaults unless the settings say otherwise.
+extern BindingTable Bindings;
+
+// The settings entry of an input: "bind_action".
+const char* BindingEntryName(BoundInput input);
+
+// Reads "Z @Z Space pad:a" (names separated by blanks or commas; "none" for
+// no control at all). False with the first unknown name in `bad`.
+bool ParseBindingList(const std::string& text, std::vector<plat::Control>& out, std::string& bad);
+std::string BindingListText(const std::vector<plat::Control>& controls);
+
+// Whether any control bound to the input is down now or was pressed since
+// the last sample.
+bool InputDown(plat::Keyboard& keyboard, BoundInput input);
+bool InputDown(plat::Keyboard& keyboard, const BindingTable& table, BoundInput input);
