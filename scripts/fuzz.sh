@@ -2,18 +2,20 @@
 # Builds the libFuzzer targets with clang-14 (AddressSanitizer and
 # UndefinedBehaviorSanitizer included) and runs them.
 #
-#   scripts/fuzz.sh [bmp|stage|demo|play|all] [RUNS] [SECONDS]
+#   scripts/fuzz.sh [bmp|stage|demo|play|settings|highscore|all] [RUNS] [SECONDS]
 #
 # bmp: the BMP decoder; stage: the stage reader and its refusals; demo: the
 # demo reader (what it accepts must write back to the same demo); play: the
 # stage reader followed by a few play ticks on every stage it accepts (about
-# a thousand times slower per input, so give it fewer runs); all: bmp, stage
-# and demo. RUNS defaults to 10000000 executions per target, SECONDS (a
-# wall-clock cap per target) to 3600. The run is niced; findings land in
-# build-fuzz/findings/<target>-crash-*, the grown corpus in
-# build-fuzz/corpus/<target>. Seeds: the hand-made BMPs of
+# a thousand times slower per input, so give it fewer runs); settings: the
+# settings reader and writer; highscore: the kept high score's reader; all:
+# bmp, stage, demo, settings and highscore. RUNS defaults to 10000000
+# executions per target, SECONDS (a wall-clock cap per target) to 3600. The
+# run is niced; findings land in build-fuzz/findings/<target>-crash-*, the
+# grown corpus in build-fuzz/corpus/<target>. Seeds: the hand-made BMPs of
 # fuzz/make_bmp_seeds.py, the game's own pictures, the eight stage files and
-# the eight shipped demos the build generates into build-fuzz/data.
+# the eight shipped demos the build generates into build-fuzz/data, and the
+# files of fuzz/make_text_seeds.py.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 WHICH="${1:-all}"
@@ -30,8 +32,10 @@ case "$WHICH" in
   stage) targets=(fuzz_stage) ;;
   demo) targets=(fuzz_demo) ;;
   play) targets=(fuzz_stage_play) ;;
-  all) targets=(fuzz_bmp fuzz_stage fuzz_demo) ;;
-  *) echo "usage: $0 [bmp|stage|demo|play|all] [RUNS] [SECONDS]" >&2; exit 2 ;;
+  settings) targets=(fuzz_settings) ;;
+  highscore) targets=(fuzz_highscore) ;;
+  all) targets=(fuzz_bmp fuzz_stage fuzz_demo fuzz_settings fuzz_highscore) ;;
+  *) echo "usage: $0 [bmp|stage|demo|play|settings|highscore|all] [RUNS] [SECONDS]" >&2; exit 2 ;;
 esac
 # The game's data, when its generators are part of the tree.
 help="$(cmake --build "$B" --target help)"
@@ -42,12 +46,14 @@ for data in game-assets game-stages game-demos; do
 done
 nice -n 10 cmake --build "$B" -j2 --target "${targets[@]}"
 
-mkdir -p "$B/findings" "$B/corpus/seeds-bmp" "$B/corpus/seeds-stage" "$B/corpus/seeds-demo"
+mkdir -p "$B/findings" "$B/corpus/seeds-bmp" "$B/corpus/seeds-stage" "$B/corpus/seeds-demo" \
+  "$B/corpus/seeds-settings" "$B/corpus/seeds-highscore"
 python3 "$ROOT/fuzz/make_bmp_seeds.py" "$B/corpus/seeds-bmp"
 cp -f "$B"/data/bmp/*.bmp "$B/corpus/seeds-bmp/" 2>/dev/null || true
 cp -f "$B"/data/dat/*.dat "$B/corpus/seeds-stage/" 2>/dev/null || true
 cp -f "$B"/data/demos/*.demo "$B/corpus/seeds-demo/" 2>/dev/null || true
 python3 "$ROOT/fuzz/make_stage_seeds.py" "$B/corpus/seeds-stage"
+python3 "$ROOT/fuzz/make_text_seeds.py" "$B/corpus/seeds-settings" "$B/corpus/seeds-highscore"
 
 status=0
 for t in "${targets[@]}"; do
@@ -59,6 +65,8 @@ for t in "${targets[@]}"; do
   maxlen=16384
   [ "$kind" = stage ] && maxlen=4096
   [ "$kind" = demo ] && maxlen=4096
+  [ "$kind" = settings ] && maxlen=4096
+  [ "$kind" = highscore ] && maxlen=256
   echo "== $t: $RUNS runs, at most ${SECONDS_CAP}s"
   start=$(date +%s)
   if ! nice -n 10 "$B/$t" -runs="$RUNS" -max_total_time="$SECONDS_CAP" -max_len="$maxlen" \

@@ -1,7 +1,12 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace plat {
@@ -28,25 +33,93 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t li
   return ok;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = path + ": " + std::strerror(errno);
+namespace {
+
+std::string UserFolder(const char* variable, const char* underHome) {
+  const char* value = std::getenv(variable);
+  std::string base;
+  if (value && value[0] == '/') {
+    base = value;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return "";
+    base = std::string(home) + underHome;
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/yuzumaru";
+}
+
+// mkdir -p; new folders are private to the user.
+bool MakeFolders(const std::string& folder, std::string& error) {
+  std::string path;
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = folder.find('/', pos + 1);
+    path = folder.substr(0, pos);
+    if (path.empty()) continue;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = "cannot make the folder " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = folder + " is not a folder";
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  int saved = errno;
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
+  return true;
+}
+
+}  // namespace
+
+std::string ConfigFolder() { return UserFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string DataFolder() { return UserFolder("XDG_DATA_HOME", "/.local/share"); }
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error, bool makeFolders) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  if (makeFolders && !MakeFolders(folder, error)) return false;
+  // A name of its own for every writer, so two games ending at once cannot
+  // write into the same new file.
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot write into " + folder + ": " + std::strerror(errno);
+    return false;
   }
-  if (!ok) {
-    std::remove(temp.c_str());
-    error = path + ": " + std::strerror(saved ? saved : EIO);
+  auto fail = [&](const char* what) {
+    error = std::string(what) + " " + temp + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  };
+  ::fchmod(fd, 0644);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail("cannot write");
+    done += size_t(n);
   }
-  return ok;
+  if (::fsync(fd) != 0) return fail("cannot flush");
+  if (::close(fd) != 0) {
+    error = "cannot write " + temp + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    error = "cannot replace " + path + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 bool FileStream::Open(const std::string& nativePath) {

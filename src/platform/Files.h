@@ -15,9 +15,19 @@ std::string NativePath(const std::string& gamePath);
 // Reads a whole file (native path); false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 64u << 20);
 
-// Writes a whole file under a temporary name beside it and renames it into
-// place, so a crash never leaves half a file. False with a reason.
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
+// The user's folders for this game: settings under $XDG_CONFIG_HOME (else
+// ~/.config), kept data under $XDG_DATA_HOME (else ~/.local/share); a
+// variable that is set but empty counts as unset, and so does a relative
+// one. "" when neither the variable nor HOME gives a folder.
+std::string ConfigFolder();  // .../yuzumaru
+std::string DataFolder();    // .../yuzumaru
+
+// Writes the whole file or nothing: the bytes go to a new file beside it,
+// which is flushed to the disk and then renamed over the old one, so a crash
+// or a power cut leaves the old or the new contents, never a part. Makes the
+// missing folders (private to the user) when asked. False with the reason.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error,
+                     bool makeFolders = false);
 
 // The stage stream: exact-count reads and a one-byte peek.
 class Stream {

@@ -6,6 +6,7 @@
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
 #include "shell/BackGroundUnit.h"
+#include "shell/HighScoreFile.h"
 #include "shell/KeyState.h"
 #include "shell/PlayTick.h"
 #include "shell/Sound.h"
@@ -62,6 +63,11 @@ void TMainForm::FormCreate() {
   Image1.Hide();
   Image2.Show();
   HighScore = 10000;
+  if (!KeptHighScorePath.empty()) {
+    std::string warning;
+    HighScore = LoadHighScore(KeptHighScorePath, warning);
+    if (!warning.empty()) std::fprintf(stderr, "yuzumaru: %s\n", warning.c_str());
+  }
   Mode = ModeTitle;
   {
     KLoadBitmap sheet1(".\\bmp\\MzChips1.bmp", CellWidth, CellHeight);

@@ -61,6 +61,8 @@ class TMainForm {
   // --- scoring screens (true when finished) -------------------------------------
   bool ClearTallyStep();
   bool FinalScoreStep();
+  // Writes a new record to the kept file, when the player keeps one.
+  void KeepHighScore();
   // --- music --------------------------------------------------------------------
   void StartMusic();
   void StopMusic();

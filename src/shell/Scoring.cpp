@@ -5,6 +5,7 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/KLoadBitmap.h"
+#include "shell/HighScoreFile.h"
 #include "shell/MainUnit.h"
 #include "shell/Sound.h"
 
@@ -77,6 +78,13 @@ bool TMainForm::ClearTallyStep() {
   return false;
 }
 
+void TMainForm::KeepHighScore() {
+  if (KeptHighScorePath.empty()) return;
+  std::string error;
+  if (!SaveHighScore(KeptHighScorePath, HighScore, error))
+    std::fprintf(stderr, "yuzumaru: the new high score is not kept: %s\n", error.c_str());
+}
+
 bool TMainForm::FinalScoreStep() {
   TBitmap& canvas = Image2.Picture;
   SetScoringFont(canvas, plat::clWhite);
@@ -93,6 +101,7 @@ bool TMainForm::FinalScoreStep() {
       if (HighScore < CarriedScore) {
         PlayWave(ScoreUpWave);
         HighScore = CarriedScore;
+        KeepHighScore();
       }
       break;
     case 3:

@@ -1,0 +1,26 @@
+// The high score kept between games (keep_high_score = yes): one decimal
+// number in $XDG_DATA_HOME/yuzumaru/highscore, replaced whole on every new
+// record. Without the setting nothing is read or written.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// What the game starts with when no record is kept or readable.
+constexpr int32_t NoHighScore = 10000;
+
+// "<folder>/highscore", or "" when there is no folder for it.
+std::string HighScorePath();
+
+// The record written in `text`; false when it is not one (empty, not a
+// number, out of range), with the reason.
+bool ParseHighScore(const std::string& text, int32_t& score, std::string& why);
+std::string HighScoreText(int32_t score);
+
+// Reads the kept record. A missing, empty, unreadable or broken file gives
+// NoHighScore and a warning naming the file and the reason.
+int32_t LoadHighScore(const std::string& path, std::string& warning);
+// Replaces the file in one step; false with the reason.
+bool SaveHighScore(const std::string& path, int32_t score, std::string& error);
+
+// Where the running game keeps its record; "" when it keeps none.
+extern std::string KeptHighScorePath;

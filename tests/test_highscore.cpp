@@ -1,0 +1,237 @@
+// The kept high score: the file's format, a broken or missing file counted
+// as no record with one warning, the atomic replacement (also against a kill
+// in the middle of a write), and the game reading it at start and writing it
+// when the final scoring raises it, only with keep_high_score.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "characters/OfficeLady.h"
+#include "graphics/MzStatusBar.h"
+#include "shell/HighScoreFile.h"
+#include "stage/MzActorList.h"
+#include "support/ShellFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TempFolder() {
+  char name[] = "/tmp/yz-high-XXXXXX";
+  return mkdtemp(name);
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f << bytes;
+}
+
+std::string Get(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+int FilesIn(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) n += e.is_regular_file();
+  return n;
+}
+
+TEST(HighScoreFile, ReadsOnlyAWholeNumber) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t score;
+  };
+  const Case cases[] = {
+      {"12345\n", true, 12345},     {"0", true, 0},          {"  250\r\n", true, 250},
+      {"2147483647", true, INT32_MAX}, {"2147483648", false, 0}, {"99999999999999999999", false, 0},
+      {"", false, 0},               {"\n", false, 0},        {"-5", false, 0},
+      {"12 34", false, 0},          {"1e5", false, 0},       {"0x10", false, 0},
+      {"12345\nmore", false, 0},    {"+7", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t score = -1;
+    std::string why;
+    EXPECT_EQ(ParseHighScore(c.text, score, why), c.ok) << '"' << c.text << '"';
+    if (c.ok) EXPECT_EQ(score, c.score) << c.text;
+    else EXPECT_FALSE(why.empty());
+  }
+  int32_t back = 0;
+  std::string why;
+  ASSERT_TRUE(ParseHighScore(HighScoreText(31337), back, why));
+  EXPECT_EQ(back, 31337);
+}
+
+TEST(HighScoreFile, ABadFileCountsAsNoRecordWithOneWarning) {
+  std::string dir = TempFolder();
+  struct Case {
+    const char* name;
+    std::string bytes;  // nullptr-like: not written
+    bool write;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing", "", false, ": no high score kept yet; the high score starts at 10000"},
+      {"empty", "", true, ": the file is empty;"},
+      {"garbage", "\x7f" "ELF\x01\x02", true, ": the file does not hold a score;"},
+      {"half", std::string("12\0" "45", 5), true, ": the file does not hold a score;"},
+      {"long", std::string(100, '7'), true, ": the file is too long to hold a score;"},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir + "/" + c.name;
+    if (c.write) Put(path, c.bytes);
+    std::string warning;
+    EXPECT_EQ(LoadHighScore(path, warning), NoHighScore) << c.name;
+    EXPECT_EQ(warning.rfind(path + c.reason, 0), 0u) << warning;
+  }
+  // A folder in its place cannot be read.
+  fs::create_directory(dir + "/folder");
+  std::string warning;
+  EXPECT_EQ(LoadHighScore(dir + "/folder", warning), NoHighScore);
+  EXPECT_EQ(warning.rfind(dir + "/folder: cannot read the high score (", 0), 0u) << warning;
+
+  Put(dir + "/good", "54321\n");
+  EXPECT_EQ(LoadHighScore(dir + "/good", warning), 54321);
+  EXPECT_TRUE(warning.empty());
+  fs::remove_all(dir);
+}
+
+TEST(HighScoreFile, WrittenWholeInOneStep) {
+  std::string dir = TempFolder();
+  std::string path = dir + "/new/folders/highscore";
+  std::string error;
+  ASSERT_TRUE(SaveHighScore(path, 20500, error)) << error;
+  EXPECT_EQ(Get(path), "20500\n");
+  // A broken file is replaced by the next record; nothing is left beside it.
+  Put(path, "garbage");
+  ASSERT_TRUE(SaveHighScore(path, 30000, error)) << error;
+  EXPECT_EQ(Get(path), "30000\n");
+  EXPECT_EQ(FilesIn(dir + "/new/folders"), 1);
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "/new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // Where no file can be made, the reason comes back and nothing changes.
+  Put(dir + "/plain", "x");
+  EXPECT_FALSE(SaveHighScore(dir + "/plain/highscore", 1, error));
+  EXPECT_NE(error.find("plain"), std::string::npos) << error;
+  fs::remove_all(dir);
+}
+
+// A writer killed at any moment leaves the old record or a new one, never a
+// broken file.
+TEST(HighScoreFile, AKillDuringTheWriteLeavesAGoodFile) {
+  std::string dir = TempFolder();
+  std::string path = dir + "/highscore";
+  std::string error;
+  ASSERT_TRUE(SaveHighScore(path, 10001, error));
+  std::mt19937 random(7);
+  int32_t last = 10001;
+  for (int round = 0; round < 25; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int32_t s = last + 1;; ++s) {
+        std::string e;
+        SaveHighScore(path, s, e);
+      }
+    }
+    usleep(3000 + random() % 20000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string warning;
+    int32_t kept = LoadHighScore(path, warning);
+    ASSERT_TRUE(warning.empty()) << "round " << round << ": " << warning;
+    ASSERT_GE(kept, last) << "round " << round;
+    last = kept;
+  }
+  EXPECT_GT(last, 10001);  // the writers did get through
+  fs::remove_all(dir);
+}
+
+const plat::FontSpec Strip20{"ＭＳ ゴシック", 20, plat::clWhite};
+
+// The game with the setting: the title shows the kept record, and a new
+// record from the final scoring replaces the file.
+TEST(KeptHighScore, ReadAtStartAndWrittenOnANewRecord) {
+  yztest::ShellFixture f;
+  std::string dir = TempFolder();
+  KeptHighScorePath = dir + "/yuzumaru/highscore";
+  fs::create_directories(dir + "/yuzumaru");
+  Put(KeptHighScorePath, "23456\n");
+  f.Start();
+  EXPECT_EQ(f.Form->HighScore, 23456);
+  EXPECT_TRUE(yztest::ShellFixture::TextAt(f.Form->Image2.Picture, 180, 409, Strip20, StripColour,
+                                           "High Score  23456"));
+  f.StartToPlay();
+  Player->Score = 23000;  // no new record: the file stays
+  ActorList->Outcome = 2;
+  f.PlayTicks(1);
+  f.Advance(7000);
+  EXPECT_EQ(Get(KeptHighScorePath), "23456\n");
+
+  ASSERT_EQ(f.Form->Mode, ModeSelect);
+  f.Tap(plat::VK_Z);  // continue the stage
+  f.Advance(6000);
+  ASSERT_TRUE(f.Form->Timer1.Enabled());
+  f.Form->CarriedScore = 0;
+  Player->Score = 40000;
+  ActorList->Outcome = 2;
+  f.PlayTicks(1);
+  f.Advance(3000);  // up to the step that compares
+  EXPECT_EQ(f.Form->HighScore, 40000);
+  EXPECT_EQ(Get(KeptHighScorePath), "40000\n");
+  EXPECT_EQ(FilesIn(dir + "/yuzumaru"), 1);
+  KeptHighScorePath.clear();
+  fs::remove_all(dir);
+}
+
+TEST(KeptHighScore, ABrokenFileStartsAt10000AndIsReplaced) {
+  yztest::ShellFixture f;
+  std::string dir = TempFolder();
+  KeptHighScorePath = dir + "/highscore";
+  Put(KeptHighScorePath, "12x45");
+  ::testing::internal::CaptureStderr();
+  f.Start();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(f.Form->HighScore, 10000);
+  EXPECT_EQ(said, "yuzumaru: " + KeptHighScorePath +
+                      ": the file does not hold a score; the high score starts at 10000 and the file is replaced "
+                      "at the next record\n");
+  f.StartToPlay();
+  Player->Score = 10500;
+  ActorList->Outcome = 2;
+  f.PlayTicks(1);
+  f.Advance(3000);
+  EXPECT_EQ(Get(KeptHighScorePath), "10500\n");
+  KeptHighScorePath.clear();
+  fs::remove_all(dir);
+}
+
+// Without the setting the game touches no file, as it always did.
+TEST(KeptHighScore, WithoutTheSettingNothingIsReadOrWritten) {
+  yztest::ShellFixture f;
+  ASSERT_TRUE(KeptHighScorePath.empty());
+  int before = FilesIn(f.Folder);
+  f.Start();
+  EXPECT_EQ(f.Form->HighScore, 10000);
+  f.StartToPlay();
+  Player->Score = 99999;
+  ActorList->Outcome = 2;
+  f.PlayTicks(1);
+  f.Advance(7000);
+  EXPECT_EQ(f.Form->HighScore, 99999);
+  EXPECT_EQ(FilesIn(f.Folder), before);
+}
+
+}  // namespace

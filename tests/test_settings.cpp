@@ -1,0 +1,202 @@
+// The settings file: every entry read from good lines, every bad line
+// reported once with the file, the line and the default it falls back to;
+// the user folders; the file --write-settings writes reads back the same.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "shell/Settings.h"
+
+using plat::Control;
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+std::string TempFolder() {
+  char name[] = "/tmp/yz-settings-XXXXXX";
+  return mkdtemp(name);
+}
+
+TEST(Settings, GoodLinesSetEveryEntry) {
+  std::vector<std::string> warnings;
+  Settings s = ParseSettings(
+      "# a comment\n"
+      "\n"
+      "music_volume = 35\n"
+      "  Effects_Volume=0   # inline comment\r\n"
+      "keep_high_score = yes\n"
+      "bind_action = K, pad:x\n"
+      "bind_up = @W Up pad:lefty-\n"
+      "bind_mute = none\n",
+      "s.ini", warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_EQ(s.MusicVolume, 35);
+  EXPECT_EQ(s.EffectsVolume, 0);
+  EXPECT_TRUE(s.KeepHighScore);
+  EXPECT_EQ(s.Bindings.Of[BindAction], (std::vector<Control>{Control::Label('K'), Control::Button(plat::PadX)}));
+  EXPECT_EQ(s.Bindings.Of[BindUp], (std::vector<Control>{Control::Place(plat::VK_W), Control::Label(plat::VK_UP),
+                                                          Control::Axis(plat::PadLeftY, -1)}));
+  EXPECT_TRUE(s.Bindings.Of[BindMute].empty());
+  // Untouched entries keep their defaults.
+  EXPECT_EQ(s.Bindings.Of[BindLeft], BindingTable::Defaults().Of[BindLeft]);
+}
+
+TEST(Settings, EachBadLineGivesOneWarningAndTheDefault) {
+  struct Case {
+    const char* line;
+    const char* warning;  // the whole line the player reads
+  };
+  const Case cases[] = {
+      {"music_volume = 101", "f.ini:2: music_volume must be a whole number from 0 to 100, not \"101\"; using the "
+                             "default 100"},
+      {"music_volume = -5", "f.ini:2: music_volume must be a whole number from 0 to 100, not \"-5\"; using the "
+                            "default 100"},
+      {"effects_volume = loud", "f.ini:2: effects_volume must be a whole number from 0 to 100, not \"loud\"; "
+                                "using the default 100"},
+      {"effects_volume =", "f.ini:2: effects_volume must be a whole number from 0 to 100, not \"\"; using the "
+                           "default 100"},
+      {"keep_high_score = maybe", "f.ini:2: keep_high_score must be yes or no, not \"maybe\"; using the default no"},
+      {"bind_action = Z Zed", "f.ini:2: unknown key name \"Zed\" in bind_action; using the default \"Z @Z Space "
+                              "Return KP_Enter pad:a pad:start\""},
+      {"bind_left = pad:leftx", "f.ini:2: unknown key name \"pad:leftx\" in bind_left; using the default \"Left "
+                                "pad:dpleft pad:leftx-\""},
+      {"bind_mute =", "f.ini:2: bind_mute names no key or pad control (write none for no control); using the "
+                      "default \"M\""},
+      {"volume = 3", "f.ini:2: unknown setting \"volume\"; it is ignored"},
+      {"music_volume 30", "f.ini:2: not a \"name = value\" line: \"music_volume 30\"; it is ignored"},
+      {"bind_up = \x1b[2J", "f.ini:2: unknown key name \"?[2J\" in bind_up; using the default \"Up X @X pad:dpup "
+                            "pad:lefty- pad:b\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> warnings;
+    // The bad line follows a good one that it must not undo.
+    Settings s = ParseSettings(std::string("music_volume = 20\n") + c.line + "\n", "f.ini", warnings);
+    ASSERT_EQ(warnings.size(), 1u) << c.line;
+    EXPECT_EQ(warnings[0], c.warning);
+    const Settings defaults;
+    if (std::string(c.line).rfind("music_volume =", 0) == 0) EXPECT_EQ(s.MusicVolume, 100) << c.line;
+    else EXPECT_EQ(s.MusicVolume, 20) << c.line;
+    EXPECT_EQ(s.EffectsVolume, 100) << c.line;
+    EXPECT_FALSE(s.KeepHighScore) << c.line;
+    for (int i = 0; i < BoundInputCount; ++i) EXPECT_EQ(s.Bindings.Of[i], defaults.Bindings.Of[i]) << c.line;
+  }
+}
+
+TEST(Settings, ALaterLineWinsAndOddBytesDoNoHarm) {
+  std::vector<std::string> warnings;
+  Settings s = ParseSettings(std::string("\xEF\xBB\xBFmusic_volume = 10\nmusic_volume=90\n\0\n= 4\n", 43), "f.ini",
+                             warnings);
+  EXPECT_EQ(s.MusicVolume, 90);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0], "f.ini:3: not a \"name = value\" line: \"?\"; it is ignored");
+  EXPECT_EQ(warnings[1], "f.ini:4: unknown setting \"\"; it is ignored");
+}
+
+TEST(Settings, WrittenFileReadsBackTheSameValues) {
+  Settings s;
+  s.MusicVolume = 7;
+  s.EffectsVolume = 65;
+  s.KeepHighScore = true;
+  std::string bad;
+  ASSERT_TRUE(ParseBindingList("@Y RCtrl pad:rightshoulder pad:righttrigger+", s.Bindings.Of[BindAction], bad));
+  ASSERT_TRUE(ParseBindingList("none", s.Bindings.Of[BindBackdrop], bad));
+  std::vector<std::string> warnings;
+  Settings back = ParseSettings(SettingsText(s), "w.ini", warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_EQ(back.MusicVolume, 7);
+  EXPECT_EQ(back.EffectsVolume, 65);
+  EXPECT_TRUE(back.KeepHighScore);
+  for (int i = 0; i < BoundInputCount; ++i) EXPECT_EQ(back.Bindings.Of[i], s.Bindings.Of[i]);
+  // The defaults are written too, not left out.
+  EXPECT_NE(SettingsText(Settings{}).find("bind_left = Left pad:dpleft pad:leftx-\n"), std::string::npos);
+}
+
+TEST(Settings, MissingFileIsSilentAndAnUnreadableOneIsNot) {
+  std::string dir = TempFolder();
+  std::vector<std::string> warnings;
+  LoadSettings(dir + "/none.ini", warnings);
+  EXPECT_TRUE(warnings.empty());
+
+  // A folder where the file should be.
+  mkdir((dir + "/folder.ini").c_str(), 0700);
+  Settings s = LoadSettings(dir + "/folder.ini", warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind(dir + "/folder.ini: cannot read the settings (", 0), 0u) << warnings[0];
+  EXPECT_NE(warnings[0].find("; using the defaults"), std::string::npos);
+  EXPECT_EQ(s.MusicVolume, 100);
+
+  // Far too large to be a settings file.
+  warnings.clear();
+  {
+    std::ofstream big(dir + "/big.ini");
+    for (int i = 0; i < 30000; ++i) big << "music_volume = 5\n";
+  }
+  s = LoadSettings(dir + "/big.ini", warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("too large"), std::string::npos);
+  EXPECT_EQ(s.MusicVolume, 100);
+
+  warnings.clear();
+  {
+    std::ofstream f(dir + "/good.ini");
+    f << "effects_volume = 42\nfoo = bar\n";
+  }
+  s = LoadSettings(dir + "/good.ini", warnings);
+  EXPECT_EQ(s.EffectsVolume, 42);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], dir + "/good.ini:2: unknown setting \"foo\"; it is ignored");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(UserFolders, EmptyOrRelativeVariablesCountAsUnset) {
+  struct Case {
+    const char* config;
+    const char* data;
+    const char* home;
+    const char* wantConfig;
+    const char* wantData;
+  };
+  const Case cases[] = {
+      {"/x/conf", "/x/data", "/home/p", "/x/conf/yuzumaru", "/x/data/yuzumaru"},
+      {"/x/conf/", "/x/data//", "/home/p", "/x/conf/yuzumaru", "/x/data/yuzumaru"},
+      {nullptr, nullptr, "/home/p", "/home/p/.config/yuzumaru", "/home/p/.local/share/yuzumaru"},
+      {"", "", "/home/p", "/home/p/.config/yuzumaru", "/home/p/.local/share/yuzumaru"},
+      {"rel/conf", "rel", "/home/p", "/home/p/.config/yuzumaru", "/home/p/.local/share/yuzumaru"},
+      {"", "", "", "", ""},
+      {nullptr, nullptr, nullptr, "", ""},
+      {"/c", nullptr, nullptr, "/c/yuzumaru", ""},
+  };
+  for (const Case& c : cases) {
+    EnvVar a("XDG_CONFIG_HOME", c.config), b("XDG_DATA_HOME", c.data), h("HOME", c.home);
+    EXPECT_EQ(plat::ConfigFolder(), c.wantConfig);
+    EXPECT_EQ(plat::DataFolder(), c.wantData);
+    EXPECT_EQ(SettingsPath(), *c.wantConfig ? std::string(c.wantConfig) + "/settings.ini" : "");
+  }
+}
+
+}  // namespace
