@@ -87,7 +87,31 @@ class Audio {
   virtual void StopMusic() = 0;
   virtual bool MusicPlaying() const = 0;
 
+  // Loudness of the music and of the effects, 0 (silent) to 100 (full);
+  // muting silences both and unmuting brings them back as they were.
+  void SetVolumes(int music, int effects) {
+    musicVolume_ = music < 0 ? 0 : music > 100 ? 100 : music;
+    effectsVolume_ = effects < 0 ? 0 : effects > 100 ? 100 : effects;
+    ApplyVolumes();
+  }
+  void SetMuted(bool muted) {
+    muted_ = muted;
+    ApplyVolumes();
+  }
+  bool Muted() const { return muted_; }
+  // What reaches the speakers now, 0 to 100.
+  int MusicLoudness() const { return muted_ ? 0 : musicVolume_; }
+  int EffectsLoudness() const { return muted_ ? 0 : effectsVolume_; }
+
   std::function<void(bool success)> OnMusicNotify;
+
+ protected:
+  virtual void ApplyVolumes() {}
+
+ private:
+  int musicVolume_ = 100;
+  int effectsVolume_ = 100;
+  bool muted_ = false;
 };
 
 // --------------------------------------------------------------- windows ----
@@ -111,6 +135,10 @@ class MainWindow {
   virtual void Focus() = 0;
   // Image1 below, Image2 above; the window shows them after every event.
   Layer Image1, Image2;
+  // A small sign over both (the sound's state), its top-left corner at
+  // SignX, SignY.
+  Layer Sign;
+  int SignX = 0, SignY = 0;
   std::function<void()> OnClose;  // FormClose
 };
 

@@ -104,3 +104,12 @@ bool InputDown(plat::Keyboard& keyboard, const BindingTable& table, BoundInput i
     if (keyboard.IsDown(c) || keyboard.WasPressed(c)) return true;
   return false;
 }
+
+bool TakeInputPress(plat::Keyboard& keyboard, BoundInput input) {
+  bool pressed = false;
+  for (const Control& c : Bindings.Of[input]) {
+    if (keyboard.WasPressed(c)) pressed = true;
+    keyboard.TakePress(c);
+  }
+  return pressed;
+}

@@ -47,3 +47,7 @@ std::string BindingListText(const std::vector<plat::Control>& controls);
 // the last sample.
 bool InputDown(plat::Keyboard& keyboard, BoundInput input);
 bool InputDown(plat::Keyboard& keyboard, const BindingTable& table, BoundInput input);
+
+// Whether a control of the input went down since the last call; the press
+// is taken. For inputs the sampler does not read (mute).
+bool TakeInputPress(plat::Keyboard& keyboard, BoundInput input);

@@ -6,6 +6,7 @@
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
 #include "shell/BackGroundUnit.h"
+#include "shell/Bindings.h"
 #include "shell/HighScoreFile.h"
 #include "shell/KeyState.h"
 #include "shell/PlayTick.h"
@@ -36,9 +37,14 @@ TMainForm::TMainForm()
       Image1(Window.Image1),
       Image2(Window.Image2),
       Timer1(plat::Platform().Timers(), 50),
-      Timer2(plat::Platform().Timers(), 80) {
+      Timer2(plat::Platform().Timers(), 80),
+      SignTimer(plat::Platform().Timers(), 1000) {
   Timer1.OnTimer = [this] { Timer1Timer(); };
   Timer2.OnTimer = [this] { Timer2Timer(); };
+  SignTimer.OnTimer = [this] {
+    SignTimer.SetEnabled(false);
+    Window.Sign.Hide();
+  };
   Window.OnClose = [this] { FormClose(); };
   plat::Platform().Sound().OnMusicNotify = [this](bool success) { MediaPlayer1Notify(success); };
 }
@@ -46,6 +52,7 @@ TMainForm::TMainForm()
 TMainForm::~TMainForm() {
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
+  SignTimer.SetEnabled(false);
   Window.OnClose = nullptr;
   plat::Platform().Sound().OnMusicNotify = nullptr;
   if (playing_) SampledKeyboard = nullptr;
@@ -107,6 +114,39 @@ void TMainForm::StartMusic() { plat::Platform().Sound().PlayMusic(true); }
 
 void TMainForm::StopMusic() { plat::Platform().Sound().StopMusic(); }
 
+// A loudspeaker on a dark square; with the sound off, crossed out in red.
+static void DrawSoundSign(TBitmap& sign, bool muted) {
+  sign.SetSize(28, 24, StripColour);
+  sign.FillRect(plat::Rect{0, 0, 28, 1}, plat::clSilver);
+  sign.FillRect(plat::Rect{0, 23, 28, 24}, plat::clSilver);
+  sign.FillRect(plat::Rect{0, 0, 1, 24}, plat::clSilver);
+  sign.FillRect(plat::Rect{27, 0, 28, 24}, plat::clSilver);
+  sign.FillRect(plat::Rect{5, 9, 9, 15}, plat::clWhite);  // the box
+  for (int i = 0; i < 6; ++i) sign.FillRect(plat::Rect{9 + i, 8 - i, 10 + i, 16 + i}, plat::clWhite);  // the cone
+  if (muted) {
+    const plat::Colour red = plat::RGBColour(255, 48, 48);
+    for (int i = 0; i < 8; ++i) {
+      sign.FillRect(plat::Rect{16 + i, 8 + i, 18 + i, 9 + i}, red);
+      sign.FillRect(plat::Rect{16 + i, 15 - i, 18 + i, 16 - i}, red);
+    }
+  } else {
+    sign.FillRect(plat::Rect{17, 10, 19, 14}, plat::clWhite);  // the sound
+    sign.FillRect(plat::Rect{20, 7, 22, 17}, plat::clWhite);
+  }
+}
+
+void TMainForm::CheckMute() {
+  if (!TakeInputPress(plat::Platform().Keys(), BindMute)) return;
+  plat::Audio& audio = plat::Platform().Sound();
+  audio.SetMuted(!audio.Muted());
+  DrawSoundSign(Window.Sign.Picture, audio.Muted());
+  Window.SignX = ScreenWidth - 28 - 8;
+  Window.SignY = 8;
+  Window.Sign.Show();
+  SignTimer.SetEnabled(false);
+  SignTimer.SetEnabled(true);
+}
+
 void TMainForm::MediaPlayer1Notify(bool success) {
   // Only a piece that played to its end starts over; a stop never does.
   if (success) StartMusic();
@@ -118,6 +158,7 @@ void TMainForm::ShowFrame() { Image1.Picture.Draw(0, 0, *FrameBuffer); }
 
 void TMainForm::Timer1Timer() {
   if (boxUp_ || !FrameBuffer) return;
+  CheckMute();
   if (playing_ && (DemoEscape() || !DemoTickKeys())) return;
   const bool samples = Player && Player->Life > 0;
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
@@ -163,6 +204,7 @@ void TMainForm::Timer2Timer() {
   if (playing_ && DemoEscape()) return;
   switch (Mode) {
     case ModeTitle:
+      CheckMute();
       if ((playing_ && !playing_->Started) || Keys.Sample() == InAction) {
         const bool demo = playing_ != nullptr;
         StartGame();

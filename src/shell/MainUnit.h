@@ -66,6 +66,9 @@ class TMainForm {
   // --- music --------------------------------------------------------------------
   void StartMusic();
   void StopMusic();
+  // The mute input, read on the title and in play: toggles the sound and
+  // shows its state for a second.
+  void CheckMute();
 
   // --- demos and the practice start ----------------------------------------------
   // The next game is recorded and written to `path` when it ends (game over,
@@ -88,6 +91,7 @@ class TMainForm {
   plat::Layer& Image2;  // full-window pictures, above Image1
   plat::Timer Timer1;
   plat::Timer Timer2;
+  plat::Timer SignTimer;  // hides the sound sign
 
   // --- fields ---------------------------------------------------------------------
   int8_t Mode = ModeTitle;
