@@ -16,6 +16,9 @@
 #include "shell/Demo.h"
 #include "shell/MainUnit.h"
 #include "shell/CommandLine.h"
+#include "shell/HighScoreFile.h"
+#include "shell/Settings.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -54,6 +57,11 @@ void EnterDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The settings first, so the command line wins where it says something.
+  std::vector<std::string> warnings;
+  const Settings settings = LoadSettings(SettingsPath(), warnings);
+  for (const std::string& w : warnings) std::fprintf(stderr, "yuzumaru: %s\n", w.c_str());
+  Bindings = settings.Bindings;
   Options options;
   CommandLineResult line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options);
   switch (line.Action) {
@@ -99,7 +107,13 @@ int main(int argc, char** argv) {
     plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
     return 1;
   }
+  if (settings.KeepHighScore) {
+    KeptHighScorePath = HighScorePath();
+    if (KeptHighScorePath.empty())
+      std::fprintf(stderr, "yuzumaru: no folder for the high score (neither XDG_DATA_HOME nor HOME is set); it is not kept\n");
+  }
   plat::SdlOptions display;
+  if (!plat::ConfigFolder().empty()) display.PadMappings = plat::ConfigFolder() + "/gamecontrollerdb.txt";
   display.Scale = options.Scale;
   display.Fullscreen = options.Display == DisplayMode::Fullscreen;
   std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(display, error);
@@ -107,6 +121,7 @@ int main(int argc, char** argv) {
     plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
     return 1;
   }
+  backend->Sound().SetVolumes(settings.MusicVolume, settings.EffectsVolume);
   plat::SetPlatform(backend.get());
 
   int demoStatus = 0;

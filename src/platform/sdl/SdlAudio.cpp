@@ -45,6 +45,13 @@ void SdlAudio::Open() {
   Mix_AllocateChannels(1);
   loadedEvent_ = SDL_RegisterEvents(1);
   if (loadedEvent_ == Uint32(-1)) loadedEvent_ = 0;
+  ApplyVolumes();
+}
+
+void SdlAudio::ApplyVolumes() {
+  if (!device_) return;
+  Mix_VolumeMusic(MusicLoudness() * MIX_MAX_VOLUME / 100);
+  Mix_Volume(-1, EffectsLoudness() * MIX_MAX_VOLUME / 100);
 }
 
 void SdlAudio::Release() {

@@ -51,6 +51,9 @@ class SdlAudio final : public Audio {
   // synthesiser's voices are still dying away, so a loop has no gap.
   bool FireIfDue(int64_t now);
 
+ protected:
+  void ApplyVolumes() override;
+
  private:
   bool device_ = false;
   Uint32 loadedEvent_ = 0;

@@ -104,6 +104,13 @@ void SdlMainWindow::Redraw() {
   frame_.assign(size_t(kClientWidth) * kClientHeight, 0);
   Put(Image1);
   Put(Image2);
+  if (Sign.Visible && !Sign.Picture.Empty()) {
+    const int x0 = std::max(0, SignX), y0 = std::max(0, SignY);
+    const int x1 = std::min(kClientWidth, SignX + Sign.Picture.Width());
+    const int y1 = std::min(kClientHeight, SignY + Sign.Picture.Height());
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) frame_[size_t(y) * kClientWidth + x] = Sign.Picture.Row(y - SignY)[x - SignX];
+  }
   if (!mustPresent && frame_ == shown_) return;
   SDL_UpdateTexture(texture, nullptr, frame_.data(), kClientWidth * 4);
   SDL_RenderClear(renderer);
