@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> warnings;
   Settings s = ParseSettings(text, "fuzz.ini", warnings);
-  if (s.MusicVolume < 0 || s.MusicVolume > 100 || s.EffectsVolume < 0 || s.EffectsVolume > 100) std::abort();
+  if (s.MusicVolume < 0 || s.MusicVolume > 100 || s.EffectsVolume < 0 || s.EffectsVolume > 100 || s.Scale < 0 ||
+      s.Scale > 8)
+    std::abort();
   for (const std::string& w : warnings) {
     if (w.rfind("fuzz.ini:", 0) != 0 || w.find('\n') != std::string::npos) std::abort();
     // A warning is one printable line, whatever bytes the file held.
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> again;
   Settings back = ParseSettings(SettingsText(s), "back.ini", again);
   if (!again.empty() || back.MusicVolume != s.MusicVolume || back.EffectsVolume != s.EffectsVolume ||
-      back.KeepHighScore != s.KeepHighScore)
+      back.KeepHighScore != s.KeepHighScore || back.Scale != s.Scale || back.Fullscreen != s.Fullscreen)
     std::abort();
   for (int i = 0; i < BoundInputCount; ++i)
     if (back.Bindings.Of[i] != s.Bindings.Of[i]) std::abort();

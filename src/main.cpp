@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
   for (const std::string& w : warnings) std::fprintf(stderr, "yuzumaru: %s\n", w.c_str());
   Bindings = settings.Bindings;
   Options options;
+  options.Scale = settings.Scale;
+  if (settings.Fullscreen) options.Display = DisplayMode::Fullscreen;
   CommandLineResult line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options);
   switch (line.Action) {
     case CommandLineAction::Help:
@@ -76,6 +78,23 @@ int main(int argc, char** argv) {
       return kUsageExitStatus;
     case CommandLineAction::Run:
       break;
+  }
+  if (options.WriteSettings) {
+    Settings current = settings;
+    current.Scale = options.Scale;
+    current.Fullscreen = options.Display == DisplayMode::Fullscreen;
+    const std::string path = SettingsPath();
+    std::string error;
+    if (path.empty()) {
+      std::fprintf(stderr, "yuzumaru: no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set)\n");
+      return 1;
+    }
+    if (!plat::WriteFileAtomic(path, SettingsText(current), error, true)) {
+      std::fprintf(stderr, "yuzumaru: the settings could not be written: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("yuzumaru: settings written to %s\n", path.c_str());
+    return 0;
   }
 
   std::string error;

@@ -105,6 +105,18 @@ TEST(CommandLine, VersionNamesTheProgramAndARelease) {
   EXPECT_NE(v, "yuzumaru unknown");
 }
 
+TEST(CommandLine, WriteSettingsKeepsTheOtherOptions) {
+  Options o;
+  o.Scale = 2;  // from the settings file
+  CommandLineResult r = ParseCommandLine({"--fullscreen", "--write-settings"}, o);
+  EXPECT_EQ(r.Action, CommandLineAction::Run);
+  EXPECT_TRUE(o.WriteSettings);
+  EXPECT_EQ(o.Display, DisplayMode::Fullscreen);
+  EXPECT_EQ(o.Scale, 2);
+  EXPECT_EQ(ParseCommandLine({"--write-settings=x"}, o).Action, CommandLineAction::Error);
+  EXPECT_NE(HelpText().find("--write-settings"), std::string::npos);
+}
+
 }  // namespace
 
 TEST(CommandLine, DemoOptionsAndThePracticeStart) {

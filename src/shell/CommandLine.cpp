@@ -91,6 +91,12 @@ const OptionRow kOptions[] = {
     {"--timedemo", "FILE", "play the demo FILE as fast as it goes, print ticks, frames and ticks/s, and end",
      CommandLineAction::Run,
      [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.TimeDemo, v, e); }},
+    {"--write-settings", nullptr, "write the settings file with the values in use, then end",
+     CommandLineAction::Run,
+     [](Options& o, const std::string&, std::string&) {
+       o.WriteSettings = true;
+       return true;
+     }},
 };
 
 // The keys, as `--help` and the README list them.
@@ -101,9 +107,11 @@ struct KeyRow {
 const KeyRow kKeys[] = {
     {"Left, Right", "turn on the spot"},
     {"Up, X", "walk one cell forward; Up and Down choose on the menus"},
-    {"Z, Space", "hold to charge, let go to dash; start and choose on the screens"},
+    {"Z, Space, Enter", "hold to charge, let go to dash; start and choose on the screens"},
     {"Escape", "back to the title"},
     {"F9", "hide or show the black backdrop"},
+    {"M", "sound off or on (title and play)"},
+    {"Gamepad", "D-pad or left stick: arrows; A, Start: Z; B: X; Back: Escape"},
     {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
     {"Alt+Enter, F11", "fullscreen or window"},
     {"F12", "save a screenshot in $XDG_DATA_HOME/yuzumaru/screenshots"},

@@ -19,6 +19,7 @@ struct Options {
   std::string PlayDemo;                        // --playdemo FILE
   std::string TimeDemo;                        // --timedemo FILE
   int PracticeStage = 0;                       // --stage N; 0 = games start at stage 1
+  bool WriteSettings = false;                  // --write-settings: write the settings file and end
 };
 
 constexpr int kMinScale = 1;

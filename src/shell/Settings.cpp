@@ -117,6 +117,26 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
       }
       continue;
     }
+    if (name == "scale") {
+      const bool automatic = Lower(value) == "auto";
+      const bool number = value.size() == 1 && value[0] >= '1' && value[0] <= '8';
+      if (automatic) s.Scale = 0;
+      if (number) s.Scale = value[0] - '0';
+      if (!automatic && !number) {
+        s.Scale = defaults.Scale;
+        warnings.push_back(where + "scale must be auto or a whole number from 1 to 8, not " + Shown(value) +
+                           "; using the default auto");
+      }
+      continue;
+    }
+    if (name == "fullscreen") {
+      if (!ParseYesNo(value, s.Fullscreen)) {
+        s.Fullscreen = defaults.Fullscreen;
+        warnings.push_back(where + name + " must be yes or no, not " + Shown(value) + "; using the default " +
+                           YesNo(defaults.Fullscreen));
+      }
+      continue;
+    }
     bool bound = false;
     for (int i = 0; i < BoundInputCount && !bound; ++i) {
       if (name != BindingEntryName(BoundInput(i))) continue;
@@ -180,6 +200,10 @@ std::string SettingsText(const Settings& s) {
   t += "# yes: the high score is kept between games (in $XDG_DATA_HOME/yuzumaru/highscore,\n";
   t += "# else ~/.local/share/yuzumaru/highscore). no: it starts at 10000 every time.\n";
   t += std::string("keep_high_score = ") + YesNo(s.KeepHighScore) + "\n\n";
+  t += "# Window scale, 1 to 8, or auto (the largest that fits the desktop); --scale wins.\n";
+  t += "scale = " + (s.Scale > 0 ? std::to_string(s.Scale) : std::string("auto")) + "\n";
+  t += "# yes: open in fullscreen (Alt+Enter or F11 switches); --fullscreen and --window win.\n";
+  t += std::string("fullscreen = ") + YesNo(s.Fullscreen) + "\n\n";
   t += "# Controls of each input, separated by blanks; none for no control at all.\n";
   t += "#   Z, Space, Return, KP_Enter, F9, Left, LShift, Ctrl, ...: the key with that label.\n";
   t += "#   @Z: the key in the place of Z on a US keyboard, whatever it is labelled.\n";

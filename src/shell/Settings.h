@@ -13,6 +13,8 @@ struct Settings {
   int MusicVolume = 100;    // 0-100
   int EffectsVolume = 100;  // 0-100
   bool KeepHighScore = false;
+  int Scale = 0;            // window scale 1-8; 0: the largest that fits the desktop
+  bool Fullscreen = false;  // open in fullscreen
   BindingTable Bindings = BindingTable::Defaults();
 };
 

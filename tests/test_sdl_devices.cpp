@@ -1,0 +1,235 @@
+// The real back-end's devices, without hardware: a gamepad made with SDL's
+// virtual joystick plays the game (attached after start, unplugged while
+// playing, two at once), and the effects volume and mute heard through
+// SDL's disk audio driver. Runs with SDL_VIDEODRIVER=dummy.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "characters/OfficeLady.h"
+#include "platform/Platform.h"
+#include "platform/sdl/SdlBackend.h"
+#include "shell/Application.h"
+#include "shell/KeyState.h"
+#include "shell/MainUnit.h"
+#include "stage/MzActorList.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs in the built game's data folder, as the game does.
+class InDataFolder {
+ public:
+  InDataFolder() : old_(fs::current_path()) { fs::current_path(YZ_DATA_DIR); }
+  ~InDataFolder() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+// A pad as SDL's game-controller layout describes it.
+int AttachPad(const char* name) {
+  SDL_VirtualJoystickDesc d;
+  SDL_zero(d);
+  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  d.naxes = SDL_CONTROLLER_AXIS_MAX;
+  d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  d.name = name;
+  return SDL_JoystickAttachVirtualEx(&d);
+}
+
+SDL_Joystick* Opened(int deviceIndex) {
+  SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  SDL_Joystick* j = SDL_JoystickFromInstanceID(id);
+  return j ? j : SDL_JoystickOpen(deviceIndex);
+}
+
+// A script of steps run on the game's own loop, one every 50 ms: each step
+// returns true when it is done and the next may begin.
+struct Script {
+  std::vector<std::function<bool()>> Steps;
+  size_t At = 0;
+  int Ticks = 0;
+  std::string Failed;
+};
+
+TEST(SdlPad, AttachedAfterStartItPlaysAndUnpluggedItStops) {
+  InDataFolder folder;
+  // No window manager hands the dummy window the focus; the pad must count
+  // all the same.
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  std::string error;
+  plat::SdlOptions options;
+  options.Scale = 1;
+  std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(options, error);
+  ASSERT_TRUE(backend) << error;
+  plat::SetPlatform(backend.get());
+
+  SDL_Joystick* pad = nullptr;
+  SDL_Joystick* second = nullptr;
+  int padIndex = -1;
+  Angle facing = AngleDown;
+  int turns = 0;
+  Script s;
+  auto wait = [&](int ticks) {
+    return [&, ticks, left = -1]() mutable {
+      if (left < 0) left = ticks;
+      return --left <= 0;
+    };
+  };
+  s.Steps = {
+      wait(10),  // the title is up with no pad at all
+      [&] {
+        if (!MainForm || MainForm->Mode != ModeTitle) return false;
+        padIndex = AttachPad("Test pad");
+        return padIndex >= 0;
+      },
+      wait(4),
+      [&] {
+        pad = Opened(padIndex);
+        if (!pad) return false;
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+        return true;
+      },
+      [&] { return MainForm->Mode == ModeIntro; },  // Start began the game
+      [&] {
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);  // A ends the intro
+        return true;
+      },
+      [&] { return MainForm->Timer1.Enabled(); },
+      [&] {
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+        facing = Player->Facing;
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);  // stick left: turn
+        return true;
+      },
+      [&] { return Player->Facing != facing; },
+      [&] {
+        // Unplugged while the stick is held: she stops turning.
+        SDL_JoystickDetachVirtual(padIndex);
+        return true;
+      },
+      wait(6),
+      [&] {
+        facing = Player->Facing;
+        return true;
+      },
+      wait(20),
+      [&] {
+        if (Player->Facing != facing) s.Failed = "she went on turning after the pad was unplugged";
+        // Two pads: the second one's D-pad turns her as well.
+        int a = AttachPad("First pad"), b = AttachPad("Second pad");
+        if (a < 0 || b < 0) s.Failed = "cannot attach two pads";
+        padIndex = b;
+        return true;
+      },
+      wait(4),
+      [&] {
+        second = Opened(padIndex);
+        if (!second) return false;
+        facing = Player->Facing;
+        SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+        return true;
+      },
+      [&] {
+        if (Player->Facing == facing) return false;
+        ++turns;
+        return true;
+      },
+  };
+  plat::Timer driver(backend->Timers(), 50);
+  driver.OnTimer = [&] {
+    if (++s.Ticks > 400 && s.Failed.empty()) s.Failed = "step " + std::to_string(s.At) + " never came true";
+    if (!s.Failed.empty() || s.At >= s.Steps.size()) {
+      driver.SetEnabled(false);
+      backend->Main().Close();
+      return;
+    }
+    if (s.Steps[s.At]()) ++s.At;
+  };
+  driver.SetEnabled(true);
+  EXPECT_EQ(RunApplication(), 0);
+  driver.SetEnabled(false);
+  EXPECT_EQ(s.Failed, "");
+  EXPECT_EQ(s.At, s.Steps.size());
+  EXPECT_EQ(turns, 1);
+  plat::SetPlatform(nullptr);
+  backend.reset();
+}
+
+// The mean loudness of what the disk driver wrote while an effect played.
+double RecordedLoudness(int effectsVolume, bool muted) {
+  InDataFolder folder;
+  char name[] = "/tmp/yz-disk-XXXXXX";
+  int fd = mkstemp(name);
+  close(fd);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", name, 1);
+  std::string error;
+  plat::SdlOptions options;
+  options.Scale = 1;
+  std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(options, error);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!backend) {
+    ADD_FAILURE() << error;
+    return -1;
+  }
+  plat::SetPlatform(backend.get());
+  backend->Sound().SetVolumes(100, effectsVolume);
+  backend->Sound().SetMuted(muted);
+  backend->Sound().PlayEffect(".\\wav\\scoreUP.wav");
+  plat::Timer stop(backend->Timers(), 400);
+  stop.OnTimer = [&] {
+    stop.SetEnabled(false);
+    backend->Main().Close();
+  };
+  stop.SetEnabled(true);
+  backend->RunMessageLoop();
+  plat::SetPlatform(nullptr);
+  backend.reset();
+
+  std::ifstream f(name, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
+  unlink(name);
+  if (bytes.size() < 4096) {
+    ADD_FAILURE() << "the disk driver wrote only " << bytes.size() << " bytes";
+    return -1;
+  }
+  double sum = 0;
+  const size_t samples = bytes.size() / 2;
+  for (size_t i = 0; i < samples; ++i) {
+    int16_t v;
+    std::memcpy(&v, bytes.data() + 2 * i, 2);
+    sum += std::abs(double(v));
+  }
+  return sum / double(samples);
+}
+
+TEST(SdlSound, VolumeAndMuteReachWhatIsHeard) {
+  const double full = RecordedLoudness(100, false);
+  const double half = RecordedLoudness(50, false);
+  const double none = RecordedLoudness(0, false);
+  const double muted = RecordedLoudness(100, true);
+  EXPECT_GT(full, 50.0);
+  EXPECT_GT(half, full * 0.3);
+  EXPECT_LT(half, full * 0.7);
+  EXPECT_EQ(none, 0.0);
+  EXPECT_EQ(muted, 0.0);
+}
+
+}  // namespace
