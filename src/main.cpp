@@ -126,10 +126,12 @@ int main(int argc, char** argv) {
     plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
     return 1;
   }
-  if (settings.KeepHighScore) {
+  // A demo played back is not the player's game: its scores are not kept.
+  if (settings.KeepHighScore && demoFile.empty()) {
     KeptHighScorePath = HighScorePath();
     if (KeptHighScorePath.empty())
-      std::fprintf(stderr, "yuzumaru: no folder for the high score (neither XDG_DATA_HOME nor HOME is set); it is not kept\n");
+      std::fprintf(stderr,
+                   "yuzumaru: no folder for the high score (neither XDG_DATA_HOME nor HOME is set); it is not kept\n");
   }
   plat::SdlOptions display;
   if (!plat::ConfigFolder().empty()) display.PadMappings = plat::ConfigFolder() + "/gamecontrollerdb.txt";
