@@ -179,6 +179,10 @@ TEST(Demo, DamagedOrForeignTextIsRefusedWithTheLine) {
   Demo demo;
   std::string error;
   ASSERT_TRUE(ParseDemo(good, demo, error)) << error;
+  // Lines of white space of any kind are blank, wherever they stand (found by
+  // the fuzz target: a lone vertical tab after the end was read as a word).
+  ASSERT_TRUE(ParseDemo(good + "\v\n\f \t\n", demo, error)) << error;
+  ASSERT_TRUE(ParseDemo("\v\n" + head + "\f\nstage 2 -\n3 Left\n\v\nend escape 3\n", demo, error)) << error;
   const struct {
     std::string text, why;
   } cases[] = {
