@@ -260,3 +260,23 @@ TEST(Contacts, FailedBumpKeepsTheCandidatesOfTheGlideCell) {
   EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush.wav"), 0);
   EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush2.wav"), 1);
 }
+
+// ------------------------------------------------------ crush at the catch --
+
+// A carried doll runs into a second doll with the wall right behind it: the
+// second is crushed at the moment of the catch, and the whole chain counts,
+// as it does when there is one more cell of room.
+TEST(DashChain, CrushAtTheCatchCountsTheWholeChain) {
+  for (int wall : {6, 7}) {
+    SCOPED_TRACE("wall at column " + std::to_string(wall));
+    TestWorld w;
+    auto cells = RowWithWall(wall);
+    cells[5][1] = '#';
+    ASSERT_TRUE(w.Load(cells, {}, {{0x01, 2, 5, 0}, {0x7F, 3, 5, 1}, {0x7F, 5, 5, 1}}));
+    Launch(w, 6);
+    for (int i = 0; i < 200 && (ActorList->Dasher || std::string(Doll(1)->StateName()) != "Dizzy"); ++i) w.Tick();
+    EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
+    EXPECT_STREQ(Doll(1)->StateName(), "Dizzy");
+    EXPECT_EQ(ItemMap->SpawnPoints, Doll(0)->CrushValue + Doll(1)->CrushValue);
+  }
+}

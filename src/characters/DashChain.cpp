@@ -80,7 +80,8 @@ int Actor::CaughtBy(Actor* pusher) {
   }
   // No room ahead: crushed where it stands, the pushers fall back.
   PlayWave(".\\wav\\crush2.wav");
-  ItemMap->AddSpawnPoints(ChainCrushValue(this));
+  // It is not linked yet: the chain that drove it here counts as well.
+  ItemMap->AddSpawnPoints(CrushValue + ChainCrushValue(pusher));
   ActorList->Dasher = nullptr;
   if (!IsPlayer(this)) ActorMap->Remove(this);
   Column = pusher->Column;
