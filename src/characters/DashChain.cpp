@@ -90,7 +90,7 @@ int Actor::CaughtBy(Actor* pusher) {
   Facing = pusher->Facing;
   Step = 0;
   Frame = Facing * 4;
-  if (!IsPlayer(this)) ActorMap->Place(this);
+  if (!IsPlayer(this)) SettleInMap(Reversed(Facing));
   pusher->StepBack();
   ReleaseLinks();
   Reset();
@@ -102,7 +102,8 @@ bool Actor::BumpedBy(Actor* bumper, Angle direction) {
   Angle toBumper = Reversed(direction);
   if (!StageMap->Passable(t)) {
     PlayWave(".\\wav\\crush2.wav");
-    PlaceAt(bumper->Column, bumper->Row, toBumper);
+    const GridPoint land = FreeCellFrom(bumper->Cell(), toBumper);
+    PlaceAt(land.x, land.y, toBumper);
     Reset();
     return false;
   }
@@ -124,7 +125,7 @@ bool Actor::BumpedBy(Actor* bumper, Angle direction) {
     Snap();
     moved = false;
   }
-  if (!IsPlayer(this)) ActorMap->Place(this);
+  if (!IsPlayer(this)) SettleInMap(toBumper);
   return moved;
 }
 
