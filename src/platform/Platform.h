@@ -87,7 +87,8 @@ class Audio {
  public:
   virtual ~Audio() = default;
   // Starts a WAVE effect by the game's file name and returns at once. A new
-  // effect stops the one playing; a file that cannot be played is silent.
+  // effect stops the one playing, also when the new file cannot be played:
+  // then nothing sounds at all.
   virtual void PlayEffect(const std::string& gamePath) = 0;
   virtual void StopEffects() = 0;
 

@@ -125,12 +125,16 @@ void TMainForm::Timer1Timer() {
       if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
       return;
     case PlayTickEvent::None:
+    case PlayTickEvent::Dying:
       break;
   }
   ShowFrame();
   if (playing_) DrawDemoSign();
 
-  if (Keys.Effective() == InEscape) {
+  // A dying tick takes no sample: what Keys still holds is the sample of the
+  // tick that took the last heart, and acting on it again would toggle the
+  // backdrop on every dying tick if F9 was down back then.
+  if (samples && Keys.Effective() == InEscape) {
     if (!DemoStageEnded(DemoEnd::Escape)) return;
     Timer1.SetEnabled(false);
     Image1.Hide();
@@ -140,7 +144,7 @@ void TMainForm::Timer1Timer() {
     // from the title screen.
     return;
   }
-  if (Keys.Current == InBackdrop) ToggleBackdrop();
+  if (samples && Keys.Current == InBackdrop) ToggleBackdrop();
 
   if (ActorList->Outcome == 2 || StageTicks >= StageTickLimit) {
     if (DemoStageEnded(DemoEnd::Lost)) ShowGameOver();
@@ -325,6 +329,10 @@ void TMainForm::ShowSelect() {
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
   SelectIndex = 0;
+  // The menu answers only to keys moved while it is shown: the last sample
+  // may be the one of the tick that took the last heart, seconds ago, and a
+  // Z let go since then would otherwise choose "continue" by itself.
+  Keys.Clear();
   SelectSheet = std::make_unique<KLoadBitmap>(".\\bmp\\select_font.bmp", 200, 24);
   DrawSelect();
 }

@@ -88,9 +88,19 @@ std::vector<std::string> HeadlessBackend::EffectsPlayed() const {
   return out;
 }
 
+std::string HeadlessBackend::SoundingEffect() const {
+  std::string sounding;
+  for (const SoundEvent& e : Sounds) {
+    if (e.what == "effect") sounding = e.name;
+    else if (e.what == "effect-missing" || e.what == "stop-effects") sounding.clear();
+  }
+  return sounding;
+}
+
 void HeadlessBackend::HeadlessAudio::PlayEffect(const std::string& gamePath) {
-  if (owner->MissingEffects) return;
-  owner->Sounds.push_back({owner->now_, "effect", gamePath});
+  // One voice: a file that cannot be played still stops the effect before.
+  const bool missing = owner->MissingEffects || owner->MissingEffectFiles.count(gamePath) != 0;
+  owner->Sounds.push_back({owner->now_, missing ? "effect-missing" : "effect", gamePath});
 }
 
 void HeadlessBackend::HeadlessAudio::StopEffects() { owner->Sounds.push_back({owner->now_, "stop-effects", ""}); }

@@ -67,8 +67,10 @@ void SdlAudio::PlayEffect(const std::string& gamePath) {
   if (!device_) return;
   auto it = chunks_.find(gamePath);
   if (it == chunks_.end()) it = chunks_.emplace(gamePath, Mix_LoadWAV(NativePath(gamePath).c_str())).first;
-  // One voice: playing on channel 0 cuts off whatever sounded there.
+  // One voice: playing on channel 0 cuts off whatever sounded there. A file
+  // that cannot be played cuts it off too, so that nothing sounds.
   if (it->second) Mix_PlayChannel(0, it->second, 0);
+  else Mix_HaltChannel(0);
 }
 
 void SdlAudio::StopEffects() {

@@ -31,6 +31,8 @@ class SdlAudio final : public Audio {
 
   void PlayEffect(const std::string& gamePath) override;
   void StopEffects() override;
+  // Whether an effect is sounding now.
+  bool EffectSounding() const { return device_ && Mix_Playing(0) != 0; }
   // The file must be there and be a MIDI file we can measure, with or
   // without a sound device; the synthesiser then loads it in the background.
   bool OpenMusic(const std::string& gamePath, std::string& error) override;
