@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "shell/Application.h"
 #include "shell/CommandLine.h"
+#include "shell/Overlays.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     case CommandLineAction::Run:
       break;
   }
+  ClassicPicture = options.Classic;
 
   std::string error;
   if (!options.DataDir.empty()) {

@@ -15,6 +15,7 @@ struct Options {
   DisplayMode Display = DisplayMode::Default;  // --window, --fullscreen
   int Scale = 0;                               // --scale N; 0 = chosen from the desktop
   std::string DataDir;                         // --data DIR; empty = found as usual
+  bool Classic = false;                        // --classic: no overlays, no how-to page by itself
 };
 
 constexpr int kMinScale = 1;
