@@ -16,6 +16,7 @@
 #include "shell/Demo.h"
 #include "shell/MainUnit.h"
 #include "shell/CommandLine.h"
+#include "shell/Overlays.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     case CommandLineAction::Run:
       break;
   }
+  ClassicPicture = options.Classic;
 
   std::string error;
   if (!options.DataDir.empty()) {

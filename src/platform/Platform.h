@@ -72,7 +72,7 @@ class TimerService {
 enum VKey : int {
   VK_ESCAPE = 0x1B, VK_F9 = 0x78, VK_Z = 0x5A, VK_SPACE = 0x20,
   VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-  VK_X = 0x58, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+  VK_X = 0x58, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_F1 = 0x70,
 };
 
 class Keyboard {

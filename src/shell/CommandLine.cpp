@@ -91,6 +91,12 @@ const OptionRow kOptions[] = {
     {"--timedemo", "FILE", "play the demo FILE as fast as it goes, print ticks, frames and ticks/s, and end",
      CommandLineAction::Run,
      [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.TimeDemo, v, e); }},
+    {"--classic", nullptr, "the classic picture: no paper numbers, no stage title, no how-to page by itself",
+     CommandLineAction::Run,
+     [](Options& o, const std::string&, std::string&) {
+       o.Classic = true;
+       return true;
+     }},
 };
 
 // The keys, as `--help` and the README list them.
@@ -104,6 +110,7 @@ const KeyRow kKeys[] = {
     {"Z, Space", "hold to charge, let go to dash; start and choose on the screens"},
     {"Escape", "back to the title"},
     {"F9", "hide or show the black backdrop"},
+    {"F1", "how to play (on the title)"},
     {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
     {"Alt+Enter, F11", "fullscreen or window"},
     {"F12", "save a screenshot in $XDG_DATA_HOME/yuzumaru/screenshots"},

@@ -19,6 +19,7 @@ struct Options {
   std::string PlayDemo;                        // --playdemo FILE
   std::string TimeDemo;                        // --timedemo FILE
   int PracticeStage = 0;                       // --stage N; 0 = games start at stage 1
+  bool Classic = false;                        // --classic: no overlays, no how-to page by itself
 };
 
 constexpr int kMinScale = 1;

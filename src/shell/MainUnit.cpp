@@ -7,6 +7,7 @@
 #include "graphics/MzStatusBar.h"
 #include "shell/BackGroundUnit.h"
 #include "shell/KeyState.h"
+#include "shell/Overlays.h"
 #include "shell/PlayTick.h"
 #include "shell/Sound.h"
 #include "stage/MzActorList.h"
@@ -161,14 +162,10 @@ void TMainForm::Timer2Timer() {
   if (playing_ && DemoEscape()) return;
   switch (Mode) {
     case ModeTitle:
-      if ((playing_ && !playing_->Started) || Keys.Sample() == InAction) {
-        const bool demo = playing_ != nullptr;
-        StartGame();
-        // A demo refused at its first stage is back on the title already.
-        if (!demo || Mode != ModeTitle) StopMusic();
-      } else if (Keys.Current == InBackdrop) {
-        ToggleBackdrop();
-      }
+      TitleStep();
+      break;
+    case ModeHowTo:
+      HowToStep();
       break;
     case ModeIntro:
       IntroStep();
@@ -210,6 +207,13 @@ void TMainForm::ShowTitle() {
   CarriedScore = 0;
   StageTicks = 0;
   StageNumber = 0;
+  DrawTitle();
+  howToMayShow_ = true;
+  StartMusic();
+  DemoBackAtTitle();
+}
+
+void TMainForm::DrawTitle() {
   LoadScreen(".\\bmp\\Title.bmp");
   TBitmap& canvas = Image2.Picture;
   canvas.FillRect(plat::Rect{0, 408, 512, 432}, StripColour);
@@ -226,8 +230,61 @@ void TMainForm::ShowTitle() {
   Image2.Show();
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
-  StartMusic();
-  DemoBackAtTitle();
+  TitleIdleTicks = 0;
+}
+
+// A demo being played owns the keys: F1 is the player's only.
+bool TMainForm::HelpKeyDown() const { return !playing_ && plat::Platform().Keys().IsDown(plat::VK_F1); }
+
+void TMainForm::TitleStep() {
+  if ((playing_ && !playing_->Started) || Keys.Sample() == InAction) {
+    const bool demo = playing_ != nullptr;
+    StartGame();
+    // A demo refused at its first stage is back on the title already.
+    if (!demo || Mode != ModeTitle) StopMusic();
+    return;
+  }
+  if (Keys.Current == InBackdrop) {
+    ToggleBackdrop();
+  } else if (HelpKeyDown()) {
+    ShowHowTo(false);
+    return;
+  }
+  TitleIdleTicks = Keys.Current == InNone ? TitleIdleTicks + 1 : 0;
+  // The classic title waits for its key and nothing else.
+  if (TitleIdleTicks >= HowToIdleTicks && howToMayShow_ && !ClassicPicture && !playing_) {
+    howToMayShow_ = false;
+    ShowHowTo(true);
+  }
+}
+
+void TMainForm::ShowHowTo(bool byItself) {
+  try {
+    LoadScreen(".\\bmp\\HowTo.bmp");
+  } catch (const LoadError&) {
+    // A help screen that is not there is no reason to stop: the title stays.
+    TitleIdleTicks = 0;
+    return;
+  }
+  Image2.Show();
+  Mode = ModeHowTo;
+  HowToTicks = 0;
+  HowToByItself = byItself;
+  howToReady_ = false;
+  howToPressed_ = false;
+}
+
+void TMainForm::HowToStep() {
+  bool held = Keys.Sample() != InNone || HelpKeyDown();
+  HowToTicks += 1;
+  // Back on the release, so the key is not read again by the title: a Z
+  // let go here must not start a game.
+  bool back = false;
+  if (!howToReady_) howToReady_ = !held;
+  else if (held) howToPressed_ = true;
+  else back = howToPressed_;
+  if (HowToByItself && HowToTicks >= HowToShownTicks) back = true;
+  if (back) DrawTitle();
 }
 
 void TMainForm::FailStage(const std::string& text) {
@@ -264,6 +321,8 @@ void TMainForm::LoadStage() {
   Image1.Show();
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
   ComposeFirstFrame(buffers);
+  // Over the still intro frame only: the first play tick composes afresh.
+  DrawStageTitle(*FrameBuffer, StageNumber);
   ShowFrame();
   Image2.Hide();
   Mode = ModeIntro;

@@ -9,6 +9,7 @@ bool SdlKeyboard::IsDown(int vk) {
   switch (vk) {
     case VK_ESCAPE: return s[SDL_SCANCODE_ESCAPE];
     case VK_F9: return s[SDL_SCANCODE_F9];
+    case VK_F1: return s[SDL_SCANCODE_F1];
     case VK_Z: return s[SDL_SCANCODE_Z];
     case VK_SPACE: return s[SDL_SCANCODE_SPACE];
     case VK_LEFT: return s[SDL_SCANCODE_LEFT];
