@@ -16,7 +16,8 @@ namespace plat {
 struct SoundEvent {
   int64_t time;        // virtual ms
   std::string what;    // "effect", "stop-effects", "music-play", "music-play-notify",
-                       // "music-stop", "music-end", "music-notify-ok", "music-notify-abort"
+                       // "music-stop", "music-end", "music-notify-ok", "music-notify-abort",
+                       // "pause", "resume"
   std::string name;    // effect file name, when an effect
 };
 
@@ -98,6 +99,9 @@ class HeadlessBackend final : public Backend {
     void PlayMusic(bool notify) override;
     void StopMusic() override;
     bool MusicPlaying() const override { return playing; }
+    void SetPaused(bool paused) override;
+    bool paused = false;
+    int64_t pausedAt = 0;
     int64_t EndsAt() const { return startedAt + owner->MusicLengthMs; }
   };
 
