@@ -135,7 +135,7 @@ class SdlBackend final : public Backend {
       int64_t due = Earliest(Earliest(timers_.NextDue(), audio_.NextDue()), focusCheckAt_);
       SDL_Event e;
       int got;
-      if (freeRunning_) {
+      if (freeRunning_ && !Paused()) {
         // No waiting: the clock moves on to whatever is due next.
         got = SDL_PollEvent(&e);
         if (due > virtualNow_) virtualNow_ = due;
