@@ -50,7 +50,8 @@ class Timer {
 class TimerService {
  public:
   explicit TimerService(std::function<int64_t()> clockMs) : clock_(std::move(clockMs)) {}
-  int64_t Now() const { return clock_(); }
+  // The clock the timers count by; it stands still while they are held.
+  int64_t Now() const { return held_ ? heldAt_ : clock_(); }
   // Earliest due time among enabled timers, or -1 when none runs.
   int64_t NextDue() const;
   // Fires the earliest timer that is due at `now`, if any; true if one fired.
@@ -60,8 +61,17 @@ class TimerService {
   bool FireOneDue(int64_t now);
   static constexpr int64_t kMaxCatchUpMs = 500;
 
+  // Held, no timer fires; released, every running timer is due as much later
+  // as the hold lasted, so the ticks go on where they stopped: none is made up
+  // and none is lost.
+  void Hold();
+  void Release();
+  bool Held() const { return held_; }
+
  private:
   friend class Timer;
+  bool held_ = false;
+  int64_t heldAt_ = 0;
   std::function<int64_t()> clock_;
   std::vector<Timer*> timers_;
   uint64_t created_ = 0;
@@ -101,6 +111,9 @@ class Audio {
   // Stops without a notification and goes back to the start of the piece.
   virtual void StopMusic() = 0;
   virtual bool MusicPlaying() const = 0;
+  // Pausing holds the effect and the music where they are, and the time
+  // until the piece ends with them; resuming goes on from there.
+  virtual void SetPaused(bool paused) { (void)paused; }
 
   std::function<void(bool success)> OnMusicNotify;
 };
@@ -141,9 +154,19 @@ class BackdropWindow {
 };
 
 // ---------------------------------------------------------------- backend ----
+// Why the game stands still; it goes on when no reason is left.
+enum class PauseReason : unsigned { Key = 1, Focus = 2 };
+
 class Backend {
  public:
   virtual ~Backend() = default;
+  // The pause of the player's own key or of the focus going to another
+  // program: both timers and the sound stand still, and the window shows a
+  // "PAUSE" sign over the last frame. Nothing of the game's state changes.
+  void SetPause(PauseReason why, bool on);
+  bool Paused() const { return pauseReasons_ != 0; }
+  bool PausedFor(PauseReason why) const { return (pauseReasons_ & unsigned(why)) != 0; }
+
   virtual MainWindow& Main() = 0;
   virtual BackdropWindow& Backdrop() = 0;
   virtual Keyboard& Keys() = 0;
@@ -162,7 +185,19 @@ class Backend {
   virtual void SetFreeRunning(bool on) {}
   // Frames put on screen so far (0 where nothing is shown).
   virtual int64_t FramesShown() const { return 0; }
+
+ protected:
+  // The pause began or ended: the window shows or takes down its sign.
+  virtual void PauseChanged(bool paused) { (void)paused; }
+
+ private:
+  unsigned pauseReasons_ = 0;
 };
+
+// The "PAUSE" sign over a paused game's last frame: its picture, and where
+// its top-left corner goes on a 512 x 432 frame.
+const Bitmap& PauseSign();
+constexpr int kPauseSignTop = 184;
 
 // The back-end in use; set once at start (the game, a tool, or a test).
 Backend& Platform();

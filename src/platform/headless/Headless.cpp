@@ -27,7 +27,7 @@ void HeadlessBackend::MessageBox(const std::string& text, const std::string& cap
 bool HeadlessBackend::StepOnce(int64_t limit) {
   // The next event is whichever comes first: a timer or the music's end.
   int64_t timerDue = timers_.NextDue();
-  int64_t musicDue = audio_.playing ? audio_.EndsAt() : -1;
+  int64_t musicDue = audio_.playing && !audio_.paused ? audio_.EndsAt() : -1;
   int64_t next = -1;
   if (timerDue >= 0) next = timerDue;
   if (musicDue >= 0 && (next < 0 || musicDue < next)) next = musicDue;
@@ -126,6 +126,14 @@ void HeadlessBackend::HeadlessAudio::PlayMusic(bool withNotify) {
   playing = true;
   notify = withNotify;
   owner->Sounds.push_back({owner->now_, withNotify ? "music-play-notify" : "music-play", ""});
+}
+
+void HeadlessBackend::HeadlessAudio::SetPaused(bool p) {
+  if (p == paused) return;
+  paused = p;
+  if (p) pausedAt = owner->now_;
+  else startedAt += owner->now_ - pausedAt;
+  owner->Sounds.push_back({owner->now_, p ? "pause" : "resume", ""});
 }
 
 void HeadlessBackend::HeadlessAudio::StopMusic() {

@@ -17,7 +17,7 @@ struct SoundEvent {
   int64_t time;        // virtual ms
   std::string what;    // "effect", "effect-missing" (named, nothing sounds), "stop-effects",
                        // "music-play", "music-play-notify", "music-stop", "music-end",
-                       // "music-notify-ok", "music-notify-abort"
+                       // "music-notify-ok", "music-notify-abort", "pause", "resume"
   std::string name;    // effect file name, when an effect
 };
 
@@ -103,6 +103,9 @@ class HeadlessBackend final : public Backend {
     void PlayMusic(bool notify) override;
     void StopMusic() override;
     bool MusicPlaying() const override { return playing; }
+    void SetPaused(bool paused) override;
+    bool paused = false;
+    int64_t pausedAt = 0;
     int64_t EndsAt() const { return startedAt + owner->MusicLengthMs; }
   };
 

@@ -39,6 +39,7 @@ class SdlAudio final : public Audio {
   void PlayMusic(bool withNotify) override;
   void StopMusic() override;
   bool MusicPlaying() const override { return playing_; }
+  void SetPaused(bool paused) override;
 
   // True for the event the loader posts when it is done; the loop then calls
   // MusicLoaded on the game thread.
@@ -66,6 +67,8 @@ class SdlAudio final : public Audio {
   bool playing_ = false;
   bool notify_ = false;
   int64_t startedAt_ = 0;
+  bool paused_ = false;
+  int64_t pausedAt_ = 0;
 };
 
 }  // namespace plat::sdl

@@ -104,6 +104,7 @@ void SdlMainWindow::Redraw() {
   frame_.assign(size_t(kClientWidth) * kClientHeight, 0);
   Put(Image1);
   Put(Image2);
+  if (paused) PutSign();
   if (!mustPresent && frame_ == shown_) return;
   SDL_UpdateTexture(texture, nullptr, frame_.data(), kClientWidth * 4);
   SDL_RenderClear(renderer);
@@ -112,6 +113,16 @@ void SdlMainWindow::Redraw() {
   framesShown_ += 1;
   shown_.swap(frame_);
   mustPresent = false;
+}
+
+void SdlMainWindow::PutSign() {
+  const Bitmap& sign = PauseSign();
+  const int x0 = (kClientWidth - sign.Width()) / 2;
+  const int w = std::min(sign.Width(), kClientWidth - std::max(0, x0));
+  const int h = std::min(sign.Height(), kClientHeight - kPauseSignTop);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(frame_.data() + size_t(kPauseSignTop + y) * kClientWidth + std::max(0, x0), sign.Row(y),
+                size_t(w) * 4);
 }
 
 void SdlMainWindow::Put(const Layer& layer) {
