@@ -19,6 +19,7 @@
 #include "shell/HighScoreFile.h"
 #include "shell/Settings.h"
 #include "platform/Files.h"
+#include "shell/Overlays.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   Options options;
   options.Scale = settings.Scale;
   if (settings.Fullscreen) options.Display = DisplayMode::Fullscreen;
+  options.Classic = settings.Classic;
   CommandLineResult line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options);
   switch (line.Action) {
     case CommandLineAction::Help:
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
     Settings current = settings;
     current.Scale = options.Scale;
     current.Fullscreen = options.Display == DisplayMode::Fullscreen;
+    current.Classic = options.Classic;
     const std::string path = SettingsPath();
     std::string error;
     if (path.empty()) {
@@ -96,6 +99,7 @@ int main(int argc, char** argv) {
     std::printf("yuzumaru: settings written to %s\n", path.c_str());
     return 0;
   }
+  ClassicPicture = options.Classic;
 
   std::string error;
   if (!options.DataDir.empty()) {

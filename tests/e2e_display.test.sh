@@ -107,7 +107,15 @@ title_at() {  # title_at FILE S X Y
 }
 # Screenshot of the game window until the title is seen as wanted.
 window_title_at() {  # window_title_at NAME S X Y
-  import -window "$MAIN" "$OUT/$1.png" 2>/dev/null && title_at "$OUT/$1.png" "$2" "$3" "$4"
+  shot "$1" && title_at "$OUT/$1.png" "$2" "$3" "$4"
+}
+# (a grab never waits for ever on a machine that is slow to answer)
+shot() { timeout 20 import -window "$MAIN" "$OUT/$1.png" 2>/dev/null; }
+differs_from() {  # differs_from NAME REFERENCE MIN-PIXELS
+  shot "$1" && [ "$(pixels_differing "$OUT/$1.png" "$OUT/$2.png")" -ge "$3" ]
+}
+same_as() {  # same_as NAME REFERENCE
+  shot "$1" && [ "$(pixels_differing "$OUT/$1.png" "$OUT/$2.png")" -eq 0 ]
 }
 
 # --- default: scale 1 on a 1080p screen, centred; Alt+Enter and back ---------
@@ -120,7 +128,7 @@ expect_geometry 1920x1080+0+0 "after Alt+Enter"
 # 2x: 1024 x 864, centred: 448 left and right, 108 above and below.
 wait_for 20 window_title_at title-fullscreen-2x 2 448 108 ||
   fail "fullscreen does not show the title at 2x, centred on black"
-import -window root "$OUT/screen-fullscreen-2x.png"
+timeout 20 import -window root "$OUT/screen-fullscreen-2x.png"
 BACKDROP=$(window_matching '"BackGroundForm"')
 [ "$(map_state "$BACKDROP")" = IsViewable ] && fail "the backdrop is still up in fullscreen"
 xdotool key --clearmodifiers alt+Return
@@ -135,6 +143,23 @@ expect_geometry 1920x1080+0+0 "after F11"
 xdotool key F11
 expect_geometry 512x432+704+324 "after F11 again"
 say "F11 switches as Alt+Enter does"
+
+# --- P pauses: the sign over the last frame; P again takes it away -----------
+xdotool key p
+wait_for 20 differs_from paused-key title-1x 500 || fail "P did not put up the pause sign"
+xdotool key p
+wait_for 20 same_as resumed-key title-1x || fail "P again did not take the pause sign away"
+# The focus going to another window (here the screen's root) pauses; coming
+# back goes on. Going to the game's own backdrop does not pause.
+ROOT=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+xdotool windowfocus "$ROOT"
+wait_for 20 differs_from paused-focus title-1x 500 || fail "losing the focus did not pause"
+xdotool windowfocus "$MAIN"
+wait_for 20 same_as resumed-focus title-1x || fail "the focus coming back did not end the pause"
+xdotool windowfocus "$BACKDROP"
+sleep 1
+same_as backdrop-focus title-1x || fail "the focus going to the backdrop paused the game"
+say "P, and the focus going to another window, pause; the backdrop does not"
 
 # --- a resized window keeps a whole scale, centred -----------------------------
 # (moved to the corner first, so all of it is on the screen for the shots)

@@ -33,5 +33,13 @@ grep -qx "music_volume = 30" "$conf/yuzumaru/settings.ini" || fail "good value l
 grep -qx "effects_volume = 100" "$conf/yuzumaru/settings.ini" || fail "bad value not replaced by the default"
 grep -qx "scale = 5" "$conf/yuzumaru/settings.ini" || fail "the command line did not win"
 
+# The classic picture: from the file, and from --classic.
+printf 'classic = yes\n' > "$conf/yuzumaru/settings.ini"
+XDG_CONFIG_HOME=$conf "$game" --write-settings >/dev/null 2>&1 || fail "third write failed"
+grep -qx "classic = yes" "$conf/yuzumaru/settings.ini" || fail "classic = yes from the file was not kept"
+rm "$conf/yuzumaru/settings.ini"
+XDG_CONFIG_HOME=$conf "$game" --classic --write-settings >/dev/null 2>&1 || fail "fourth write failed"
+grep -qx "classic = yes" "$conf/yuzumaru/settings.ini" || fail "--classic was not written as classic = yes"
+
 [ "$fails" -eq 0 ] && echo "settings: all passed"
 exit $((fails > 0))

@@ -70,15 +70,19 @@ TEST(ActorKnockBack, LineOfThreeMovesBackTogether) {
   EXPECT_EQ(ActorMap->At(6, 5), nullptr);
 }
 
-TEST(ActorKnockBack, LineAgainstAWallEndsWithTwoOnOneCell) {
+// With a wall behind the last of a line, the last cannot give way and so
+// blocks the one before it like a wall: nobody moves, nobody shares a cell.
+TEST(ActorKnockBack, LineAgainstAWallStopsShort) {
   TestWorld w;
   ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 3, 5, 0}, {0x7F, 2, 5, 0}, {0x7F, 1, 5, 0}}));
-  EXPECT_EQ(Other(0)->KnockBack(), (GridPoint{1, 5}));
-  EXPECT_EQ(Other(2)->Cell(), (GridPoint{1, 5}));
-  EXPECT_EQ(Other(1)->Cell(), (GridPoint{1, 5}));
-  EXPECT_EQ(Other(0)->Cell(), (GridPoint{2, 5}));
-  EXPECT_EQ(ActorMap->At(1, 5), Other(1));  // the one placed last
-  EXPECT_EQ(ActorMap->At(2, 5), Other(0));
+  Other(0)->PixelX += 6;  // knocked mid-step
+  EXPECT_EQ(Other(0)->KnockBack(), (GridPoint{3, 5}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Other(i)->Cell(), (GridPoint{3 - i, 5})) << i;
+    EXPECT_EQ(Other(i)->PixelX, (3 - i) * 32) << i;
+    EXPECT_EQ(ActorMap->At(3 - i, 5), Other(i)) << i;
+    EXPECT_FALSE(Other(i)->KnockingBack);
+  }
 }
 
 TEST(ActorKnockBack, TwoBackToBackSwapCellsInsteadOfKnockingEachOtherForEver) {

@@ -44,7 +44,7 @@ TEST(AssetFiles, PicturesHaveTheSizesTheGameCutsThemBy) {
       {"MzChips1.bmp", 512, 768}, {"MzChips2.bmp", 512, 672}, {"heart.bmp", 16, 16},
       {"TimeFont.bmp", 240, 27},  {"Title.bmp", 512, 432},    {"StageClear.bmp", 512, 432},
       {"GameOver.bmp", 512, 432}, {"Ending.bmp", 512, 432},   {"select_font.bmp", 400, 72},
-      {"icon.bmp", 32, 32}};
+      {"icon.bmp", 32, 32},       {"HowTo.bmp", 512, 432}};
   for (const Case& c : cases) {
     plat::Bitmap b = Picture(c.file);
     EXPECT_EQ(b.Width(), c.w) << c.file;
@@ -112,6 +112,33 @@ TEST_F(RealSheets, EveryPictureOfEveryListHasSomethingToShow) {
     ASSERT_EQ(List(l.kind).Count(), 2 * l.pictures) << l.name;
     for (int n = 0; n < l.pictures; ++n) EXPECT_GT(OpaqueCount(Pixels(l.kind, n)), 20) << l.name << " picture " << n;
   }
+}
+
+TEST_F(RealSheets, PaperNumbersAreSmallDistinctTagsInTheUpperHalf) {
+  const TMzImageList& marks = *manager_->PaperMarks;
+  ASSERT_EQ(marks.Count(), 2 * 8);
+  auto pixels = [&](int n) {
+    std::vector<uint32_t> px;
+    for (int img = 2 * n; img <= 2 * n + 1; ++img)
+      for (int y = 0; y < CellHeight; ++y)
+        for (int x = 0; x < CellWidth; ++x)
+          px.push_back(marks.ImageOpaque(img, x, y) ? marks.ImagePixel(img, x, y) : 0xFF00FF);
+    return px;
+  };
+  const size_t half = size_t(CellWidth * CellHeight);
+  for (int n = 0; n < 4; ++n) {
+    std::vector<uint32_t> tag = pixels(PaperNumberMark + n);
+    int opaque = OpaqueCount(tag);
+    // Big enough for a digit, small enough to leave the paper readable.
+    EXPECT_GT(opaque, 60) << "number " << n + 1;
+    EXPECT_LT(opaque, 200) << "number " << n + 1;
+    EXPECT_EQ(OpaqueCount({tag.begin() + long(half), tag.end()}), 0) << "number " << n + 1;
+    for (int m = n + 1; m < 4; ++m) EXPECT_GT(Difference(tag, pixels(PaperNumberMark + m)), 8) << n + 1 << " vs " << m + 1;
+  }
+  // The glow breathes: it grows from frame 0 to 2 and back through 3.
+  for (int k = 0; k < 4; ++k) EXPECT_GT(OpaqueCount(pixels(PaperGlowMark + k)), 100) << "glow " << k;
+  EXPECT_GT(Difference(pixels(PaperGlowMark + 0), pixels(PaperGlowMark + 1)), 0);
+  EXPECT_GT(Difference(pixels(PaperGlowMark + 1), pixels(PaperGlowMark + 2)), 0);
 }
 
 TEST_F(RealSheets, NoTwoPicturesOfAListAreTheSame) {
@@ -444,7 +471,7 @@ TEST(AssetBuild, GeneratorWritesTheSameBytesAgain) {
     EXPECT_EQ(ReadAll(e.path().string()), ReadAll(kData + "/" + rel.string())) << rel;
     ++compared;
   }
-  EXPECT_EQ(compared, 10 + 1 + 1 + 13 + 1) << "pictures, spot, png, sounds, tune";
+  EXPECT_EQ(compared, 11 + 1 + 1 + 13 + 1) << "pictures, spot, png, sounds, tune";
   fs::remove_all(tmp);
 }
 

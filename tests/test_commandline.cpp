@@ -85,6 +85,19 @@ TEST(CommandLine, LeavesWhatItDoesNotNameAsItWas) {
   EXPECT_EQ(o.DataDir, "/somewhere");
 }
 
+TEST(CommandLine, ClassicTurnsTheOverlaysOffAndTakesNoValue) {
+  Options o;
+  EXPECT_FALSE(o.Classic);
+  ASSERT_EQ(ParseCommandLine({"--scale", "2", "--classic"}, o).Action, CommandLineAction::Run);
+  EXPECT_TRUE(o.Classic);
+  EXPECT_EQ(o.Scale, 2);
+  Options bad;
+  CommandLineResult r = ParseCommandLine({"--classic=no"}, bad);
+  EXPECT_EQ(r.Action, CommandLineAction::Error);
+  EXPECT_EQ(r.Error, "--classic takes no value");
+  EXPECT_FALSE(bad.Classic);
+}
+
 TEST(CommandLine, DataNamesAnExistingFolder) {
   Options o;
   ASSERT_EQ(ParseCommandLine({"--data", YZ_DATA_DIR}, o).Action, CommandLineAction::Run);
@@ -94,8 +107,8 @@ TEST(CommandLine, DataNamesAnExistingFolder) {
 TEST(CommandLine, HelpListsEveryOptionAndTheKeys) {
   const std::string help = HelpText();
   for (const char* want : {"usage: yuzumaru", "--help", "--version", "--fullscreen", "--window", "--scale N",
-                           "--data DIR", "Keys:", "Left, Right", "Up, X", "Z, Space", "Escape", "F9", "P, Pause",
-                           "Alt+Enter, F11"})
+                           "--data DIR", "--classic", "Keys:", "Left, Right", "Up, X", "Z, Space", "Escape", "F9", "P, Pause",
+                           "Alt+Enter, F11", "F1"})
     EXPECT_NE(help.find(want), std::string::npos) << want;
 }
 

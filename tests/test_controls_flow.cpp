@@ -33,6 +33,25 @@ TEST(ControlsFlow, AQuickTapOnTheTitleStartsTheGame) {
   EXPECT_EQ(f.Form->StageNumber, 1);
 }
 
+TEST(ControlsFlow, ATapWhilePausedIsNotTakenAfterwards) {
+  ShellFixture f;
+  f.Start();
+  f.Advance(200);
+  f.Backend.SetPause(plat::PauseReason::Key, true);
+  f.Press(plat::VK_Z);
+  f.Release(plat::VK_Z);
+  f.Advance(500);
+  f.Backend.SetPause(plat::PauseReason::Key, false);
+  f.Advance(200);
+  EXPECT_EQ(f.Form->Mode, ModeTitle);
+  // A key still held when the game goes on is seen as held, as always.
+  f.Backend.SetPause(plat::PauseReason::Key, true);
+  f.Press(plat::VK_Z);
+  f.Backend.SetPause(plat::PauseReason::Key, false);
+  f.Advance(80);
+  EXPECT_EQ(f.Form->Mode, ModeIntro);
+}
+
 TEST(ControlsFlow, ReturnConfirmsTheSelectMenu) {
   ShellFixture f;
   ToSelect(f);

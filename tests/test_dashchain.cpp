@@ -6,6 +6,8 @@
 
 #include "characters/OfficeLady.h"
 #include "enemies/DummyDoll.h"
+#include "enemies/MachoMan.h"
+#include "enemies/OfficeWorker.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
@@ -259,4 +261,145 @@ TEST(Contacts, FailedBumpKeepsTheCandidatesOfTheGlideCell) {
   EXPECT_EQ(Doll(1)->Cell(), (GridPoint{4, 6}));
   EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush.wav"), 0);
   EXPECT_EQ(Count(w.Backend.EffectsPlayed(), ".\\wav\\crush2.wav"), 1);
+}
+
+// ------------------------------------------------------ crush at the catch --
+
+// A carried doll runs into a second doll with the wall right behind it: the
+// second is crushed at the moment of the catch, and the whole chain counts,
+// as it does when there is one more cell of room.
+TEST(DashChain, CrushAtTheCatchCountsTheWholeChain) {
+  for (int wall : {6, 7}) {
+    SCOPED_TRACE("wall at column " + std::to_string(wall));
+    TestWorld w;
+    auto cells = RowWithWall(wall);
+    cells[5][1] = '#';
+    ASSERT_TRUE(w.Load(cells, {}, {{0x01, 2, 5, 0}, {0x7F, 3, 5, 1}, {0x7F, 5, 5, 1}}));
+    Launch(w, 6);
+    for (int i = 0; i < 200 && (ActorList->Dasher || std::string(Doll(1)->StateName()) != "Dizzy"); ++i) w.Tick();
+    EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
+    EXPECT_STREQ(Doll(1)->StateName(), "Dizzy");
+    EXPECT_EQ(ItemMap->SpawnPoints, Doll(0)->CrushValue + Doll(1)->CrushValue);
+  }
+}
+
+// ------------------------------------------------------------ lost enemies --
+//
+// An enemy that is not carried must be the one the map names at its cell,
+// or it is never run nor drawn again.
+
+namespace {
+
+// Every enemy that no chain holds is named by the map at its own cell.
+void ExpectAllInTheMap() {
+  for (int i = 0; i < ActorList->Count; ++i) {
+    Actor* a = ActorList->Others[i].get();
+    if (!a->Free) continue;
+    EXPECT_EQ(ActorMap->At(a->Cell()), a) << a->KindName() << " " << i << " at (" << a->Column << "," << a->Row
+                                          << ") is lost";
+  }
+}
+
+}  // namespace
+
+// A walker steps into the cell the carried doll is about to reach; the doll
+// is crushed there against the wall and settles on the free cell it came
+// from instead of taking the walker's place.
+TEST(LostEnemies, CarriedDollStoppingWhereAWorkerWalkedIn) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(RowWithWall(6), {}, {{0x01, 1, 5, 0}, {0x7F, 3, 5, 1}, {0x14, 5, 4, AngleDown}}));
+  auto* worker = static_cast<OfficeWorker*>(ActorList->Others[1].get());
+  worker->WaitTicks = 1000;  // kept still until it is sent in
+  Launch(w, 16);
+  bool sent = false;
+  for (int i = 0; i < 100 && !sent; ++i) {
+    w.Tick();
+    if (Doll(0)->Cell() == GridPoint{5, 5} && Doll(0)->Step == 3) {
+      ASSERT_TRUE(worker->StepForward(w.Frame));  // into (5, 5): free in the map
+      sent = true;
+    }
+  }
+  ASSERT_TRUE(sent);
+  w.Tick();  // the doll arrives and is crushed
+  EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{4, 5}));
+  EXPECT_EQ(Doll(0)->PixelX, 4 * 32);
+  EXPECT_EQ(ActorMap->At(5, 5), worker);
+  ExpectAllInTheMap();
+  // It is run again: its step goes on to the end of the cell.
+  for (int i = 0; i < 11 && std::string(worker->StateName()) == "Walk"; ++i) w.Tick();
+  EXPECT_STRNE(worker->StateName(), "Walk");
+  EXPECT_EQ(worker->PixelY, 5 * 24);
+  ExpectAllInTheMap();
+}
+
+// A dash carries a doll past a dizzy worker (intangible, so passed by) into
+// something that throws the chain back one cell: a guarding strongman, or a
+// doll with the wall right behind it (crushed at the catch). The carried doll
+// falls back onto the worker's cell and must not take its place.
+TEST(LostEnemies, ChainThrownBackOntoADizzyEnemy) {
+  struct Case {
+    const char* name;
+    uint8_t blocker;
+    int wall;
+  };
+  for (const Case& c : {Case{"guard", KindCode::MachoMan, 15}, Case{"crush at the catch", KindCode::DummyDoll, 8}}) {
+    SCOPED_TRACE(c.name);
+    TestWorld w;
+    ASSERT_TRUE(w.Load(RowWithWall(c.wall), {},
+                       {{0x01, 1, 5, 0}, {0x7F, 4, 5, 1}, {0x14, 6, 5, AngleDown}, {c.blocker, 7, 5, AngleLeft}}));
+    Actor* worker = ActorList->Others[1].get();
+    if (c.blocker == KindCode::MachoMan) static_cast<MachoMan*>(ActorList->Others[2].get())->State = &MachoMan::GuardHold;
+    worker->Reset();  // dizzy while the chain goes by
+    Launch(w, 8);
+    w.Tick();  // the release launches her
+    ASSERT_EQ(ActorList->Dasher, Player);
+    for (int i = 0; i < 60 && ActorList->Dasher; ++i) w.Tick();
+    ASSERT_EQ(ActorList->Dasher, nullptr);
+    EXPECT_STREQ(worker->StateName(), "Dizzy");
+    EXPECT_EQ(ActorMap->At(6, 5), worker);
+    EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
+    EXPECT_EQ(Doll(0)->Cell(), (GridPoint{5, 5}));
+    ExpectAllInTheMap();
+  }
+}
+
+// A gliding player bumps an enemy against a wall: it is put on her cell,
+// where a dizzy enemy stands. It takes the nearest free cell instead.
+TEST(LostEnemies, BumpAgainstAWallOntoADizzyEnemy) {
+  for (uint8_t kind : {KindCode::DummyDoll, KindCode::MachoMan}) {
+    SCOPED_TRACE(int(kind));
+    TestWorld w;
+    ASSERT_TRUE(w.Load(RowWithWall(3), {}, {{0x01, 2, 5, 0}, {kind, 2, 4, AngleDown}, {0x7F, 2, 5, 1}}));
+    Actor* bumped = ActorList->Others[0].get();
+    Actor* dizzy = ActorList->Others[1].get();
+    dizzy->Reset();
+    EXPECT_FALSE(bumped->BumpedBy(Player, AngleRight));
+    EXPECT_STREQ(bumped->StateName(), "Dizzy");
+    EXPECT_EQ(ActorMap->At(2, 5), dizzy);
+    EXPECT_EQ(bumped->Cell(), (GridPoint{1, 5}));  // the cell she falls back to
+    EXPECT_EQ(bumped->PixelX, 32);
+    ExpectAllInTheMap();
+  }
+}
+
+// When her charge runs out, the doll she pushes flies on as the Dasher: it
+// moves and is drawn in that very tick too.
+TEST(LostEnemies, HandedOnDollMovesAndIsDrawnInEveryTick) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  Launch(w, 3);
+  int handedOver = 0;
+  for (int i = 0; i < 200 && std::string(Doll(0)->StateName()) != "Dizzy"; ++i) {
+    const bool wasCarried = std::string(Doll(0)->StateName()) == "Carried";
+    const int32_t x = Doll(0)->PixelX;
+    w.Tick();
+    EXPECT_TRUE(Doll(0)->Updated) << "tick " << i;
+    if (wasCarried) {
+      EXPECT_EQ(Doll(0)->PixelX - x, 8) << "tick " << i;
+    }
+    handedOver += ActorList->Dasher == Doll(0);
+  }
+  EXPECT_GT(handedOver, 0);
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{14, 5}));
 }

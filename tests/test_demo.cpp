@@ -16,33 +16,11 @@
 #include "shell/KeyState.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
+#include "support/ShippedFiles.h"
 
 using namespace yztest;
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(plat::ReadWholeFile(path, bytes)) << path;
-  return std::string(bytes.begin(), bytes.end());
-}
-
-std::vector<uint8_t> BuiltStage(int n) {
-  std::vector<uint8_t> bytes;
-  char path[64];
-  std::snprintf(path, sizeof path, "%s/dat/MzMap%02d.dat", YZ_DATA_DIR, n);
-  EXPECT_TRUE(plat::ReadWholeFile(path, bytes)) << path;
-  return bytes;
-}
-
-std::vector<KeyRun> ClearingRun(int n) {
-  char path[96];
-  std::snprintf(path, sizeof path, "%s/data/stages/keys/MzMap%02d.keys", YZ_SOURCE_DIR, n);
-  std::vector<KeyRun> runs;
-  std::string error;
-  EXPECT_TRUE(ParseKeyScript(ReadText(path), runs, error)) << error;
-  return runs;
-}
 
 Demo ShippedDemo(int n) {
   char path[64];
@@ -179,6 +157,10 @@ TEST(Demo, DamagedOrForeignTextIsRefusedWithTheLine) {
   Demo demo;
   std::string error;
   ASSERT_TRUE(ParseDemo(good, demo, error)) << error;
+  // Lines of white space of any kind are blank, wherever they stand (found by
+  // the fuzz target: a lone vertical tab after the end was read as a word).
+  ASSERT_TRUE(ParseDemo(good + "\v\n\f \t\n", demo, error)) << error;
+  ASSERT_TRUE(ParseDemo("\v\n" + head + "\f\nstage 2 -\n3 Left\n\v\nend escape 3\n", demo, error)) << error;
   const struct {
     std::string text, why;
   } cases[] = {

@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "shell/Application.h"
 #include "shell/MainUnit.h"
+#include "shell/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"
 #include "support/Invariants.h"
@@ -292,6 +293,18 @@ TEST(MissingFiles, WithoutAnyWaveFilePlayGoesOnSilently) {
   EXPECT_GT(ticks, 20);
   EXPECT_TRUE(r.boxes.empty());
   EXPECT_EQ(r.status, 0);
+}
+
+TEST(MissingFiles, AMissingEffectSilencesTheOneBeforeIt) {
+  yztest::TestWorld w;
+  w.Backend.MissingEffectFiles.insert(".\\wav\\ItemSet.wav");
+  PlayWave(".\\wav\\crush2.wav");
+  ASSERT_EQ(w.Backend.SoundingEffect(), ".\\wav\\crush2.wav");
+  PlayWave(".\\wav\\ItemSet.wav");
+  EXPECT_EQ(w.Backend.SoundingEffect(), "");
+  EXPECT_EQ(w.Backend.EffectsPlayed(), std::vector<std::string>{".\\wav\\crush2.wav"});
+  PlayWave(".\\wav\\ItemGet.wav");
+  EXPECT_EQ(w.Backend.SoundingEffect(), ".\\wav\\ItemGet.wav");
 }
 
 // ------------------------------------------------------------ soak findings --

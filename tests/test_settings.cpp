@@ -52,6 +52,7 @@ TEST(Settings, GoodLinesSetEveryEntry) {
       "keep_high_score = yes\n"
       "scale = 3\n"
       "FULLSCREEN = on\n"
+      "classic = yes\n"
       "bind_action = K, pad:x\n"
       "bind_up = @W Up pad:lefty-\n"
       "bind_mute = none\n",
@@ -62,6 +63,7 @@ TEST(Settings, GoodLinesSetEveryEntry) {
   EXPECT_TRUE(s.KeepHighScore);
   EXPECT_EQ(s.Scale, 3);
   EXPECT_TRUE(s.Fullscreen);
+  EXPECT_TRUE(s.Classic);
   EXPECT_EQ(s.Bindings.Of[BindAction], (std::vector<Control>{Control::Label('K'), Control::Button(plat::PadX)}));
   EXPECT_EQ(s.Bindings.Of[BindUp], (std::vector<Control>{Control::Place(plat::VK_W), Control::Label(plat::VK_UP),
                                                           Control::Axis(plat::PadLeftY, -1)}));
@@ -94,6 +96,7 @@ TEST(Settings, EachBadLineGivesOneWarningAndTheDefault) {
       {"scale = 9", "f.ini:2: scale must be auto or a whole number from 1 to 8, not \"9\"; using the default auto"},
       {"scale = 0", "f.ini:2: scale must be auto or a whole number from 1 to 8, not \"0\"; using the default auto"},
       {"fullscreen = sometimes", "f.ini:2: fullscreen must be yes or no, not \"sometimes\"; using the default no"},
+      {"classic = 1990", "f.ini:2: classic must be yes or no, not \"1990\"; using the default no"},
       {"volume = 3", "f.ini:2: unknown setting \"volume\"; it is ignored"},
       {"music_volume 30", "f.ini:2: not a \"name = value\" line: \"music_volume 30\"; it is ignored"},
       {"bind_up = \x1b[2J", "f.ini:2: unknown key name \"?[2J\" in bind_up; using the default \"Up X @X pad:dpup "
@@ -112,6 +115,7 @@ TEST(Settings, EachBadLineGivesOneWarningAndTheDefault) {
     EXPECT_FALSE(s.KeepHighScore) << c.line;
     EXPECT_EQ(s.Scale, 0) << c.line;
     EXPECT_FALSE(s.Fullscreen) << c.line;
+    EXPECT_FALSE(s.Classic) << c.line;
     for (int i = 0; i < BoundInputCount; ++i) EXPECT_EQ(s.Bindings.Of[i], defaults.Bindings.Of[i]) << c.line;
   }
 }
@@ -133,6 +137,7 @@ TEST(Settings, WrittenFileReadsBackTheSameValues) {
   s.KeepHighScore = true;
   s.Scale = 4;
   s.Fullscreen = true;
+  s.Classic = true;
   std::string bad;
   ASSERT_TRUE(ParseBindingList("@Y RCtrl pad:rightshoulder pad:righttrigger+", s.Bindings.Of[BindAction], bad));
   ASSERT_TRUE(ParseBindingList("none", s.Bindings.Of[BindBackdrop], bad));
@@ -144,6 +149,7 @@ TEST(Settings, WrittenFileReadsBackTheSameValues) {
   EXPECT_TRUE(back.KeepHighScore);
   EXPECT_EQ(back.Scale, 4);
   EXPECT_TRUE(back.Fullscreen);
+  EXPECT_TRUE(back.Classic);
   for (int i = 0; i < BoundInputCount; ++i) EXPECT_EQ(back.Bindings.Of[i], s.Bindings.Of[i]);
   // The defaults are written too, not left out.
   EXPECT_NE(SettingsText(Settings{}).find("bind_left = Left pad:dpleft pad:leftx-\n"), std::string::npos);

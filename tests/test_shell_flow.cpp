@@ -420,6 +420,52 @@ TEST(ShellFlow, DyingTicksDoNotSampleTheKeys) {
   EXPECT_EQ(Keys.Current, InNone);
 }
 
+// The keys held in the tick that took the last heart, then let go while she
+// collapses: the dying ticks and the menu after them must not take that old
+// sample for a key moved now.
+void LoseTheLastHeartWithKeyHeld(ShellFixture& f, int vk) {
+  f.Press(vk);
+  f.PlayTicks(1);  // sampled with the key down
+  Player->Life = 0;
+  Player->State = &OfficeLady::DeathSpin;
+  f.Release(vk);
+}
+
+TEST(ShellFlow, DyingTicksDoNotToggleTheBackdropOnTheLastSample) {
+  ShellFixture f;
+  f.StartToPlay();
+  plat::BackdropWindow& b = f.Backend.Backdrop();
+  ASSERT_TRUE(b.Visible());
+  LoseTheLastHeartWithKeyHeld(f, plat::VK_F9);
+  ASSERT_FALSE(b.Visible());  // the live tick toggled it once
+  std::vector<bool> seen;
+  for (int i = 0; i < 6; ++i) {
+    f.PlayTicks(1);
+    seen.push_back(b.Visible());
+  }
+  EXPECT_EQ(seen, std::vector<bool>(6, false));
+  // Escape still is not read while she dies.
+  f.Tap(plat::VK_ESCAPE);
+  EXPECT_TRUE(f.Form->Timer1.Enabled());
+}
+
+TEST(ShellFlow, ActionLetGoWhileDyingDoesNotChooseInTheMenu) {
+  ShellFixture f;
+  f.StartToPlay();
+  LoseTheLastHeartWithKeyHeld(f, plat::VK_Z);
+  ActorList->Outcome = 2;  // the collapse has ended
+  f.PlayTicks(1);
+  ASSERT_EQ(f.Form->Mode, ModeGameOver);
+  f.Advance(7000);
+  ASSERT_EQ(f.Form->Mode, ModeSelect);
+  f.Advance(80 * 5);
+  EXPECT_EQ(f.Form->Mode, ModeSelect);
+  EXPECT_EQ(f.Form->SelectIndex, 0);
+  // A choice made in the menu still counts.
+  TapAndLetGo(f, plat::VK_Z);
+  EXPECT_EQ(f.Form->Mode, ModeIntro);
+}
+
 struct BadStage {
   const char* name;
   bool missing;

@@ -80,41 +80,27 @@ struct RandomKeys {
   }
 };
 
-bool ContactSound(const std::vector<std::string>& fx, size_t from) {
-  return std::any_of(fx.begin() + long(from), fx.end(), [](const std::string& s) {
-    return s == ".\\wav\\crush.wav" || s == ".\\wav\\crush2.wav";
-  });
-}
-
 void Soak(uint64_t seed, const std::vector<std::string>& cells, int enemies, int ticks) {
   TestWorld w(seed);
   std::mt19937 rng(uint32_t(seed * 7919));
   ASSERT_TRUE(w.Load(cells, {}, Crowd(rng, cells, enemies)));
   RandomKeys keys{std::mt19937(uint32_t(seed))};
-  std::set<Actor*> stranded;
   std::set<std::string> statesSeen;
   int dashes = 0;
   for (int t = 0; t < ticks; ++t) {
     if (ActorList->Outcome != 0 || (Player && std::string(Player->StateName()) == "Collapse")) {
       // A lost stage starts over with a fresh crowd.
       ASSERT_TRUE(w.Load(cells, {}, Crowd(rng, cells, enemies)));
-      stranded.clear();
     }
     keys.Next(w.Backend);
-    const size_t soundsBefore = w.Backend.EffectsPlayed().size();
     const bool hadDasher = ActorList->Dasher != nullptr;
     w.Tick();
     if (!hadDasher && ActorList->Dasher) ++dashes;
     const std::vector<std::string> problems = yztest::CheckWorldInvariants();
     ASSERT_TRUE(problems.empty()) << "seed " << seed << " tick " << t << ": " << problems.front();
-    // An enemy may drop out of the map only when it was pushed onto an
-    // occupied cell by a contact, never by walking.
-    for (Actor* a : yztest::StrandedEnemies()) {
-      if (stranded.insert(a).second) {
-        EXPECT_TRUE(ContactSound(w.Backend.EffectsPlayed(), soundsBefore))
-            << "seed " << seed << " tick " << t << ": " << a->KindName() << " left the map without a contact";
-      }
-    }
+    // Once the last heart is gone the game runs only her (the spotlight).
+    const std::vector<std::string> notRun = Player->Life > 0 ? yztest::ActorsNotRun() : std::vector<std::string>{};
+    ASSERT_TRUE(notRun.empty()) << "seed " << seed << " tick " << t << ": " << notRun.front();
     for (int i = 0; i < ActorList->Count; ++i)
       statesSeen.insert(std::string(ActorList->Others[i]->KindName()) + "." + ActorList->Others[i]->StateName());
   }

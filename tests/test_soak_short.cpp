@@ -114,13 +114,16 @@ void SoakStage(int stage, uint64_t seed, int64_t ticks, SoakFigures& figures) {
     keys.Next(w.Backend);
     const bool hadDasher = ActorList->Dasher != nullptr;
     const int32_t lifeBefore = Player->Life;
-    PlayWorldTick(buffers);
+    const bool dying = PlayWorldTick(buffers) == PlayTickEvent::Dying;
     ++figures.ticks;
     figures.dashes += !hadDasher && ActorList->Dasher != nullptr;
 
     const std::vector<std::string> problems = yztest::CheckWorldInvariants();
     ASSERT_TRUE(problems.empty()) << "stage " << stage << " seed " << seed << " tick " << t << ": "
                                   << problems.front();
+    // Every actor moves and draws itself in every tick of play.
+    const std::vector<std::string> notRun = dying ? std::vector<std::string>{} : yztest::ActorsNotRun();
+    ASSERT_TRUE(notRun.empty()) << "stage " << stage << " seed " << seed << " tick " << t << ": " << notRun.front();
     ASSERT_TRUE(Player->Life >= 0 && Player->Life <= lifeBefore)
         << "stage " << stage << " seed " << seed << " tick " << t << ": hearts went from " << lifeBefore << " to "
         << Player->Life;

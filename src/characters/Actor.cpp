@@ -49,6 +49,43 @@ void Actor::EnterCellAhead() {
   ActorMap->Place(this);
 }
 
+GridPoint Actor::FreeCellFrom(GridPoint cell, Angle back) const {
+  auto freeOfOthers = [this](const GridPoint& p) {
+    const Actor* there = ActorMap->At(p);
+    return there == nullptr || there == this;
+  };
+  if (freeOfOthers(cell)) return cell;
+  // Breadth first over passable cells, the way back tried first at every
+  // step, so that a line of actors falls back along the way it came.
+  const Angle order[4] = {back, TurnedLeft(back), TurnedRight(back), Reversed(back)};
+  bool seen[GridSize][GridSize] = {};
+  GridPoint queue[GridSize * GridSize];
+  int head = 0, tail = 0;
+  queue[tail++] = cell;
+  if (OnGrid(cell.x, cell.y)) seen[cell.x][cell.y] = true;
+  while (head < tail) {
+    const GridPoint p = queue[head++];
+    for (Angle d : order) {
+      const GridPoint n = p + CellStep[d];
+      if (!OnGrid(n.x, n.y) || seen[n.x][n.y] || !StageMap->Passable(n)) continue;
+      if (freeOfOthers(n)) return n;
+      seen[n.x][n.y] = true;
+      queue[tail++] = n;
+    }
+  }
+  return cell;  // no free cell on the whole floor: stay
+}
+
+void Actor::SettleInMap(Angle back) {
+  const GridPoint land = FreeCellFrom(Cell(), back);
+  if (land != Cell()) {
+    Column = land.x;
+    Row = land.y;
+    Snap();
+  }
+  ActorMap->Place(this);
+}
+
 void Actor::StepBack() {
   // The whole line of pushers goes back, the rear-most first.
   if (Rear) Rear->StepBack();
@@ -88,7 +125,18 @@ GridPoint Actor::KnockBack() {
   // so the two swap cells instead of knocking each other for ever.
   KnockingBack = true;
   Actor* other = ActorMap->At(b);
-  if (other && other != this && !other->KnockingBack) result = other->KnockBack();
+  if (other && other != this && !other->KnockingBack) {
+    result = other->KnockBack();
+    if (other->Cell() == b) {
+      // The actor behind could not give way (a wall behind it): it blocks
+      // like a wall, so the line stops short instead of two sharing a cell.
+      KnockingBack = false;
+      Snap();
+      Frame = Facing * 4;
+      Step = 0;
+      return Cell();
+    }
+  }
   KnockingBack = false;
   ActorMap->Remove(this);
   PlaceAt(b.x, b.y, Facing);

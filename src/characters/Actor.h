@@ -57,6 +57,14 @@ class Actor : public RootObject {
   bool CanStepAhead();
   // Leaves ActorMap, moves the cell one ahead and enters ActorMap there.
   void EnterCellAhead();
+  // Where an actor that a contact puts on `cell` comes to rest: the cell
+  // itself when no other enemy holds its place, else the nearest passable
+  // cell that none holds, looked for first in the direction `back` (the way
+  // it came). Two enemies on one place would leave one of them lost: never
+  // run, never drawn again.
+  GridPoint FreeCellFrom(GridPoint cell, Angle back) const;
+  // Enters ActorMap at its cell, first moving (snapped) to FreeCellFrom.
+  void SettleInMap(Angle back);
 
   // --- dash chains ------------------------------------------------------------
   static bool Overlaps(Actor* a, Actor* b);

@@ -80,7 +80,8 @@ int Actor::CaughtBy(Actor* pusher) {
   }
   // No room ahead: crushed where it stands, the pushers fall back.
   PlayWave(".\\wav\\crush2.wav");
-  ItemMap->AddSpawnPoints(ChainCrushValue(this));
+  // It is not linked yet: the chain that drove it here counts as well.
+  ItemMap->AddSpawnPoints(CrushValue + ChainCrushValue(pusher));
   ActorList->Dasher = nullptr;
   if (!IsPlayer(this)) ActorMap->Remove(this);
   Column = pusher->Column;
@@ -89,7 +90,7 @@ int Actor::CaughtBy(Actor* pusher) {
   Facing = pusher->Facing;
   Step = 0;
   Frame = Facing * 4;
-  if (!IsPlayer(this)) ActorMap->Place(this);
+  if (!IsPlayer(this)) SettleInMap(Reversed(Facing));
   pusher->StepBack();
   ReleaseLinks();
   Reset();
@@ -101,7 +102,8 @@ bool Actor::BumpedBy(Actor* bumper, Angle direction) {
   Angle toBumper = Reversed(direction);
   if (!StageMap->Passable(t)) {
     PlayWave(".\\wav\\crush2.wav");
-    PlaceAt(bumper->Column, bumper->Row, toBumper);
+    const GridPoint land = FreeCellFrom(bumper->Cell(), toBumper);
+    PlaceAt(land.x, land.y, toBumper);
     Reset();
     return false;
   }
@@ -123,7 +125,7 @@ bool Actor::BumpedBy(Actor* bumper, Angle direction) {
     Snap();
     moved = false;
   }
-  if (!IsPlayer(this)) ActorMap->Place(this);
+  if (!IsPlayer(this)) SettleInMap(toBumper);
   return moved;
 }
 

@@ -288,12 +288,16 @@ void OfficeLady::Dash(TBitmap& buffer) {
     if (Charge >= 1) {
       Charge -= 1;
     } else {
-      // The charge is spent: whatever she pushes flies on alone.
+      // The charge is spent: whatever she pushes flies on alone. It is the
+      // Dasher now, but the Dasher's turn in this tick is past: it moves
+      // (and is drawn) here, as her front would have.
+      Actor* handedOn = Front;
       DetachFront(this);
       Step = 0;
       ReleaseLinks();
       State = &OfficeLady::Glide;
       Glide(buffer);
+      if (handedOn) handedOn->Update(buffer);
       return;
     }
   }

@@ -35,7 +35,7 @@ int DummyDoll::CaughtBy(Actor* pusher) {
 
 void DummyDoll::StepBack() {
   Actor::StepBack();
-  ActorMap->Place(this);
+  SettleInMap(Reversed(Facing));
   State = &DummyDoll::Dizzy;
 }
 

@@ -91,7 +91,7 @@ int CaughtBy(E& e, Actor* pusher) {
 template <class E>
 void StepBack(E& e) {
   e.Actor::StepBack();
-  ActorMap->Place(&e);
+  e.SettleInMap(Reversed(e.Facing));
   e.State = &E::Dizzy;
 }
 
@@ -173,7 +173,8 @@ void Dizzy(E& e, TBitmap& buffer) {
 template <class E>
 void Carried(E& e, TBitmap& buffer) {
   auto stop = [&] {
-    ActorMap->Place(&e);
+    // Not in the map while carried: another enemy may have walked in.
+    e.SettleInMap(Reversed(e.Facing));
     e.Frame = e.Facing * 4 + e.PictureBase();
     e.DrawStill(buffer);
     e.State = &E::Dizzy;

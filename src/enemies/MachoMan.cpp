@@ -106,7 +106,8 @@ bool MachoMan::BumpedBy(Actor* bumper, Angle direction) {
   if (StageMap->Passable(t) && State != &MachoMan::GuardHold) return Actor::BumpedBy(bumper, direction);
   // Against a wall or his guard he is not pushed away, only set dizzy on
   // the bumper's cell, facing her; she falls back.
-  PlaceAt(bumper->Column, bumper->Row, Reversed(direction));
+  const GridPoint land = FreeCellFrom(bumper->Cell(), Reversed(direction));
+  PlaceAt(land.x, land.y, Reversed(direction));
   Reset();
   return false;
 }

@@ -61,6 +61,8 @@ TMzImageManager::TMzImageManager(KLoadBitmap& sheet1, KLoadBitmap& sheet2) {
                                  {10, 8, 16}, {11, 4, 12}, {12, 5, 4}, {14, 7, 4}};
   for (const Fill& f : kSheet1) ImageLists[f.slot]->AddPictures(sheet1, 0, f.band, f.count);
   for (const Fill& f : kSheet2) ImageLists[f.slot]->AddPictures(sheet2, 0, f.band, f.count);
+  PaperMarks = std::make_unique<TMzImageList>();
+  PaperMarks->AddPictures(sheet2, 4, 13, 8);
 }
 
 TMzImageList* TMzImageManager::GetImageList(uint8_t kind) const {

@@ -28,6 +28,13 @@ class TMzImageManager {
   TMzImageList* GetImageList(uint8_t kind) const;
 
   std::array<std::unique_ptr<TMzImageList>, 16> ImageLists;
+  // Beside the sixteen lists: the marks drawn on papers for a first-time
+  // player, from the paper band after its four pictures. Pictures 0-3 the
+  // order numbers 1-4, 4-7 the glow under the next paper to take.
+  std::unique_ptr<TMzImageList> PaperMarks;
 };
+
+constexpr int PaperNumberMark = 0;
+constexpr int PaperGlowMark = 4;
 
 extern TMzImageManager* ImageManager;

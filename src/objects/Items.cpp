@@ -1,6 +1,8 @@
 #include "objects/Items.h"
 
 #include "characters/OfficeLady.h"
+#include "graphics/MzImageList.h"
+#include "shell/Overlays.h"
 #include "shell/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
@@ -29,6 +31,36 @@ Paper::Paper(TMzImageList* images, uint8_t index, int32_t column, int32_t row) :
   FrameBase = 0;
   Value = 500;
 }
+
+namespace {
+
+// The marks list when the overlays are drawn, else none.
+const TMzImageList* PaperMarks() {
+  if (ClassicPicture || !ImageManager) return nullptr;
+  return ImageManager->PaperMarks.get();
+}
+
+}  // namespace
+
+void Paper::DrawLayers(TBitmap& buffer, bool upperOnly) {
+  const TMzImageList* marks = PaperMarks();
+  // Papers numbered past 4 can never be taken: they get no number.
+  bool numbered = marks && Chip.Index < 4;
+  auto draw = [&](const TMzImageList& list, int32_t n) {
+    if (upperOnly) list.DrawPictureUpper(buffer, PixelX, PixelY, n);
+    else list.DrawPicture(buffer, PixelX, PixelY, n);
+  };
+  if (numbered && Player && Player->PapersTaken == Chip.Index) draw(*marks, PaperGlowMark + CurrentPicture() - FrameBase);
+  if (Images) draw(*Images, CurrentPicture());
+  if (numbered) draw(*marks, PaperNumberMark + Chip.Index);
+}
+
+void Paper::Draw(TBitmap& buffer) {
+  DrawLayers(buffer, false);
+  if (RootObject* below = StageMap->At(Column, Row + 1)) below->DrawUpper(buffer);
+}
+
+void Paper::DrawUpper(TBitmap& buffer) { DrawLayers(buffer, true); }
 
 bool Paper::Touch(OfficeLady* player) {
   // Out of order it simply stays where it lies.

@@ -26,9 +26,17 @@ class Item : public RootObject {
 class Paper : public Item {
  public:
   Paper(TMzImageList* images, uint8_t index, int32_t column, int32_t row);
+  // As every item, and unless the classic picture is asked for, the order
+  // number on the paper and a glow under the next one to take.
+  void Draw(TBitmap& buffer) override;
+  void DrawUpper(TBitmap& buffer) override;
   bool Touch(OfficeLady* player) override;
   const char* KindName() const override { return "Paper"; }
   int32_t Value = 500;
+
+ private:
+  // Glow (for the next paper), the paper, its number: whole or upper halves.
+  void DrawLayers(TBitmap& buffer, bool upperOnly);
 };
 
 class Shortcake : public Item {

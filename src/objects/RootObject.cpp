@@ -38,6 +38,10 @@ Obstacle::Obstacle(uint8_t index, TMzImageList* images, int32_t column, int32_t 
   Chip = ChipCode{index, KindCode::Obstacle};
 }
 
+void Obstacle::DrawUpper(TBitmap& buffer) {
+  if (Row < GridSize - 1) RootObject::DrawUpper(buffer);
+}
+
 bool ReadExact(plat::Stream& stream, void* buffer, size_t n) { return stream.ReadExact(buffer, n); }
 
 bool WriteExact(plat::Stream& stream, const void* buffer, size_t n) { return stream.WriteExact(buffer, n); }

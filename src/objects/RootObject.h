@@ -72,6 +72,9 @@ class Obstacle : public RootObject {
   Obstacle(uint8_t index, TMzImageList* images, int32_t column, int32_t row);
   bool CanPushOff() override { return true; }
   bool IsPassable() override { return false; }
+  // Nothing stands south of the bottom row: there its face would only hide
+  // the legs of whoever walks the row above, so it is not drawn over them.
+  void DrawUpper(TBitmap& buffer) override;
 };
 
 // Stream operations for the objects' own bytes of a stage file.

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "platform/Text.h"
+
 namespace plat {
 
 namespace {
@@ -41,7 +43,57 @@ void Timer::SetInterval(int ms) {
   if (enabled_) nextDue_ = service_.Now() + std::max(1, interval_);
 }
 
+void Backend::SetPause(PauseReason why, bool on) {
+  const bool was = Paused();
+  if (on) pauseReasons_ |= unsigned(why);
+  else pauseReasons_ &= ~unsigned(why);
+  if (Paused() == was) return;
+  if (Paused()) {
+    Timers().Hold();
+    Sound().SetPaused(true);
+  } else {
+    Sound().SetPaused(false);
+    Timers().Release();
+    // Keys tapped while the game stood still were not meant for it.
+    Keys().ForgetPresses();
+  }
+  PauseChanged(Paused());
+}
+
+const Bitmap& PauseSign() {
+  static const Bitmap sign = [] {
+    const FontSpec font{"ＭＳ ゴシック", 28, clWhite};
+    const Bitmap text = RenderText(font, clBlack, "PAUSE");
+    Bitmap b;
+    b.SetSize(text.Width() + 24, text.Height() + 12, clBlack);
+    b.PenColor = clWhite;
+    const int w = b.Width() - 1, h = b.Height() - 1;
+    b.Line(0, 0, w, 0);
+    b.Line(w, 0, w, h);
+    b.Line(w, h, 0, h);
+    b.Line(0, h, 0, 0);
+    b.Draw(12, 6, text);
+    return b;
+  }();
+  return sign;
+}
+
+void TimerService::Hold() {
+  if (held_) return;
+  heldAt_ = clock_();
+  held_ = true;
+}
+
+void TimerService::Release() {
+  if (!held_) return;
+  const int64_t held = clock_() - heldAt_;
+  held_ = false;
+  for (Timer* t : timers_)
+    if (t->enabled_) t->nextDue_ += held;
+}
+
 int64_t TimerService::NextDue() const {
+  if (held_) return -1;
   int64_t best = -1;
   for (const Timer* t : timers_)
     if (t->enabled_ && (best < 0 || t->nextDue_ < best)) best = t->nextDue_;
@@ -49,6 +101,7 @@ int64_t TimerService::NextDue() const {
 }
 
 bool TimerService::FireOneDue(int64_t now) {
+  if (held_) return false;
   Timer* pick = nullptr;
   for (Timer* t : timers_) {
     if (!t->enabled_ || t->nextDue_ > now) continue;

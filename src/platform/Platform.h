@@ -51,7 +51,8 @@ class Timer {
 class TimerService {
  public:
   explicit TimerService(std::function<int64_t()> clockMs) : clock_(std::move(clockMs)) {}
-  int64_t Now() const { return clock_(); }
+  // The clock the timers count by; it stands still while they are held.
+  int64_t Now() const { return held_ ? heldAt_ : clock_(); }
   // Earliest due time among enabled timers, or -1 when none runs.
   int64_t NextDue() const;
   // Fires the earliest timer that is due at `now`, if any; true if one fired.
@@ -61,8 +62,17 @@ class TimerService {
   bool FireOneDue(int64_t now);
   static constexpr int64_t kMaxCatchUpMs = 500;
 
+  // Held, no timer fires; released, every running timer is due as much later
+  // as the hold lasted, so the ticks go on where they stopped: none is made up
+  // and none is lost.
+  void Hold();
+  void Release();
+  bool Held() const { return held_; }
+
  private:
   friend class Timer;
+  bool held_ = false;
+  int64_t heldAt_ = 0;
   std::function<int64_t()> clock_;
   std::vector<Timer*> timers_;
   uint64_t created_ = 0;
@@ -73,7 +83,8 @@ class Audio {
  public:
   virtual ~Audio() = default;
   // Starts a WAVE effect by the game's file name and returns at once. A new
-  // effect stops the one playing; a file that cannot be played is silent.
+  // effect stops the one playing, also when the new file cannot be played:
+  // then nothing sounds at all.
   virtual void PlayEffect(const std::string& gamePath) = 0;
   virtual void StopEffects() = 0;
 
@@ -86,6 +97,9 @@ class Audio {
   // Stops without a notification and goes back to the start of the piece.
   virtual void StopMusic() = 0;
   virtual bool MusicPlaying() const = 0;
+  // Pausing holds the effect and the music where they are, and the time
+  // until the piece ends with them; resuming goes on from there.
+  virtual void SetPaused(bool paused) { (void)paused; }
 
   // Loudness of the music and of the effects, 0 (silent) to 100 (full);
   // muting silences both and unmuting brings them back as they were.
@@ -154,9 +168,19 @@ class BackdropWindow {
 };
 
 // ---------------------------------------------------------------- backend ----
+// Why the game stands still; it goes on when no reason is left.
+enum class PauseReason : unsigned { Key = 1, Focus = 2 };
+
 class Backend {
  public:
   virtual ~Backend() = default;
+  // The pause of the player's own key or of the focus going to another
+  // program: both timers and the sound stand still, and the window shows a
+  // "PAUSE" sign over the last frame. Nothing of the game's state changes.
+  void SetPause(PauseReason why, bool on);
+  bool Paused() const { return pauseReasons_ != 0; }
+  bool PausedFor(PauseReason why) const { return (pauseReasons_ & unsigned(why)) != 0; }
+
   virtual MainWindow& Main() = 0;
   virtual BackdropWindow& Backdrop() = 0;
   virtual Keyboard& Keys() = 0;
@@ -175,7 +199,19 @@ class Backend {
   virtual void SetFreeRunning(bool on) {}
   // Frames put on screen so far (0 where nothing is shown).
   virtual int64_t FramesShown() const { return 0; }
+
+ protected:
+  // The pause began or ended: the window shows or takes down its sign.
+  virtual void PauseChanged(bool paused) { (void)paused; }
+
+ private:
+  unsigned pauseReasons_ = 0;
 };
+
+// The "PAUSE" sign over a paused game's last frame: its picture, and where
+// its top-left corner goes on a 512 x 432 frame.
+const Bitmap& PauseSign();
+constexpr int kPauseSignTop = 184;
 
 // The back-end in use; set once at start (the game, a tool, or a test).
 Backend& Platform();

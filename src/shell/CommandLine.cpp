@@ -97,6 +97,12 @@ const OptionRow kOptions[] = {
        o.WriteSettings = true;
        return true;
      }},
+    {"--classic", nullptr, "the classic picture: no paper numbers, no stage title, no how-to page by itself",
+     CommandLineAction::Run,
+     [](Options& o, const std::string&, std::string&) {
+       o.Classic = true;
+       return true;
+     }},
 };
 
 // The keys, as `--help` and the README list them.
@@ -112,6 +118,7 @@ const KeyRow kKeys[] = {
     {"F9", "hide or show the black backdrop"},
     {"M", "sound off or on (title and play)"},
     {"Gamepad", "D-pad or left stick: arrows; A, Start: Z; B: X; Back: Escape"},
+    {"F1", "how to play (on the title)"},
     {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
     {"Alt+Enter, F11", "fullscreen or window"},
     {"F12", "save a screenshot in $XDG_DATA_HOME/yuzumaru/screenshots"},

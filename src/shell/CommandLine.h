@@ -20,6 +20,7 @@ struct Options {
   std::string TimeDemo;                        // --timedemo FILE
   int PracticeStage = 0;                       // --stage N; 0 = games start at stage 1
   bool WriteSettings = false;                  // --write-settings: write the settings file and end
+  bool Classic = false;                        // --classic: no overlays, no how-to page by itself
 };
 
 constexpr int kMinScale = 1;

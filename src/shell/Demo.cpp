@@ -84,9 +84,10 @@ bool ParseDemo(const std::string& text, Demo& demo, std::string& error) {
     number += 1;
     size_t hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     if (line.find('\0') != std::string::npos) return fail("a NUL byte");
+    // Blank is whatever the word reader skips (a vertical tab or form feed too).
     std::vector<std::string> w = Words(line);
+    if (w.empty()) continue;
     uint64_t v = 0;
     switch (expect) {
       case Version:

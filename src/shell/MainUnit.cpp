@@ -9,6 +9,7 @@
 #include "shell/Bindings.h"
 #include "shell/HighScoreFile.h"
 #include "shell/KeyState.h"
+#include "shell/Overlays.h"
 #include "shell/PlayTick.h"
 #include "shell/Sound.h"
 #include "stage/MzActorList.h"
@@ -172,12 +173,16 @@ void TMainForm::Timer1Timer() {
       if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
       return;
     case PlayTickEvent::None:
+    case PlayTickEvent::Dying:
       break;
   }
   ShowFrame();
   if (playing_) DrawDemoSign();
 
-  if (Keys.Effective() == InEscape) {
+  // A dying tick takes no sample: what Keys still holds is the sample of the
+  // tick that took the last heart, and acting on it again would toggle the
+  // backdrop on every dying tick if F9 was down back then.
+  if (samples && Keys.Effective() == InEscape) {
     if (!DemoStageEnded(DemoEnd::Escape)) return;
     Timer1.SetEnabled(false);
     Image1.Hide();
@@ -187,7 +192,7 @@ void TMainForm::Timer1Timer() {
     // from the title screen.
     return;
   }
-  if (Keys.Current == InBackdrop) ToggleBackdrop();
+  if (samples && Keys.Current == InBackdrop) ToggleBackdrop();
 
   if (ActorList->Outcome == 2 || StageTicks >= StageTickLimit) {
     if (DemoStageEnded(DemoEnd::Lost)) ShowGameOver();
@@ -204,15 +209,10 @@ void TMainForm::Timer2Timer() {
   if (playing_ && DemoEscape()) return;
   switch (Mode) {
     case ModeTitle:
-      CheckMute();
-      if ((playing_ && !playing_->Started) || Keys.Sample() == InAction) {
-        const bool demo = playing_ != nullptr;
-        StartGame();
-        // A demo refused at its first stage is back on the title already.
-        if (!demo || Mode != ModeTitle) StopMusic();
-      } else if (Keys.Current == InBackdrop) {
-        ToggleBackdrop();
-      }
+      TitleStep();
+      break;
+    case ModeHowTo:
+      HowToStep();
       break;
     case ModeIntro:
       IntroStep();
@@ -254,6 +254,13 @@ void TMainForm::ShowTitle() {
   CarriedScore = 0;
   StageTicks = 0;
   StageNumber = 0;
+  DrawTitle();
+  howToMayShow_ = true;
+  StartMusic();
+  DemoBackAtTitle();
+}
+
+void TMainForm::DrawTitle() {
   LoadScreen(".\\bmp\\Title.bmp");
   TBitmap& canvas = Image2.Picture;
   canvas.FillRect(plat::Rect{0, 408, 512, 432}, StripColour);
@@ -271,8 +278,62 @@ void TMainForm::ShowTitle() {
   Image2.Show();
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
-  StartMusic();
-  DemoBackAtTitle();
+  TitleIdleTicks = 0;
+}
+
+// A demo being played owns the keys: F1 is the player's only.
+bool TMainForm::HelpKeyDown() const { return !playing_ && plat::Platform().Keys().IsDown(plat::Control::Label(plat::VK_F1)); }
+
+void TMainForm::TitleStep() {
+  CheckMute();
+  if ((playing_ && !playing_->Started) || Keys.Sample() == InAction) {
+    const bool demo = playing_ != nullptr;
+    StartGame();
+    // A demo refused at its first stage is back on the title already.
+    if (!demo || Mode != ModeTitle) StopMusic();
+    return;
+  }
+  if (Keys.Current == InBackdrop) {
+    ToggleBackdrop();
+  } else if (HelpKeyDown()) {
+    ShowHowTo(false);
+    return;
+  }
+  TitleIdleTicks = Keys.Current == InNone ? TitleIdleTicks + 1 : 0;
+  // The classic title waits for its key and nothing else.
+  if (TitleIdleTicks >= HowToIdleTicks && howToMayShow_ && !ClassicPicture && !playing_) {
+    howToMayShow_ = false;
+    ShowHowTo(true);
+  }
+}
+
+void TMainForm::ShowHowTo(bool byItself) {
+  try {
+    LoadScreen(".\\bmp\\HowTo.bmp");
+  } catch (const LoadError&) {
+    // A help screen that is not there is no reason to stop: the title stays.
+    TitleIdleTicks = 0;
+    return;
+  }
+  Image2.Show();
+  Mode = ModeHowTo;
+  HowToTicks = 0;
+  HowToByItself = byItself;
+  howToReady_ = false;
+  howToPressed_ = false;
+}
+
+void TMainForm::HowToStep() {
+  bool held = Keys.Sample() != InNone || HelpKeyDown();
+  HowToTicks += 1;
+  // Back on the release, so the key is not read again by the title: a Z
+  // let go here must not start a game.
+  bool back = false;
+  if (!howToReady_) howToReady_ = !held;
+  else if (held) howToPressed_ = true;
+  else back = howToPressed_;
+  if (HowToByItself && HowToTicks >= HowToShownTicks) back = true;
+  if (back) DrawTitle();
 }
 
 void TMainForm::FailStage(const std::string& text) {
@@ -310,6 +371,8 @@ void TMainForm::LoadStage() {
   Image1.Show();
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
   ComposeFirstFrame(buffers);
+  // Over the still intro frame only: the first play tick composes afresh.
+  DrawStageTitle(*FrameBuffer, StageNumber);
   ShowFrame();
   Image2.Hide();
   Mode = ModeIntro;
@@ -376,6 +439,10 @@ void TMainForm::ShowSelect() {
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
   SelectIndex = 0;
+  // The menu answers only to keys moved while it is shown: the last sample
+  // may be the one of the tick that took the last heart, seconds ago, and a
+  // Z let go since then would otherwise choose "continue" by itself.
+  Keys.Clear();
   SelectSheet = std::make_unique<KLoadBitmap>(".\\bmp\\select_font.bmp", 200, 24);
   DrawSelect();
 }

@@ -29,7 +29,13 @@ enum : int8_t {
   ModeEnding = 3,
   ModeGameOver = 4,
   ModeSelect = 5,
+  ModeHowTo = 6,  // the how-to-play screen, reached from the title
 };
+
+// The title stands this many ticks (80 ms) untouched before the how-to-play
+// screen shows itself (20 s), which then goes back after as many again.
+constexpr int32_t HowToIdleTicks = 250;
+constexpr int32_t HowToShownTicks = 250;
 
 class TMainForm {
  public:
@@ -58,6 +64,10 @@ class TMainForm {
   void SelectStep();
   void StageClear();
   void ShowEnding();
+  // The how-to-play screen: F1 on the title, or once by itself after the
+  // title has stood idle; a key pressed and let go goes back to the title.
+  void ShowHowTo(bool byItself);
+  void HowToStep();
   // --- scoring screens (true when finished) -------------------------------------
   bool ClearTallyStep();
   bool FinalScoreStep();
@@ -107,6 +117,9 @@ class TMainForm {
   std::unique_ptr<KLoadBitmap> SelectSheet;
   int32_t TallyStep = 0;
   int32_t FinalStep = 0;
+  int32_t TitleIdleTicks = 0;  // title ticks since a key was last held
+  int32_t HowToTicks = 0;
+  bool HowToByItself = false;
 
  private:
   // Shows one of the stage-file error boxes, then closes the window.
@@ -114,6 +127,11 @@ class TMainForm {
   // A full-window picture into Image2, on black where it is smaller.
   void LoadScreen(const std::string& fileName);
   void ShowFrame();
+  // The title picture with the high score, and the title's timer; the music
+  // is left as it is.
+  void DrawTitle();
+  void TitleStep();
+  bool HelpKeyDown() const;
 
   bool boxUp_ = false;  // a modal box is up: the flow must not run beneath it
 
@@ -145,6 +163,9 @@ class TMainForm {
   };
   std::unique_ptr<Recording> recording_;
   std::unique_ptr<Playing> playing_;
+  bool howToMayShow_ = false;  // this visit to the title has not shown it by itself yet
+  bool howToReady_ = false;    // the keys held when it opened have been let go
+  bool howToPressed_ = false;  // a key went down on it since
 };
 
 extern TMainForm* MainForm;

@@ -38,7 +38,7 @@ PlayTickEvent PlayWorldTick(PlayBuffers& buffers) {
                    *buffers.Spot, plat::Rect{0, 0, 64, 64});
   Player->Updated = false;
   Player->Update(frame);
-  return PlayTickEvent::None;
+  return PlayTickEvent::Dying;
 }
 
 void DrawStageBackground(TBitmap& background) {

@@ -13,9 +13,10 @@ struct PlayBuffers {
 };
 
 enum class PlayTickEvent {
-  None,           // play goes on (or the player is dying)
+  None,           // play goes on
   LastHeartLost,  // the last heart went in this tick: stop the music
   ShiftEscape,    // Shift+Escape: the stage counts as cleared at once
+  Dying,          // the player is dying; the keys were not sampled
 };
 
 // StageTicks + 1, then either the normal tick (background copy, ItemMap.Tick,

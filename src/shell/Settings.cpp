@@ -129,11 +129,13 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
       }
       continue;
     }
-    if (name == "fullscreen") {
-      if (!ParseYesNo(value, s.Fullscreen)) {
-        s.Fullscreen = defaults.Fullscreen;
+    if (name == "fullscreen" || name == "classic") {
+      bool& entry = name == "fullscreen" ? s.Fullscreen : s.Classic;
+      const bool fallback = name == "fullscreen" ? defaults.Fullscreen : defaults.Classic;
+      if (!ParseYesNo(value, entry)) {
+        entry = fallback;
         warnings.push_back(where + name + " must be yes or no, not " + Shown(value) + "; using the default " +
-                           YesNo(defaults.Fullscreen));
+                           YesNo(fallback));
       }
       continue;
     }
@@ -204,6 +206,9 @@ std::string SettingsText(const Settings& s) {
   t += "scale = " + (s.Scale > 0 ? std::to_string(s.Scale) : std::string("auto")) + "\n";
   t += "# yes: open in fullscreen (Alt+Enter or F11 switches); --fullscreen and --window win.\n";
   t += std::string("fullscreen = ") + YesNo(s.Fullscreen) + "\n\n";
+  t += "# yes: the classic picture, without the paper numbers, the stage title and the\n";
+  t += "# how-to page that shows by itself on an idle title; --classic says yes too.\n";
+  t += std::string("classic = ") + YesNo(s.Classic) + "\n\n";
   t += "# Controls of each input, separated by blanks; none for no control at all.\n";
   t += "#   Z, Space, Return, KP_Enter, F9, Left, LShift, Ctrl, ...: the key with that label.\n";
   t += "#   @Z: the key in the place of Z on a US keyboard, whatever it is labelled.\n";

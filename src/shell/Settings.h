@@ -15,6 +15,7 @@ struct Settings {
   bool KeepHighScore = false;
   int Scale = 0;            // window scale 1-8; 0: the largest that fits the desktop
   bool Fullscreen = false;  // open in fullscreen
+  bool Classic = false;     // the classic picture: no overlays, no how-to page by itself
   BindingTable Bindings = BindingTable::Defaults();
 };
 

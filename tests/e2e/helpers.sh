@@ -7,7 +7,7 @@ fail() {
   say "FAIL: $*"
   FAILED=1
   xwininfo -root -tree >"$OUT/windows-at-failure.txt" 2>&1
-  import -window root "$OUT/failure.png" 2>/dev/null
+  timeout 20 import -window root "$OUT/failure.png" 2>/dev/null
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
   exit 1
 }

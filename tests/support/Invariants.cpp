@@ -63,12 +63,13 @@ std::vector<std::string> CheckWorldInvariants() {
       if (o == ActorList->Player.get()) complain(o, where.str() + " holds the player");
       if (o->Column != c || o->Row != r) complain(o, where.str() + " holds it, but it stands elsewhere");
       if (!placed.insert(o).second) complain(o, "holds two places");
-      if (o->Rear) complain(o, "is carried but holds a place");
+      if (!o->Free) complain(o, "is held in a chain but holds a place");
     }
   }
 
   for (Actor* a : all) {
     if (a == ActorList->Player.get()) continue;
+    if (a->Free && ActorMap->At(a->Column, a->Row) != a) complain(a, "is lost: the map does not name it at its cell");
     if (IsMoving(a) && ActorMap->At(a->Column, a->Row) != a)
       complain(a, "moves into a cell whose place it does not hold");
     if (std::abs(a->PixelX - a->Column * CellWidth) > CellWidth ||
@@ -81,14 +82,11 @@ std::vector<std::string> CheckWorldInvariants() {
   return problems;
 }
 
-std::vector<Actor*> StrandedEnemies() {
-  std::vector<Actor*> stranded;
-  for (int i = 0; i < ActorList->Count; ++i) {
-    Actor* a = ActorList->Others[i].get();
-    if (!a || a->Rear) continue;
-    if (ActorMap->At(a->Column, a->Row) != a && ActorList->Dasher != a) stranded.push_back(a);
-  }
-  return stranded;
+std::vector<std::string> ActorsNotRun() {
+  std::vector<std::string> problems;
+  for (const Actor* a : AllActors())
+    if (!a->Updated) problems.push_back(Describe(a) + ": was not run, nor drawn, in this tick");
+  return problems;
 }
 
 }  // namespace yztest

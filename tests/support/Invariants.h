@@ -12,15 +12,17 @@ namespace yztest {
 // - Front and Rear come in pairs and link actors of the list only;
 // - every ActorMap place holds an enemy of the list standing at that very
 //   place, and no enemy holds two places;
-// - an enemy carried in a chain (one with a Rear) holds no place;
+// - an enemy held in a chain (Free false) holds no place, and every other
+//   enemy is the one the map names at its own cell: none is lost, left out
+//   of the map where nothing would run or draw it again;
 // - an enemy in a walking or rushing state holds the place of its own cell,
 //   so no other enemy has walked in on it;
 // - every actor's cell is on the grid, and every enemy's pixels lie within
 //   one cell of it.
 std::vector<std::string> CheckWorldInvariants();
 
-// Enemies of the list that hold no ActorMap place and that no chain
-// carries: left behind when two actors were pushed onto one cell.
-std::vector<Actor*> StrandedEnemies();
+// After a tick in which the whole world ran (not a dying tick): the actors
+// of the list that did not run, and so were not drawn, in that tick.
+std::vector<std::string> ActorsNotRun();
 
 }  // namespace yztest

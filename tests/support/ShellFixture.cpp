@@ -53,6 +53,7 @@ ShellFixture::ShellFixture() {
   Save(bmp + "GameOver.bmp", Plain(512, 432, GameOverColour));
   Save(bmp + "Ending.bmp", Plain(512, 432, EndingColour));
   Save(bmp + "StageClear.bmp", Plain(512, 432, StageClearColour));
+  Save(bmp + "HowTo.bmp", Plain(512, 432, HowToColour));
   Save(bmp + "spot.bmp", Plain(64, 64, SpotColour));
   plat::Bitmap heart(16, 16, HeartColour);
   heart.SetPixel(0, 0, plat::clFuchsia);

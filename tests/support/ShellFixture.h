@@ -18,6 +18,7 @@ constexpr plat::Colour TitleColour = 0x203040;
 constexpr plat::Colour GameOverColour = 0x102050;
 constexpr plat::Colour EndingColour = 0x405010;
 constexpr plat::Colour StageClearColour = 0x501020;
+constexpr plat::Colour HowToColour = 0x305030;
 constexpr plat::Colour SpotColour = 0x80C0E0;
 constexpr plat::Colour HeartColour = 0x0000FF;
 // Cell (column, row) of the select sheet and digit d of the time font.

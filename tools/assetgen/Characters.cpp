@@ -216,21 +216,12 @@ void DrawHead(const Pen& p, const Body& b, const Pose& pose, int hx, int hy) {
   if (d == 2) { e1 = hx + 3; e2 = hx + 8; }
   if (d == 1) { e1 = hx + 5; e2 = hx + 9; }
   if (d == 0) { e2 = hx + 9; }
-  if (b.doll) {
-    // A painted target where a face would be.
-    // A painted face: cross eyes and a stitched mouth.
-    auto cross = [&](int x) { if (x >= 0) { p.Px(x, ey, b.c.accent); p.Px(x - 1, ey - 1, b.c.accent); p.Px(x + 1, ey - 1, b.c.accent); p.Px(x - 1, ey + 1, b.c.accent); p.Px(x + 1, ey + 1, b.c.accent); } };
-    cross(e1);
-    cross(e2);
-    if (d != 7) { int mx = d == 2 ? hx + 4 : d == 1 ? hx + 6 : hx + 9; p.HLine(mx, mx + (d == 0 ? 1 : 3), hy + 10, Shade(b.c.skin, 140)); }
-    return;
-  }
   auto eye = [&](int x) {
     if (x < 0) return;
     if (pose.dizzyEyes) { p.Px(x - 1, ey - 1, kEye); p.Px(x + 1, ey - 1, kEye); p.Px(x, ey, kEye); p.Px(x - 1, ey + 1, kEye); p.Px(x + 1, ey + 1, kEye); return; }
     p.VLine(x, ey, ey + 1, kEye);
     if (b.skirt || b.vest) p.Px(x + 1, ey, kEye);  // lashes
-    if (pose.angry) p.Px(x + (x < hx + 6 ? -1 : 1), ey - 1, kEye);
+    if (pose.angry || b.doll) p.Px(x + (x < hx + 6 ? -1 : 1), ey - 1, kEye);
   };
   eye(e1);
   eye(e2);
@@ -288,9 +279,6 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
     p.Rect(l + 2 + sway, waist + 3, width - 4, 2, Shade(bottom, 220));
     p.Rect(cx - 2 + sway * 2, waist + 5, 4, 2, Shade(bottom, 200));
     p.Px(cx + sway * 3, waist + 7, Shade(bottom, 190));
-  } else if (b.doll) {
-    p.Rect(cx - 1, waist, 2, feet - waist - 1, Rgb(0x6a5a4a));
-    p.Oval(cx - 5, feet - 2, 10, 3, Rgb(0x4a3a2a));
   } else {
     int legTop = b.skirt ? waist + 3 : waist;
     Colour legC = b.skirt ? (b.vest ? b.c.extra : Shade(b.c.skin, 200)) : bottom;
@@ -324,7 +312,7 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
     p.Rect(l, waist - 1, width, 5, bottom);
     p.HLine(l, r, waist + 3, bottomDk);
     if (!side) p.VLine(cx, waist + 1, waist + 3, bottomDk);
-  } else if (!b.wisp && !b.doll) {
+  } else if (!b.wisp) {
     p.Rect(l + (side ? 1 : 0), waist - 1, width - (side ? 2 : 0), 3, bottom);
   }
 
@@ -382,10 +370,6 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
     p.VLine(cx, bodyTop + 1, waist - 1, Shade(top, 200));
     p.Rect(cx - 3, bodyTop + 3, 6, 2, Rgb(0xc0a040));
     p.Rect(cx - 1, bodyTop + 2, 2, 4, Rgb(0xc0a040));
-  }
-  if (b.doll && !side && !back) {
-    p.Oval(cx - 3, bodyTop + 2, 6, 6, kWhite);
-    p.Oval(cx - 2, bodyTop + 3, 4, 4, b.c.accent);
   }
   if (b.build == Build::Muscle && !back) {
     // Bare arms of a tank top.
@@ -472,7 +456,10 @@ Body BodyOf(const Sources& src, const std::string& kind) {
   if (kind == "LassBoss") { b.hair = Hair::Bun; b.skirt = true; b.glasses = true; b.prop = Prop::Clipboard; }
   if (kind == "MachoMan") { b.hair = Hair::Crew; b.build = Build::Muscle; b.prop = Prop::Dumbbell; }
   if (kind == "Otubone") { b.hair = Hair::Perm; b.build = Build::Normal; b.skirt = true; b.glasses = true; b.prop = Prop::Handbag; }
-  if (kind == "DummyDoll") { b.hair = Hair::None; b.doll = true; b.build = Build::Normal; }
+  // A dressed-up mannequin that walks into people: a colleague's suit, tie
+  // and hair, arms out, a scowl; only the wind-up key on its back and the
+  // plastic skin say what it is.
+  if (kind == "DummyDoll") { b.hair = Hair::Crew; b.doll = true; b.build = Build::Normal; b.tie = true; }
   return b;
 }
 

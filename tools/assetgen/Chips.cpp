@@ -91,13 +91,16 @@ Bitmap FloorTile(int n) {
 
 // --- obstacles ------------------------------------------------------------
 
-const Colour kCarpet = Rgb(0x4a5a78);
-
-// Carpet under furniture, as floor 0, so furniture sits on the common floor.
-void CarpetUnder(const Pen& p) {
-  Bitmap f = FloorTile(0);
+// The ground under furniture: a dark, even shade that reads as the piece's
+// own shadow on every floor the stages use (carpet, tiles, wood, green or
+// red carpet), so no floor colour is baked into the picture.
+void ShadowUnder(const Pen& p) {
+  const Colour shade = Rgb(0x2e3038), shadeLit = Rgb(0x3a3c46), rim = Rgb(0x22242a);
   for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 32; ++x) p.Px(x, y, f.Pixel(x, y));
+    for (int x = 0; x < 32; ++x) p.Px(x, y, Noise(x, y, 41) < 40 ? shadeLit : shade);
+  p.HLine(0, 31, 0, rim);
+  p.VLine(0, 0, 23, rim);
+  p.VLine(31, 0, 23, rim);
 }
 
 // Walls (0-15) and partitions (16-31) join their neighbours: bit 1 north,
@@ -130,23 +133,34 @@ Bitmap WallPiece(int mask, bool partition) {
           if ((x + y) % 2 == 0) p.Px(x, y, Rgb(0x101018));
     }
   } else {
-    // Low fabric partitions with an aluminium top rail, on carpet.
-    CarpetUnder(p);
-    const Colour rail = Rgb(0xc8ccd4), railDk = Rgb(0x8a909a), cloth = Rgb(0x6f8fa8), clothDk = Rgb(0x567489);
-    int cxl = 13, cxr = 18, top = 4, bottom = 11;
-    int x0 = w ? 0 : cxl, x1 = e ? 31 : cxr;
-    int y0 = n ? 0 : top, y1 = s ? 23 : bottom;
-    // rails
-    p.Rect(x0, top, x1 - x0 + 1, bottom - top + 1, rail);
-    p.Rect(cxl, y0, cxr - cxl + 1, y1 - y0 + 1, rail);
-    p.HLine(x0, x1, bottom, railDk);
-    // panel faces below the horizontal runs and the post end
-    p.Rect(x0, bottom + 1, x1 - x0 + 1, 10, cloth);
-    if (s) p.Rect(cxl, bottom + 1, cxr - cxl + 1, 12, rail);
-    for (int x = x0; x <= x1; x += 3) p.VLine(x, bottom + 2, bottom + 9, clothDk);
-    p.HLine(x0, x1, bottom + 10, Rgb(0x2a3038));
-    if (s) p.Rect(cxl, bottom + 1, cxr - cxl + 1, 12, rail), p.VLine(cxr, bottom + 1, 23, railDk);
-    (void)cloth;
+    // Fabric partitions: as solid as walls, a shoulder-high run of padded
+    // panels with an aluminium top rail, joined like walls.
+    const Colour rail = Rgb(0xc8ccd4), railLit = Rgb(0xeef0f4), railDk = Rgb(0x8a909a);
+    const Colour cloth = Rgb(0x5f7f98), clothDk = Rgb(0x4a667c), clothLit = Rgb(0x7896ae), foot = Rgb(0x2a3038);
+    int capBottom = s ? 23 : 7;
+    // The top, seen from above: fabric between two rails.
+    p.Rect(0, 0, 32, capBottom + 1, cloth);
+    for (int y = 0; y <= capBottom; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (Noise(x, y, 77) < 36) p.Px(x, y, clothLit);
+    p.HLine(0, 31, 0, n ? cloth : railLit);
+    if (!n) p.HLine(0, 31, 1, rail);
+    if (!w) p.VLine(0, 0, capBottom, railLit);
+    if (!e) p.VLine(31, 0, capBottom, railDk);
+    if (!s) {
+      p.HLine(0, 31, capBottom, rail);
+      p.HLine(0, 31, capBottom - 1, railLit);
+      // The padded front, seams every panel, a dark kick strip at the floor.
+      p.Rect(0, capBottom + 1, 32, 23 - capBottom, cloth);
+      for (int y = capBottom + 1; y < 21; ++y)
+        for (int x = 0; x < 32; ++x)
+          if (Noise(x, y, 78) < 30) p.Px(x, y, clothDk);
+      for (int x : {0, 15, 16, 31}) p.VLine(x, capBottom + 1, 20, x == 16 ? clothLit : clothDk);
+      p.Rect(0, 21, 32, 3, foot);
+      for (int x = 0; x < 32; ++x)
+        for (int y = 24; y < 26; ++y)
+          if ((x + y) % 2 == 0) p.Px(x, y, Rgb(0x101018));
+    }
   }
   return pic;
 }
@@ -172,7 +186,7 @@ void Desk(const Pen& p, int x0, int x1) {
 Bitmap Furniture(int n) {
   Bitmap pic(32, 48, kKey);
   Pen p{pic};
-  CarpetUnder(p);
+  ShadowUnder(p);
   auto shadowBelow = [&]() {
     for (int x = 1; x < 31; ++x)
       for (int y = 24; y < 26; ++y)
@@ -368,6 +382,48 @@ Bitmap PaperItem(int f) {
   return pic;
 }
 
+// The order number a paper wears for a first-time player: a small blue tag
+// with a white digit on the paper's lower right corner, readable at 1x.
+Bitmap PaperNumber(int n) {
+  Bitmap pic(32, 48, kKey);
+  Pen p{pic};
+  const int x = 19, y = 11, w = 11, h = 13;
+  const Colour rim = Rgb(0x101830), tag = Rgb(0x2850b8), lit = Rgb(0x5a84e0);
+  p.Rect(x, y, w, h, rim);
+  p.Rect(x + 1, y + 1, w - 2, h - 2, tag);
+  p.HLine(x + 1, x + w - 2, y + 1, lit);
+  // rounded corners
+  for (int cx : {x, x + w - 1})
+    for (int cy : {y, y + h - 1}) p.Px(cx, cy, kKey);
+  DrawText(pic, x + 3, y + 3, std::string(1, char('1' + n)), 1, Rgb(0xffffff));
+  return pic;
+}
+
+// A soft warm glow under the next paper to take, breathing with the item
+// frames: a dotted ring of light that grows and shrinks by a pixel.
+Bitmap PaperGlow(int f) {
+  Bitmap pic(32, 48, kKey);
+  Pen p{pic};
+  static const int grow[4] = {0, 1, 2, 1};
+  int g = grow[f];
+  // Doubled coordinates keep the ring symmetric about the paper's middle.
+  const int cx2 = 33, cy2 = 25;
+  long rx = 14 + g, ry = 11 + g;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x) {
+      long dx = 2 * x - cx2, dy = 2 * y - cy2;
+      // d is the distance from the middle in quarters of the radius
+      long d = (dx * dx * 16) / (4 * rx * rx) + (dy * dy * 16) / (4 * ry * ry);
+      if (d > 16) continue;
+      // A solid golden rim that reads on light and dark floors alike, and a
+      // dotted light inside it.
+      if (d >= 15) p.Px(x, y, Rgb(0xc88a10));
+      else if (d >= 12) p.Px(x, y, Rgb(0xffe050));
+      else if (d >= 9 && (x + y) % 2 == 0) p.Px(x, y, Rgb(0xfff4b0));
+    }
+  return pic;
+}
+
 Bitmap CakeItem(int look, int f) {
   Bitmap pic(32, 48, kKey);
   Pen p{pic};
@@ -462,8 +518,8 @@ Bitmap ScoreItemPicture(int cls, int f) {
   Pen p{pic};
   static const int widths[4] = {12, 8, 2, 8};
   int w = widths[f];
-  int y = 5;
   if (cls < 3) {
+    const int y = 5;
     static const uint32_t base[3] = {0xb8743a, 0xc8ccd4, 0xf0c030};
     static const uint32_t lit[3] = {0xe8a468, 0xf8f8ff, 0xfff0a0};
     Colour c = Rgb(base[cls]), l = Rgb(lit[cls]), dk = Shade(Rgb(base[cls]), 170);
@@ -484,15 +540,30 @@ Bitmap ScoreItemPicture(int cls, int f) {
     if (cls == 1) Sparkle(p, 10 + f * 4, 4, Rgb(0xe0e8ff));
     if (cls == 0 && f >= 2) p.Px(10 + f * 3, 4, Rgb(0xffe0c0));
   } else {
-    // faceted gem
-    const Colour c = Rgb(0x30c8f0), l = Rgb(0xc0f4ff), dk = Rgb(0x1070a8), deep = Rgb(0x0a4a80);
-    int hw = 7 - (f == 2 ? 3 : f == 1 || f == 3 ? 1 : 0);
-    for (int j = 0; j < 5; ++j) p.HLine(16 - hw + (4 - j) / 2, 15 + hw - (4 - j) / 2, y + 1 + j, j < 2 ? l : c);
-    for (int j = 0; j < 9; ++j) p.HLine(16 - hw + j * hw / 9, 15 + hw - j * hw / 9, y + 6 + j, j < 3 ? c : j < 6 ? dk : deep);
-    p.VLine(16, y + 6, y + 13, l);
-    Sparkle(p, 8 + f * 5, 3, Rgb(0xffffff));
-    Sparkle(p, 24 - f * 4, 12 + (f & 1) * 4, Rgb(0xc0f4ff));
-    Sparkle(p, 5 + ((f + 2) % 4) * 6, 17, Rgb(0xfff0ff));
+    // A five-pointed star, gold with a red heart, turning: warm colours and a
+    // pointed outline that no flame or hazard has.
+    const Colour c = Rgb(0xffd030), l = Rgb(0xfff4a0), dk = Rgb(0xc07810), core = Rgb(0xe83850);
+    static const int squash[4] = {256, 160, 64, 160};
+    int k = squash[f];
+    const int cx = 16, cy = 12;
+    // Point-in-star by the five outer and inner corners, scaled sideways.
+    static const int ox[10] = {0, 3, 9, 4, 6, 0, -6, -4, -9, -3};
+    static const int oy[10] = {-9, -3, -3, 2, 9, 5, 9, 2, -3, -3};
+    auto inside = [&](int x, int y) {
+      bool in = false;
+      for (int i = 0, j = 9; i < 10; j = i++) {
+        long xi = cx * 256 + ox[i] * k, yi = cy + oy[i], xj = cx * 256 + ox[j] * k, yj = cy + oy[j];
+        long px = x * 256 + 128;
+        if ((yi > y) != (yj > y) && px < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+      }
+      return in;
+    };
+    for (int y = 1; y < 23; ++y)
+      for (int x = 2; x < 30; ++x)
+        if (inside(x, y)) p.Px(x, y, y < cy - 1 ? l : y > cy + 3 ? dk : c);
+    if (k > 100) p.Rect(cx - 1, cy - 1, 2, 2, core);
+    Sparkle(p, 6 + f * 5, 3, Rgb(0xffffff));
+    Sparkle(p, 25 - f * 4, 16 + (f & 1) * 3, Rgb(0xfff0a0));
   }
   ItemFinish(pic, 0);
   return pic;
@@ -549,6 +620,9 @@ Bitmap MakeChips2(const Sources&) {
   for (int g = 0; g < 4; ++g)
     for (int f = 0; f < 4; ++f) Place(sheet, 8, g * 4 + f, CakeItem(g, f));
   for (int f = 0; f < 4; ++f) Place(sheet, 13, f, PaperItem(f));
+  // After the papers: their order numbers, then the glow of the next one.
+  for (int n = 0; n < 4; ++n) Place(sheet, 13, 4 + n, PaperNumber(n));
+  for (int f = 0; f < 4; ++f) Place(sheet, 13, 8 + f, PaperGlow(f));
   return sheet;
 }
 

@@ -68,30 +68,125 @@ void Panel(Bitmap& b, plat::Rect r, Colour fill, Colour edge) {
   b.FillRect({r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2}, fill);
 }
 
+// The heart of the status strip, 16 x 16 on magenta.
+Bitmap HeartPicture() {
+  Bitmap h(16, 16, kKey);
+  static const char* rows[16] = {
+      "................", "..####....####..", ".#RRRR#..#RRRR#.", "#RRWWRR##RRRRRR#", "#RWWRRRRRRRRRRR#",
+      "#RWRRRRRRRRRRRD#", "#RRRRRRRRRRRRRD#", ".#RRRRRRRRRRRD#.", "..#RRRRRRRRRD#..", "...#RRRRRRRD#...",
+      "....#RRRRRD#....", ".....#RRRD#.....", "......#RD#......", ".......##.......", "................",
+      "................"};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      char c = rows[y][x];
+      if (c == '#') h.SetPixel(x, y + 1, Rgb(0x400810));
+      if (c == 'R') h.SetPixel(x, y + 1, Rgb(0xf03048));
+      if (c == 'W') h.SetPixel(x, y + 1, Rgb(0xffd0d8));
+      if (c == 'D') h.SetPixel(x, y + 1, Rgb(0xa01828));
+    }
+  return h;
+}
+
+// Picture n of the list that starts at `band` of a chip sheet, 32 x 48.
+Bitmap SheetPicture(const Bitmap& sheet, int band, int n) {
+  band += n / 16;
+  n %= 16;
+  Bitmap pic(32, 48, kKey);
+  pic.CopyRect({0, 0, 32, 48}, sheet, {n * 32, band * 48, n * 32 + 32, band * 48 + 48});
+  return pic;
+}
+
+// The how-to-play page: one row a lesson, small pictures on the left and two
+// short lines of text beside them.
+Bitmap HowToScreen(const Sources& src) {
+  Bitmap b(512, 432, 0);
+  Gradient(b, 0, 432, Rgb(0x14284a), Rgb(0x080c1c));
+  Centred(b, 10, "HOW TO PLAY", 3, Rgb(0xfff080), Rgb(0x402000));
+  const Bitmap chips = MakeChips2(src);
+  auto lady = [&](int n) { return CharacterPicture(src, "OfficeLady", n); };
+  const Colour text = Rgb(0xffffff), key = Rgb(0xffe070), shadow = Rgb(0x101020);
+  const int rowTop = 42, rowStep = 56, textX = 140;
+  // A row: a light panel, then its two lines; what stands before a '|' is
+  // the key, drawn in the key colour.
+  auto row = [&](int i, const std::string& first, const std::string& second) {
+    int y = rowTop + i * rowStep;
+    b.FillRect({8, y, 504, y + rowStep - 4}, Rgb(0x1e3660));
+    b.FillRect({8, y, 504, y + 1}, Rgb(0x3a5a90));
+    auto line = [&](int ly, const std::string& s) {
+      size_t colon = s.find('|');
+      if (colon == std::string::npos) {
+        DrawText(b, textX, ly, s, 2, text, shadow);
+        return;
+      }
+      std::string k = s.substr(0, colon), rest = s.substr(colon + 1);
+      DrawText(b, textX, ly, k, 2, key, shadow);
+      DrawText(b, textX + TextWidth(k, 2) + 12, ly, rest, 2, text, shadow);
+    };
+    line(y + 8, first);
+    line(y + 30, second);
+    return y;
+  };
+  auto sprite = [&](int x, int y, const Bitmap& pic) { Blit(b, x, y, pic); };
+
+  // 1: walk and turn.
+  int y = row(0, "LEFT RIGHT|TURN ROUND", "UP OR X|WALK A STEP");
+  sprite(14, y + 2, lady(4));
+  sprite(48, y + 2, lady(32));
+  sprite(82, y + 2, lady(1));
+
+  // 2: push off a wall and dash.
+  y = row(1, "Z|BACK TO A WALL, HOLD", "LET GO|AND DASH!");
+  sprite(10, y + 2, SheetPicture(chips, 1, 10));
+  sprite(40, y + 2, lady(51));
+  sprite(78, y + 2, lady(16));
+
+  // 3: carry and crush.
+  y = row(2, "A DASH CARRIES COLLEAGUES", "AND CRUSHES THEM ON A WALL");
+  sprite(10, y + 2, lady(16));
+  sprite(40, y + 2, CharacterPicture(src, "OfficeWorker", 8));
+  sprite(72, y + 2, SheetPicture(chips, 1, 10));
+  DrawText(b, 66, y + 8, "*", 2, Rgb(0xfff080), shadow);
+
+  // 4: papers in order, or the cake chain.
+  y = row(3, "TAKE PAPERS 1 2 3 4, OR", "CAKE, 3 TEAPOTS, TEA CUP");
+  // Right to left, so that each paper's number lies on top.
+  for (int n = 3; n >= 0; --n) {
+    Bitmap paper = SheetPicture(chips, 13, 0);
+    Blit(paper, 0, 0, SheetPicture(chips, 13, 4 + n));
+    sprite(4 + n * 16 - 8, y - 4 + (n % 2) * 6, paper);
+  }
+  sprite(54, y + 20, SheetPicture(chips, 8, 0));
+  sprite(78, y + 20, SheetPicture(chips, 4, 0));
+  sprite(102, y + 20, SheetPicture(chips, 5, 0));
+
+  // 5: hearts.
+  y = row(4, "A BUMP INTO A COLLEAGUE", "COSTS ONE OF YOUR HEARTS");
+  const Bitmap heart = HeartPicture();
+  for (int n = 0; n < 3; ++n) sprite(20 + n * 22, y + 16, heart);
+
+  // 6: the two other keys.
+  y = row(5, "F9|HIDE OR SHOW BACKDROP", "ESC|BACK TO THE TITLE");
+  auto keyCap = [&](int x, int ky, const std::string& label) {
+    int w = TextWidth(label, 2) + 12;
+    b.FillRect({x, ky, x + w, ky + 22}, Rgb(0x505870));
+    b.FillRect({x + 1, ky + 1, x + w - 1, ky + 19}, Rgb(0xd8dce8));
+    DrawText(b, x + 6, ky + 4, label, 2, Rgb(0x202838));
+  };
+  keyCap(30, y + 4, "F9");
+  keyCap(24, y + 27, "ESC");
+
+  Centred(b, 388, "PRESS ANY KEY", 2, Rgb(0xffffff), Rgb(0x202040));
+  Centred(b, 412, "F1 ON THE TITLE SHOWS THIS PAGE", 1, Rgb(0xa0b0d0), Rgb(0x080c1c));
+  return b;
+}
+
 }  // namespace
 
 bool WriteScreens(const Sources& src, const std::string& outDir) {
   const std::string bmp = outDir + "/bmp/";
   bool ok = true;
 
-  // Heart: 16 x 16.
-  {
-    Bitmap h(16, 16, kKey);
-    static const char* rows[16] = {
-        "................", "..####....####..", ".#RRRR#..#RRRR#.", "#RRWWRR##RRRRRR#", "#RWWRRRRRRRRRRR#",
-        "#RWRRRRRRRRRRRD#", "#RRRRRRRRRRRRRD#", ".#RRRRRRRRRRRD#.", "..#RRRRRRRRRD#..", "...#RRRRRRRD#...",
-        "....#RRRRRD#....", ".....#RRRD#.....", "......#RD#......", ".......##.......", "................",
-        "................"};
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) {
-        char c = rows[y][x];
-        if (c == '#') h.SetPixel(x, y + 1, Rgb(0x400810));
-        if (c == 'R') h.SetPixel(x, y + 1, Rgb(0xf03048));
-        if (c == 'W') h.SetPixel(x, y + 1, Rgb(0xffd0d8));
-        if (c == 'D') h.SetPixel(x, y + 1, Rgb(0xa01828));
-      }
-    ok &= Save(bmp + "heart.bmp", h);
-  }
+  ok &= Save(bmp + "heart.bmp", HeartPicture());
 
   // Stage-time digits: ten 24 x 27 cells.
   {
@@ -175,8 +270,10 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
     Gradient(b, 0, 432, Rgb(0x2a0810), Rgb(0x080004));
     Centred(b, 60, "GAME OVER", 6, Rgb(0xf04050), Rgb(0x200008));
     Centred(b, 130, "OVERTIME AGAIN...", 2, Rgb(0xc0a0b0), Rgb(0x100004));
-    Panel(b, {112, 232, 448, 344}, 0, Rgb(0x6a2a3a));
-    b.FillRect({114, 234, 446, 342}, 0);
+    // Centred on the menu (x 156 to 356), wide enough for the scoring lines
+    // written from x 130.
+    Panel(b, {106, 232, 406, 344}, 0, Rgb(0x6a2a3a));
+    b.FillRect({108, 234, 404, 342}, 0);
     // the heroine, fallen, in a small spot of light
     for (int y = 360; y < 420; ++y)
       for (int x = 200; x < 312; ++x) {
@@ -216,6 +313,8 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
     Centred(b, 372, "THANK YOU FOR PLAYING", 2, Rgb(0xf0d8a0), Rgb(0x100810));
     ok &= Save(bmp + "Ending.bmp", b);
   }
+
+  ok &= Save(bmp + "HowTo.bmp", HowToScreen(src));
 
   // Select menu sheet: 2 columns (unchosen, chosen) x 3 rows of 200 x 24.
   {

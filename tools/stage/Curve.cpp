@@ -16,10 +16,12 @@
 // Output: one table row a stage and way, with the clears out of the seeds.
 // Exit status 0 after the runs, 2 when a stage cannot be read, 64 on bad
 // arguments.
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -276,6 +278,7 @@ Outcome LookAhead(World& w, const Run& run, Move move, bool walkOn, int horizon)
     return out;
   }
   if (child == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(pipefd[0]);
     const int life = Player->Life;
     int ticks = 0;
@@ -431,9 +434,13 @@ Result PlayOnce(const std::string& stage, const Targets& targets, Way way, Kind 
   Result out;
   if (pipe(pipefd) != 0) return out;
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) return out;
   if (child == 0) {
+    // A run outlives no interrupted table: it ends with its parent.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
     close(pipefd[0]);
     World w;
     plat::SetPlatform(&w.backend);

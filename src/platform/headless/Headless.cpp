@@ -27,7 +27,7 @@ void HeadlessBackend::MessageBox(const std::string& text, const std::string& cap
 bool HeadlessBackend::StepOnce(int64_t limit) {
   // The next event is whichever comes first: a timer or the music's end.
   int64_t timerDue = timers_.NextDue();
-  int64_t musicDue = audio_.playing ? audio_.EndsAt() : -1;
+  int64_t musicDue = audio_.playing && !audio_.paused ? audio_.EndsAt() : -1;
   int64_t next = -1;
   if (timerDue >= 0) next = timerDue;
   if (musicDue >= 0 && (next < 0 || musicDue < next)) next = musicDue;
@@ -140,9 +140,19 @@ std::vector<std::string> HeadlessBackend::EffectsPlayed() const {
   return out;
 }
 
+std::string HeadlessBackend::SoundingEffect() const {
+  std::string sounding;
+  for (const SoundEvent& e : Sounds) {
+    if (e.what == "effect") sounding = e.name;
+    else if (e.what == "effect-missing" || e.what == "stop-effects") sounding.clear();
+  }
+  return sounding;
+}
+
 void HeadlessBackend::HeadlessAudio::PlayEffect(const std::string& gamePath) {
-  if (owner->MissingEffects) return;
-  owner->Sounds.push_back({owner->now_, "effect", gamePath});
+  // One voice: a file that cannot be played still stops the effect before.
+  const bool missing = owner->MissingEffects || owner->MissingEffectFiles.count(gamePath) != 0;
+  owner->Sounds.push_back({owner->now_, missing ? "effect-missing" : "effect", gamePath});
 }
 
 void HeadlessBackend::HeadlessAudio::StopEffects() { owner->Sounds.push_back({owner->now_, "stop-effects", ""}); }
@@ -168,6 +178,14 @@ void HeadlessBackend::HeadlessAudio::PlayMusic(bool withNotify) {
   playing = true;
   notify = withNotify;
   owner->Sounds.push_back({owner->now_, withNotify ? "music-play-notify" : "music-play", ""});
+}
+
+void HeadlessBackend::HeadlessAudio::SetPaused(bool p) {
+  if (p == paused) return;
+  paused = p;
+  if (p) pausedAt = owner->now_;
+  else startedAt += owner->now_ - pausedAt;
+  owner->Sounds.push_back({owner->now_, p ? "pause" : "resume", ""});
 }
 
 void HeadlessBackend::HeadlessAudio::StopMusic() {

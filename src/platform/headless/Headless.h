@@ -15,8 +15,9 @@ namespace plat {
 
 struct SoundEvent {
   int64_t time;        // virtual ms
-  std::string what;    // "effect", "stop-effects", "music-play", "music-play-notify",
-                       // "music-stop", "music-end", "music-notify-ok", "music-notify-abort"
+  std::string what;    // "effect", "effect-missing" (named, nothing sounds), "stop-effects",
+                       // "music-play", "music-play-notify", "music-stop", "music-end",
+                       // "music-notify-ok", "music-notify-abort", "pause", "resume"
   std::string name;    // effect file name, when an effect
 };
 
@@ -57,8 +58,12 @@ class HeadlessBackend final : public Backend {
   std::function<void(const std::string&, const std::string&)> OnMessageBox;
   int64_t MusicLengthMs = 60000;   // how long the headless piece plays
   bool MissingEffects = false;     // pretend no WAVE file exists
+  std::set<std::string> MissingEffectFiles;  // pretend these WAVE files do not exist
 
   std::vector<std::string> EffectsPlayed() const;
+  // The effect sounding after the last request, or "" when none: an effect
+  // sounds until a stop or the next request (effects are taken to be long).
+  std::string SoundingEffect() const;
   // Whether the main window has the keyboard focus. Showing the backdrop
   // takes it, as a window manager would give it to the window just shown.
   bool MainFocused() const { return main_.focused; }  // names of "effect" events, in order
@@ -112,6 +117,9 @@ class HeadlessBackend final : public Backend {
     void PlayMusic(bool notify) override;
     void StopMusic() override;
     bool MusicPlaying() const override { return playing; }
+    void SetPaused(bool paused) override;
+    bool paused = false;
+    int64_t pausedAt = 0;
     int64_t EndsAt() const { return startedAt + owner->MusicLengthMs; }
   };
 

@@ -74,8 +74,10 @@ void SdlAudio::PlayEffect(const std::string& gamePath) {
   if (!device_) return;
   auto it = chunks_.find(gamePath);
   if (it == chunks_.end()) it = chunks_.emplace(gamePath, Mix_LoadWAV(NativePath(gamePath).c_str())).first;
-  // One voice: playing on channel 0 cuts off whatever sounded there.
+  // One voice: playing on channel 0 cuts off whatever sounded there. A file
+  // that cannot be played cuts it off too, so that nothing sounds.
   if (it->second) Mix_PlayChannel(0, it->second, 0);
+  else Mix_HaltChannel(0);
 }
 
 void SdlAudio::StopEffects() {
@@ -129,6 +131,30 @@ void SdlAudio::MusicLoaded() {
   if (playing_) {
     startedAt_ = clock();
     Mix_PlayMusic(music_, 0);
+    // Loaded during a pause: it begins when the game goes on.
+    if (paused_) {
+      Mix_PauseMusic();
+      startedAt_ = pausedAt_;
+    }
+  }
+}
+
+void SdlAudio::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) {
+    pausedAt_ = clock();
+    if (device_) {
+      Mix_Pause(-1);
+      Mix_PauseMusic();
+    }
+  } else {
+    // The piece ends as much later as the pause lasted.
+    startedAt_ += clock() - pausedAt_;
+    if (device_) {
+      Mix_Resume(-1);
+      Mix_ResumeMusic();
+    }
   }
 }
 
@@ -154,7 +180,7 @@ void SdlAudio::StopMusic() {
 }
 
 int64_t SdlAudio::NextDue() const {
-  if (!playing_ || lengthMs_ <= 0 || loader_.joinable()) return -1;
+  if (!playing_ || paused_ || lengthMs_ <= 0 || loader_.joinable()) return -1;
   return startedAt_ + lengthMs_;
 }
 

@@ -31,12 +31,15 @@ class SdlAudio final : public Audio {
 
   void PlayEffect(const std::string& gamePath) override;
   void StopEffects() override;
+  // Whether an effect is sounding now.
+  bool EffectSounding() const { return device_ && Mix_Playing(0) != 0; }
   // The file must be there and be a MIDI file we can measure, with or
   // without a sound device; the synthesiser then loads it in the background.
   bool OpenMusic(const std::string& gamePath, std::string& error) override;
   void PlayMusic(bool withNotify) override;
   void StopMusic() override;
   bool MusicPlaying() const override { return playing_; }
+  void SetPaused(bool paused) override;
 
   // True for the event the loader posts when it is done; the loop then calls
   // MusicLoaded on the game thread.
@@ -67,6 +70,8 @@ class SdlAudio final : public Audio {
   bool playing_ = false;
   bool notify_ = false;
   int64_t startedAt_ = 0;
+  bool paused_ = false;
+  int64_t pausedAt_ = 0;
 };
 
 }  // namespace plat::sdl

@@ -118,8 +118,10 @@ class SdlBackend final : public Backend {
     SDL_Window* parent = main_.Closed() ? nullptr : main_.window;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), parent) != 0)
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    // The box covered the game for a while.
+    // The box covered the game for a while, and had the focus.
     main_.mustPresent = true;
+    main_.Focus();
+    focusCheckAt_ = -1;
     backdrop_.Redraw();
   }
 
@@ -132,10 +134,10 @@ class SdlBackend final : public Backend {
   int RunMessageLoop() override {
     main_.mustPresent = true;
     while (!main_.Closed()) {
-      int64_t due = Earliest(timers_.NextDue(), audio_.NextDue());
+      int64_t due = Earliest(Earliest(timers_.NextDue(), audio_.NextDue()), focusCheckAt_);
       SDL_Event e;
       int got;
-      if (freeRunning_) {
+      if (freeRunning_ && !Paused()) {
         // No waiting: the clock moves on to whatever is due next.
         got = SDL_PollEvent(&e);
         if (due > virtualNow_) virtualNow_ = due;
@@ -150,6 +152,7 @@ class SdlBackend final : public Backend {
         dirty |= Handle(e);
         while (!main_.Closed() && SDL_PollEvent(&e)) dirty |= Handle(e);
       }
+      if (focusCheckAt_ >= 0 && Now() >= focusCheckAt_) CheckFocus();
       if (!main_.Closed()) dirty |= audio_.FireIfDue(Now());
       // A handful of due ticks at most before events are looked at again.
       for (int i = 0; i < 4 && !main_.Closed() && timers_.FireOneDue(Now()); ++i) dirty = true;
@@ -196,6 +199,15 @@ class SdlBackend final : public Backend {
     if (e.window.windowID == mainId) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: main_.Close(); return false;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Decided a moment later: the backdrop, when it took the focus,
+          // gives it back at once.
+          focusCheckAt_ = Now() + kFocusGraceMs;
+          return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focusCheckAt_ = -1;
+          SetPause(PauseReason::Focus, false);
+          return main_.mustPresent;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -228,9 +240,28 @@ class SdlBackend final : public Backend {
     if (altEnter) keys_.Swallow(k.keysym.scancode);
     if (k.repeat) return;
     if (key == SDLK_F11 || altEnter) SetFullscreen(!main_.Fullscreen());
+    if (key == SDLK_p || key == SDLK_PAUSE) SetPause(PauseReason::Key, !PausedFor(PauseReason::Key));
   }
 
+  void PauseChanged(bool paused) override {
+    main_.paused = paused;
+    main_.mustPresent = true;
+  }
+
+  // The focus left the game window a moment ago. If it went to the backdrop,
+  // that has handed it straight back; if it is with another program, the
+  // game stands still until it comes back.
+  void CheckFocus() {
+    focusCheckAt_ = -1;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (focus == main_.window || (focus && focus == backdrop_.window)) return;
+    if (!main_.Closed()) SetPause(PauseReason::Focus, true);
+  }
+
+  static constexpr int64_t kFocusGraceMs = 150;
+
   SdlOptions options_;
+  int64_t focusCheckAt_ = -1;  // when to look where the focus went, or -1
   bool sdlUp_ = false;
   bool freeRunning_ = false;
   int64_t virtualNow_ = 0;

@@ -111,6 +111,7 @@ void SdlMainWindow::Redraw() {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) frame_[size_t(y) * kClientWidth + x] = Sign.Picture.Row(y - SignY)[x - SignX];
   }
+  if (paused) PutSign();
   if (!mustPresent && frame_ == shown_) return;
   SDL_UpdateTexture(texture, nullptr, frame_.data(), kClientWidth * 4);
   SDL_RenderClear(renderer);
@@ -119,6 +120,16 @@ void SdlMainWindow::Redraw() {
   framesShown_ += 1;
   shown_.swap(frame_);
   mustPresent = false;
+}
+
+void SdlMainWindow::PutSign() {
+  const Bitmap& sign = PauseSign();
+  const int x0 = (kClientWidth - sign.Width()) / 2;
+  const int w = std::min(sign.Width(), kClientWidth - std::max(0, x0));
+  const int h = std::min(sign.Height(), kClientHeight - kPauseSignTop);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(frame_.data() + size_t(kPauseSignTop + y) * kClientWidth + std::max(0, x0), sign.Row(y),
+                size_t(w) * 4);
 }
 
 void SdlMainWindow::Put(const Layer& layer) {

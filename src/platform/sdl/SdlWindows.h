@@ -32,6 +32,7 @@ class SdlMainWindow final : public MainWindow {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   bool mustPresent = true;  // the last frame shown is no longer on screen
+  bool paused = false;      // the "PAUSE" sign is drawn over the frame
 
   ~SdlMainWindow() override { Release(); }
   void Release();
@@ -56,6 +57,7 @@ class SdlMainWindow final : public MainWindow {
 
  private:
   void Put(const Layer& layer);
+  void PutSign();
 
   std::string caption_;
   bool closed_ = false;
