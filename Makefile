@@ -9,7 +9,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DYZ_WERROR=ON,) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYZ_WERROR=$(if $(CI),ON,OFF) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -27,6 +27,18 @@ bench: setup
 
 clean:
 	rm -rf $(BUILD) build-bench
+
+# The house rules: layout by .clang-format, includes only downward through the
+# layers (see docs/HACKING.md). .ci/run checks both.
+.PHONY: format format-check layer-check
+format:
+	bash scripts/format.sh
+
+format-check:
+	bash scripts/format.sh --check
+
+layer-check:
+	bash scripts/check-layers.sh
 
 # Reliability and speed (see docs/RELIABILITY.md and docs/PERFORMANCE.md).
 .PHONY: fuzz soak sanitize measure

@@ -122,6 +122,7 @@ struct BrokenCase {
   void (*spoil)(std::vector<uint8_t>&);
 };
 
+// clang-format off
 const BrokenCase kBroken[] = {
     {"empty", [](std::vector<uint8_t>& v) { v.clear(); }},
     {"no signature", [](std::vector<uint8_t>& v) { v[0] = 'X'; }},
@@ -140,6 +141,7 @@ const BrokenCase kBroken[] = {
     {"header larger than file", [](std::vector<uint8_t>& v) { Put32(v, 14, 100000); }},
     {"palette larger than depth", [](std::vector<uint8_t>& v) { Put32(v, 46, 300); }},
 };
+// clang-format on
 
 TEST(Bmp, RefusesBrokenFilesWithoutReadingPastThem) {
   for (const BrokenCase& c : kBroken) {

@@ -218,6 +218,7 @@ TEST(MissingFiles, APictureOfALaterScreenStopsTheProgramWithItsBox) {
     const char* file;
     std::function<DriverStep()> make;
   };
+  // clang-format off
   const Case cases[] = {
       {"bmp/StageClear.bmp",
        [] {
@@ -232,6 +233,7 @@ TEST(MissingFiles, APictureOfALaterScreenStopsTheProgramWithItsBox) {
       {"bmp/GameOver.bmp", [] { return DriverStep(DyingDriver{0, 1 << 30}); }},
       {"bmp/select_font.bmp", [] { return DriverStep(DyingDriver{0, 1 << 30}); }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ShellFixture f;
@@ -251,6 +253,7 @@ TEST(MissingFiles, StageFilesGetTheirBoxAndCloseTheWindow) {
     std::function<void(ShellFixture&)> spoil;
     const char* box;
   };
+  // clang-format off
   const Case cases[] = {
       {"missing", [](ShellFixture& f) { f.RemoveFile("dat/MzMap01.dat"); }, "ファイルオープンエラーが発生しました。"},
       {"empty", [](ShellFixture& f) { f.WriteStage(1, {}); }, "ファイル読み込みエラーが発生しました。"},
@@ -258,6 +261,7 @@ TEST(MissingFiles, StageFilesGetTheirBoxAndCloseTheWindow) {
        [](ShellFixture& f) { f.WriteStage(1, yztest::BuildStageBytes(yztest::OpenFloor())); },
        "ファイル読み込みエラーが発生しました。"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShellFixture f;

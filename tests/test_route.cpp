@@ -61,6 +61,7 @@ TEST_P(FindRouteTable, FindsTheShortestRouteAndKeepsItsFirstEightSteps) {
   EXPECT_EQ(r.Stalls, 0);
 }
 
+// clang-format off
 const std::vector<std::string> kObstacleAt53 = {
     "################",
     "#..............#",
@@ -68,6 +69,7 @@ const std::vector<std::string> kObstacleAt53 = {
     "#....#.........#",
     "#..............#",
 };
+// clang-format on
 
 // (1,1) can reach nothing: the target lies beyond a wall.
 const std::vector<std::string> kWalledOff = {
@@ -81,6 +83,7 @@ const std::vector<std::string> kWalledOff = {
 const std::vector<std::string> kNoRing(16, std::string(16, '.'));
 
 // A corridor that bends: fourteen steps, only the first eight are kept.
+// clang-format off
 const std::vector<std::string> kBend = {
     "################",
     "#......#########",
@@ -90,6 +93,7 @@ const std::vector<std::string> kBend = {
     "######.#########",
     "######.....#####",
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, FindRouteTable,

@@ -25,6 +25,7 @@ const uint8_t kKinds[] = {KindCode::OfficeWorker, KindCode::GhostMan, KindCode::
 
 // Pillars and short walls make corridors, crossings and dead ends.
 std::vector<std::string> Office() {
+  // clang-format off
   return {
       "################",
       "#......#.......#",
@@ -43,6 +44,7 @@ std::vector<std::string> Office() {
       "#..#......#....#",
       "################",
   };
+  // clang-format on
 }
 
 // Sixteen enemies, all kinds, on free floor cells; the player in a corner.

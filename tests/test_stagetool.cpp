@@ -141,6 +141,7 @@ TEST(StageText, FormatRefusesWhatTheTextCannotHold) {
     std::function<void(Stage&)> breakIt;
     const char* reason;
   };
+  // clang-format off
   const Case cases[] = {
       {"cut actor record", [](Stage& s) { s.Tail = {0, 1, 3}; }, "cut short"},
       {"unknown cell kind", [](Stage& s) { s.Cells[2][3] = {0, 0x91}; }, "column 3, row 2"},
@@ -149,6 +150,7 @@ TEST(StageText, FormatRefusesWhatTheTextCannotHold) {
       {"item number above 15", [](Stage& s) { s.Items[4][5] = {16, kind::Paper}; }, "column 5, row 4"},
       {"actor index byte", [](Stage& s) { s.Actors[0].Index = 3; }, "index 3"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Stage s = GoodStage();
     c.breakIt(s);
@@ -195,6 +197,7 @@ TEST(StageText, ParserNamesTheLineOfEachMistake) {
     std::function<void(std::vector<std::string>&)> breakIt;
     std::string expect;
   };
+  // clang-format off
   const Case cases[] = {
       {"short cell row", [&](auto& l) { l[size_t(cells + 3)].pop_back(); },
        "line " + std::to_string(cells + 4) + ": cell row 2 has 15 characters"},
@@ -212,6 +215,7 @@ TEST(StageText, ParserNamesTheLineOfEachMistake) {
       {"sections swapped", [&](auto& l) { std::swap(l[size_t(items)], l[size_t(actors)]); }, "out of order"},
       {"no actors section", [&](auto& l) { l.erase(l.begin() + actors, l.end()); }, "[actors] section is missing"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<std::string> broken = lines;
     c.breakIt(broken);
@@ -254,6 +258,7 @@ TEST(StageCheck, RefusesEveryBrokenRuleNamingTheCell) {
     std::function<void(Stage&)> breakIt;
     const char* expect;
   };
+  // clang-format off
   const Case cases[] = {
       {"floor in the ring", [](Stage& s) { s.Cells[5][0] = {0, kind::Floor}; },
        "column 0, row 5: the wall ring must be all Obstacle"},
@@ -311,6 +316,7 @@ TEST(StageCheck, RefusesEveryBrokenRuleNamingTheCell) {
        },
        "neither the papers nor the Shortcake can clear this stage"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Stage s = GoodStage();
     c.breakIt(s);

@@ -9,6 +9,7 @@ namespace {
 
 // Each glyph: seven rows of five characters, '#' for a pixel.
 const std::map<char, const char*>& GlyphRows() {
+  // clang-format off
   static const std::map<char, const char*> rows = {
       {' ', "..................................."},
       {'A', ".###.#...##...#######...##...##...#"},
@@ -88,6 +89,7 @@ const std::map<char, const char*>& GlyphRows() {
       {'>', ".#.....#.....#.....#...#...#...#..."},
       {'*', ".....#.#.#.###.#####.###.#.#.#....."},
   };
+  // clang-format on
   return rows;
 }
 
