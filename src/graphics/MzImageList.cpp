@@ -2,6 +2,8 @@
 
 #include "stage/World.h"
 
+bool ClassicPicture = false;
+
 TMzImageManager* ImageManager = nullptr;
 
 TMzImageList::TMzImageList() : plat::ImageList(CellWidth, CellHeight) {}
@@ -23,9 +25,7 @@ void TMzImageList::DrawPicture(plat::Bitmap& target, int x, int y, int n) const 
   Draw(target, x, y + CellHeight, 2 * n + 1);
 }
 
-void TMzImageList::DrawPictureUpper(plat::Bitmap& target, int x, int y, int n) const {
-  Draw(target, x, y, 2 * n);
-}
+void TMzImageList::DrawPictureUpper(plat::Bitmap& target, int x, int y, int n) const { Draw(target, x, y, 2 * n); }
 
 namespace {
 // Slot of each kind code.
@@ -54,10 +54,12 @@ int SlotOf(uint8_t kind) {
 
 TMzImageManager::TMzImageManager(KLoadBitmap& sheet1, KLoadBitmap& sheet2) {
   for (auto& l : ImageLists) l = std::make_unique<TMzImageList>();
-  struct Fill { int slot, band, count; };
-  static const Fill kSheet1[] = {{0, 0, 64}, {3, 4, 16},  {7, 5, 40},  {8, 8, 29},
+  struct Fill {
+    int slot, band, count;
+  };
+  static const Fill kSheet1[] = {{0, 0, 64},  {3, 4, 16},  {7, 5, 40},   {8, 8, 29},
                                  {9, 10, 36}, {4, 13, 16}, {13, 14, 16}, {15, 15, 16}};
-  static const Fill kSheet2[] = {{1, 0, 8},  {2, 1, 48},  {5, 13, 4}, {6, 6, 16},
+  static const Fill kSheet2[] = {{1, 0, 8},   {2, 1, 48},  {5, 13, 4}, {6, 6, 16},
                                  {10, 8, 16}, {11, 4, 12}, {12, 5, 4}, {14, 7, 4}};
   for (const Fill& f : kSheet1) ImageLists[f.slot]->AddPictures(sheet1, 0, f.band, f.count);
   for (const Fill& f : kSheet2) ImageLists[f.slot]->AddPictures(sheet2, 0, f.band, f.count);

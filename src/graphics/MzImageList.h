@@ -21,6 +21,10 @@ class TMzImageList : public plat::ImageList {
   void DrawPictureUpper(plat::Bitmap& target, int x, int y, int n) const;
 };
 
+// True: draw the picture as it always was, without the paper numbers and the
+// other overlays (the settings entry `classic = yes`, or --classic).
+extern bool ClassicPicture;
+
 class TMzImageManager {
  public:
   TMzImageManager(KLoadBitmap& sheet1, KLoadBitmap& sheet2);

@@ -2,15 +2,12 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
-#include "shell/Overlays.h"
 #include "shell/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
 
-Item::Item(TMzImageList* images, int32_t column, int32_t row) : RootObject(images, column, row) {
-  FrameBase = 0;
-}
+Item::Item(TMzImageList* images, int32_t column, int32_t row) : RootObject(images, column, row) { FrameBase = 0; }
 
 int32_t Item::CurrentPicture() const {
   // All items animate together from the stage clock: a frame every 4 ticks.
@@ -50,7 +47,8 @@ void Paper::DrawLayers(TBitmap& buffer, bool upperOnly) {
     if (upperOnly) list.DrawPictureUpper(buffer, PixelX, PixelY, n);
     else list.DrawPicture(buffer, PixelX, PixelY, n);
   };
-  if (numbered && Player && Player->PapersTaken == Chip.Index) draw(*marks, PaperGlowMark + CurrentPicture() - FrameBase);
+  if (numbered && Player && Player->PapersTaken == Chip.Index)
+    draw(*marks, PaperGlowMark + CurrentPicture() - FrameBase);
   if (Images) draw(*Images, CurrentPicture());
   if (numbered) draw(*marks, PaperNumberMark + Chip.Index);
 }
@@ -69,8 +67,7 @@ bool Paper::Touch(OfficeLady* player) {
   return true;
 }
 
-Shortcake::Shortcake(TMzImageList* images, uint8_t index, int32_t column, int32_t row)
-    : Item(images, column, row) {
+Shortcake::Shortcake(TMzImageList* images, uint8_t index, int32_t column, int32_t row) : Item(images, column, row) {
   Chip = ChipCode{index, KindCode::Shortcake};
   FrameBase = index * 4;
 }
@@ -105,8 +102,7 @@ bool Yunomi::Touch(OfficeLady* player) {
   return true;
 }
 
-ScoreItem::ScoreItem(TMzImageList* images, uint8_t index, int32_t column, int32_t row)
-    : Item(images, column, row) {
+ScoreItem::ScoreItem(TMzImageList* images, uint8_t index, int32_t column, int32_t row) : Item(images, column, row) {
   Chip = ChipCode{uint8_t(index < 4 ? index : 3), KindCode::ScoreItem};
   FrameBase = Chip.Index * 4;
   ExpiresAt = StageTicks + 300;

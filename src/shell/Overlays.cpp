@@ -6,12 +6,10 @@
 #include "graphics/MzStatusBar.h"
 #include "platform/Text.h"
 
-bool ClassicPicture = false;
-
 namespace {
 
-const char* const kStageNames[] = {"Monday morning", "The stockroom",     "Cubicle farm", "The Boss's office",
-                                   "Meeting rooms",  "Warehouse",        "The long corridor", "Board meeting"};
+const char* const kStageNames[] = {"Monday morning", "The stockroom", "Cubicle farm",      "The Boss's office",
+                                   "Meeting rooms",  "Warehouse",     "The long corridor", "Board meeting"};
 
 // Text centred on the play field, in the game's own font on the band's ground.
 void Centred(TBitmap& frame, int y, const std::string& text, int height, plat::Colour colour) {

@@ -5,11 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/MzImageList.h"
 #include "stage/World.h"
-
-// True: draw the picture as it always was, without the overlays (the settings
-// entry `classic = yes`, or --classic).
-extern bool ClassicPicture;
 
 // The name of stage n (1 to 8), "" for any other number.
 const char* StageName(int32_t stage);
