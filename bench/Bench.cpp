@@ -209,9 +209,11 @@ SpanImage MakeSpanImage(const plat::Bitmap& sheet, int x0, int y0, int w, int h)
   return im;
 }
 
-__attribute__((target_clones("avx2", "default"))) void DrawSpanRows(
-    uint32_t* __restrict target, size_t pitch, const uint32_t* __restrict px, const uint32_t* __restrict mk,
-    const int16_t* __restrict spans, int width, int height) {
+__attribute__((target_clones("avx2", "default"))) void DrawSpanRows(uint32_t* __restrict target, size_t pitch,
+                                                                    const uint32_t* __restrict px,
+                                                                    const uint32_t* __restrict mk,
+                                                                    const int16_t* __restrict spans, int width,
+                                                                    int height) {
   for (int row = 0; row < height; ++row) {
     const uint32_t* s = px + size_t(row) * size_t(width);
     const uint32_t* m = mk + size_t(row) * size_t(width);
@@ -246,9 +248,8 @@ __attribute__((target("avx2"))) void DrawRows32Avx2(uint32_t* __restrict target,
     for (int k = 0; k < 4; ++k) {
       __m256i px = _mm256_loadu_si256(s + k);
       __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 8 * k));
-      __m256i out = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(under),
-                                                         _mm256_castsi256_ps(_mm256_and_si256(px, colour)),
-                                                         _mm256_castsi256_ps(px)));
+      __m256i out = _mm256_castps_si256(_mm256_blendv_ps(
+          _mm256_castsi256_ps(under), _mm256_castsi256_ps(_mm256_and_si256(px, colour)), _mm256_castsi256_ps(px)));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * k), out);
     }
   }

@@ -38,8 +38,8 @@ struct Fixture {
 
 #if YZ_FUZZ_PLAY_TICKS > 0
 // The keys a tick may hold, chosen by one input byte.
-constexpr int kKeys[] = {plat::VK_LEFT, plat::VK_RIGHT, plat::VK_UP, plat::VK_DOWN, plat::VK_Z, plat::VK_SPACE,
-                         plat::VK_X, plat::VK_SHIFT};
+constexpr int kKeys[] = {plat::VK_LEFT, plat::VK_RIGHT, plat::VK_UP, plat::VK_DOWN,
+                         plat::VK_Z,    plat::VK_SPACE, plat::VK_X,  plat::VK_SHIFT};
 #endif
 
 }  // namespace

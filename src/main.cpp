@@ -9,17 +9,17 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
 #include "platform/sdl/SdlBackend.h"
 #include "shell/Application.h"
-#include "shell/Demo.h"
-#include "shell/MainUnit.h"
 #include "shell/CommandLine.h"
+#include "shell/Demo.h"
 #include "shell/HighScoreFile.h"
-#include "shell/Settings.h"
-#include "platform/Files.h"
+#include "shell/MainUnit.h"
 #include "shell/Overlays.h"
+#include "shell/Settings.h"
 
 namespace {
 
@@ -69,17 +69,12 @@ int main(int argc, char** argv) {
   options.Classic = settings.Classic;
   CommandLineResult line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options);
   switch (line.Action) {
-    case CommandLineAction::Help:
-      std::fputs(HelpText().c_str(), stdout);
-      return 0;
-    case CommandLineAction::Version:
-      std::printf("%s\n", VersionText().c_str());
-      return 0;
+    case CommandLineAction::Help: std::fputs(HelpText().c_str(), stdout); return 0;
+    case CommandLineAction::Version: std::printf("%s\n", VersionText().c_str()); return 0;
     case CommandLineAction::Error:
       std::fprintf(stderr, "yuzumaru: %s\n%s", line.Error.c_str(), HelpText().c_str());
       return kUsageExitStatus;
-    case CommandLineAction::Run:
-      break;
+    case CommandLineAction::Run: break;
   }
   if (options.WriteSettings) {
     Settings current = settings;
@@ -106,8 +101,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::current_path(options.DataDir, ec);
     if (ec) {
-      std::fprintf(stderr, "yuzumaru: --data: cannot enter '%s': %s\n", options.DataDir.c_str(),
-                   ec.message().c_str());
+      std::fprintf(stderr, "yuzumaru: --data: cannot enter '%s': %s\n", options.DataDir.c_str(), ec.message().c_str());
       return kUsageExitStatus;
     }
   } else {
@@ -164,8 +158,7 @@ int main(int argc, char** argv) {
     form.OnDemoDone = [&, timed](bool whole, const std::string& why) {
       if (!whole) std::fprintf(stderr, "yuzumaru: demo %s: %s\n", demoFile.c_str(), why.c_str());
       if (!timed) return;
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const int64_t frames = plat::Platform().FramesShown() - framesBefore;
       std::printf("timedemo %s: %lld ticks, %lld frames, %.3f s, %.0f ticks/s (play runs at 20 ticks/s)\n",
                   fs::path(demoFile).filename().string().c_str(), (long long)ticks, (long long)frames, seconds,

@@ -28,12 +28,9 @@ TEST(Application, StartUpFailuresAreShownWithTheirOwnText) {
   const struct {
     const char* file;
     const char* named;
-  } cases[] = {{"mid/bgm.mid", "bgm.mid"},
-               {"bmp/MzChips1.bmp", "MzChips1.bmp"},
-               {"bmp/MzChips2.bmp", "MzChips2.bmp"},
-               {"bmp/spot.bmp", "spot.bmp"},
-               {"bmp/heart.bmp", "heart.bmp"},
-               {"bmp/TimeFont.bmp", "TimeFont.bmp"},
+  } cases[] = {{"mid/bgm.mid", "bgm.mid"},           {"bmp/MzChips1.bmp", "MzChips1.bmp"},
+               {"bmp/MzChips2.bmp", "MzChips2.bmp"}, {"bmp/spot.bmp", "spot.bmp"},
+               {"bmp/heart.bmp", "heart.bmp"},       {"bmp/TimeFont.bmp", "TimeFont.bmp"},
                {"bmp/Title.bmp", "Title.bmp"}};
   for (const auto& c : cases) {
     ShellFixture f;

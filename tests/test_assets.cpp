@@ -39,12 +39,14 @@ plat::Bitmap Picture(const std::string& name) {
 // --- sizes -------------------------------------------------------------------
 
 TEST(AssetFiles, PicturesHaveTheSizesTheGameCutsThemBy) {
-  struct Case { const char* file; int w, h; };
-  const Case cases[] = {
-      {"MzChips1.bmp", 512, 768}, {"MzChips2.bmp", 512, 672}, {"heart.bmp", 16, 16},
-      {"TimeFont.bmp", 240, 27},  {"Title.bmp", 512, 432},    {"StageClear.bmp", 512, 432},
-      {"GameOver.bmp", 512, 432}, {"Ending.bmp", 512, 432},   {"select_font.bmp", 400, 72},
-      {"icon.bmp", 32, 32},       {"HowTo.bmp", 512, 432}};
+  struct Case {
+    const char* file;
+    int w, h;
+  };
+  const Case cases[] = {{"MzChips1.bmp", 512, 768}, {"MzChips2.bmp", 512, 672}, {"heart.bmp", 16, 16},
+                        {"TimeFont.bmp", 240, 27},  {"Title.bmp", 512, 432},    {"StageClear.bmp", 512, 432},
+                        {"GameOver.bmp", 512, 432}, {"Ending.bmp", 512, 432},   {"select_font.bmp", 400, 72},
+                        {"icon.bmp", 32, 32},       {"HowTo.bmp", 512, 432}};
   for (const Case& c : cases) {
     plat::Bitmap b = Picture(c.file);
     EXPECT_EQ(b.Width(), c.w) << c.file;
@@ -64,10 +66,10 @@ struct ListSpec {
 };
 
 const ListSpec kLists[] = {
-    {0x01, "OfficeLady", 64}, {0x80, "Floor", 8},     {0x90, "Obstacle", 48},  {0x11, "Boss", 16},
-    {0x7F, "DummyDoll", 16},  {0xD0, "Paper", 4},     {0xE0, "ScoreItem", 16}, {0x10, "GhostMan", 40},
-    {0x12, "MachoMan", 29},   {0x13, "Otubone", 36},  {0xC0, "Shortcake", 16}, {0xC1, "Tyaki", 12},
-    {0xC2, "Yunomi", 4},      {0x14, "OfficeWorker", 16}, {0xA0, "FireBall", 4}, {0x15, "LassBoss", 16}};
+    {0x01, "OfficeLady", 64}, {0x80, "Floor", 8},         {0x90, "Obstacle", 48},  {0x11, "Boss", 16},
+    {0x7F, "DummyDoll", 16},  {0xD0, "Paper", 4},         {0xE0, "ScoreItem", 16}, {0x10, "GhostMan", 40},
+    {0x12, "MachoMan", 29},   {0x13, "Otubone", 36},      {0xC0, "Shortcake", 16}, {0xC1, "Tyaki", 12},
+    {0xC2, "Yunomi", 4},      {0x14, "OfficeWorker", 16}, {0xA0, "FireBall", 4},   {0x15, "LassBoss", 16}};
 
 class RealSheets : public ::testing::Test {
  protected:
@@ -133,7 +135,8 @@ TEST_F(RealSheets, PaperNumbersAreSmallDistinctTagsInTheUpperHalf) {
     EXPECT_GT(opaque, 60) << "number " << n + 1;
     EXPECT_LT(opaque, 200) << "number " << n + 1;
     EXPECT_EQ(OpaqueCount({tag.begin() + long(half), tag.end()}), 0) << "number " << n + 1;
-    for (int m = n + 1; m < 4; ++m) EXPECT_GT(Difference(tag, pixels(PaperNumberMark + m)), 8) << n + 1 << " vs " << m + 1;
+    for (int m = n + 1; m < 4; ++m)
+      EXPECT_GT(Difference(tag, pixels(PaperNumberMark + m)), 8) << n + 1 << " vs " << m + 1;
   }
   // The glow breathes: it grows from frame 0 to 2 and back through 3.
   for (int k = 0; k < 4; ++k) EXPECT_GT(OpaqueCount(pixels(PaperGlowMark + k)), 100) << "glow " << k;
@@ -212,7 +215,8 @@ TEST(AssetPictures, HeartIsRedOnTransparentGround) {
 TEST(AssetPictures, SpotlightIsBrightInTheMiddleAndBlackAtTheCorners) {
   plat::Bitmap s = Picture("spot.bmp");
   EXPECT_GT(plat::RedOf(s.Pixel(32, 32)), 150);
-  for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}}) EXPECT_EQ(s.Pixel(x, y), plat::clBlack) << x << "," << y;
+  for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
+    EXPECT_EQ(s.Pixel(x, y), plat::clBlack) << x << "," << y;
   // It is copied opaque: no key colour inside.
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_NE(s.Pixel(x, y), plat::clFuchsia);
@@ -221,7 +225,10 @@ TEST(AssetPictures, SpotlightIsBrightInTheMiddleAndBlackAtTheCorners) {
 // Where the game writes white text on black, the picture must be dark, or the
 // text boxes would stand out as black bars.
 TEST(AssetPictures, ScreensAreDarkWhereTheScoreLinesGo) {
-  struct Area { const char* file; plat::Rect r; };
+  struct Area {
+    const char* file;
+    plat::Rect r;
+  };
   const Area areas[] = {
       {"StageClear.bmp", {130, 180, 400, 212}}, {"StageClear.bmp", {130, 228, 400, 260}},
       {"StageClear.bmp", {130, 276, 400, 308}}, {"StageClear.bmp", {130, 372, 400, 404}},
@@ -289,9 +296,12 @@ struct Wave {
 
 // A small RIFF reader: the chunks we need, any others skipped.
 bool ReadWave(const std::vector<uint8_t>& d, Wave& w) {
-  auto le32 = [&](size_t at) { return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24; };
+  auto le32 = [&](size_t at) {
+    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
+  };
   auto le16 = [&](size_t at) { return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8; };
-  if (d.size() < 12 || std::string(d.begin(), d.begin() + 4) != "RIFF" || std::string(d.begin() + 8, d.begin() + 12) != "WAVE")
+  if (d.size() < 12 || std::string(d.begin(), d.begin() + 4) != "RIFF" ||
+      std::string(d.begin() + 8, d.begin() + 12) != "WAVE")
     return false;
   size_t at = 12;
   bool fmt = false, data = false;
@@ -315,9 +325,9 @@ bool ReadWave(const std::vector<uint8_t>& d, Wave& w) {
 }
 
 TEST(AssetSounds, EveryEffectIsShortCleanPcm) {
-  const char* names[] = {"Chime.wav", "stClear.wav", "scoreUP.wav", "ending.wav", "SELECT.WAV",
-                         "DECIDE.WAV", "ItemSet.wav", "ItemGet.wav", "ItemGet2.wav", "OL_scream.wav",
-                         "gameover.wav", "crush.wav", "crush2.wav"};
+  const char* names[] = {"Chime.wav",    "stClear.wav", "scoreUP.wav", "ending.wav",   "SELECT.WAV",
+                         "DECIDE.WAV",   "ItemSet.wav", "ItemGet.wav", "ItemGet2.wav", "OL_scream.wav",
+                         "gameover.wav", "crush.wav",   "crush2.wav"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     Wave w;
@@ -339,7 +349,8 @@ TEST(AssetSounds, EveryEffectIsShortCleanPcm) {
     EXPECT_LT(std::abs(int(w.samples.back())), 400);
     // No jump between neighbouring samples larger than a loud click.
     int jump = 0;
-    for (size_t i = 1; i < w.samples.size(); ++i) jump = std::max(jump, std::abs(int(w.samples[i]) - int(w.samples[i - 1])));
+    for (size_t i = 1; i < w.samples.size(); ++i)
+      jump = std::max(jump, std::abs(int(w.samples[i]) - int(w.samples[i - 1])));
     EXPECT_LT(jump, 24000);
   }
 }
@@ -348,7 +359,7 @@ TEST(AssetSounds, EveryEffectIsShortCleanPcm) {
 
 struct Smf {
   int format = -1, division = 0;
-  std::vector<uint32_t> trackEnds;  // tick of each End of Track
+  std::vector<uint32_t> trackEnds;                    // tick of each End of Track
   std::vector<std::pair<uint32_t, uint32_t>> tempos;  // tick, microseconds per beat
   std::set<int> noteChannels;
   std::map<int, int> programs;  // channel -> program
@@ -357,7 +368,9 @@ struct Smf {
 };
 
 bool ReadSmf(const std::vector<uint8_t>& d, Smf& s) {
-  auto be32 = [&](size_t at) { return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3]; };
+  auto be32 = [&](size_t at) {
+    return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
+  };
   if (d.size() < 14 || std::string(d.begin(), d.begin() + 4) != "MThd") return false;
   s.format = d[9];
   int tracks = d[10] << 8 | d[11];
@@ -373,19 +386,29 @@ bool ReadSmf(const std::vector<uint8_t>& d, Smf& s) {
     bool ended = false;
     while (p < end && !ended) {
       uint32_t delta = 0;
-      do { delta = (delta << 7) | (d[p] & 0x7F); } while (d[p++] & 0x80 && p < end);
+      do {
+        delta = (delta << 7) | (d[p] & 0x7F);
+      } while (d[p++] & 0x80 && p < end);
       tick += delta;
       if (d[p] & 0x80) status = d[p++];
       if (status == 0xFF) {
         uint8_t type = d[p++];
         uint32_t len = 0;
-        do { len = (len << 7) | (d[p] & 0x7F); } while (d[p++] & 0x80);
-        if (type == 0x51 && len == 3) s.tempos.push_back({tick, uint32_t(d[p]) << 16 | uint32_t(d[p + 1]) << 8 | d[p + 2]});
-        if (type == 0x2F) { s.trackEnds.push_back(tick); ended = true; }
+        do {
+          len = (len << 7) | (d[p] & 0x7F);
+        } while (d[p++] & 0x80);
+        if (type == 0x51 && len == 3)
+          s.tempos.push_back({tick, uint32_t(d[p]) << 16 | uint32_t(d[p + 1]) << 8 | d[p + 2]});
+        if (type == 0x2F) {
+          s.trackEnds.push_back(tick);
+          ended = true;
+        }
         p += len;
       } else if (status == 0xF0 || status == 0xF7) {
         uint32_t len = 0;
-        do { len = (len << 7) | (d[p] & 0x7F); } while (d[p++] & 0x80);
+        do {
+          len = (len << 7) | (d[p] & 0x7F);
+        } while (d[p++] & 0x80);
         p += len;
       } else {
         int kind = status & 0xF0, ch = status & 0x0F;
@@ -462,7 +485,8 @@ TEST(AssetBuild, GeneratorWritesTheSameBytesAgain) {
   namespace fs = std::filesystem;
   fs::path tmp = fs::temp_directory_path() / ("yz-assets-" + std::to_string(::getpid()));
   fs::remove_all(tmp);
-  std::string cmd = std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-assetgen\" \"" + tmp.string() + "\" \"" + YZ_SOURCE_DIR + "/data\"";
+  std::string cmd = std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-assetgen\" \"" + tmp.string() + "\" \"" +
+                    YZ_SOURCE_DIR + "/data\"";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   int compared = 0;
   for (const auto& e : fs::recursive_directory_iterator(tmp)) {

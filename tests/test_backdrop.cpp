@@ -13,8 +13,8 @@ TEST(Backdrop, ShownAtStartWithTheHintInItsCorner) {
   plat::SetPlatform(&be);
   TBackGroundForm form(be.Backdrop());
   EXPECT_TRUE(be.Backdrop().Visible());
-  const plat::Bitmap& hint = plat::RenderText(plat::FontSpec{"ＭＳ Ｐゴシック", 12, plat::clWhite}, plat::clBlack,
-                                              "F9 BACK GROUND CLOSE");
+  const plat::Bitmap& hint =
+      plat::RenderText(plat::FontSpec{"ＭＳ Ｐゴシック", 12, plat::clWhite}, plat::clBlack, "F9 BACK GROUND CLOSE");
   ASSERT_GE(form.Label1.Width(), 140);
   ASSERT_GE(form.Label1.Width(), hint.Width());  // the whole hint, not cut
   int white = 0;

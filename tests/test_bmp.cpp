@@ -20,8 +20,9 @@ void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
 }
 
 // A 3 x 2 picture whose pixel (x, y) is kColours[y * 3 + x].
-const plat::Colour kColours[6] = {plat::RGBColour(255, 0, 0), plat::RGBColour(0, 255, 0), plat::RGBColour(0, 0, 255),
-                                  plat::RGBColour(255, 255, 255), plat::RGBColour(0, 0, 0), plat::RGBColour(255, 0, 255)};
+const plat::Colour kColours[6] = {plat::RGBColour(255, 0, 0), plat::RGBColour(0, 255, 0),
+                                  plat::RGBColour(0, 0, 255), plat::RGBColour(255, 255, 255),
+                                  plat::RGBColour(0, 0, 0),   plat::RGBColour(255, 0, 255)};
 
 // Builds a BMP of kColours in the given depth; bitfields only for 32 bits.
 std::vector<uint8_t> MakeBmp(int bits, bool topDown, bool bitfields = false) {
@@ -60,7 +61,9 @@ std::vector<uint8_t> MakeBmp(int bits, bool topDown, bool bitfields = false) {
       int idx = y * 3 + x;
       plat::Colour c = kColours[idx];
       switch (bits) {
-        case 1: if (idx & 1) row[x >> 3] |= uint8_t(0x80 >> (x & 7)); break;
+        case 1:
+          if (idx & 1) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+          break;
         case 4: row[x >> 1] |= uint8_t(idx << ((x & 1) ? 0 : 4)); break;
         case 8: row[x] = uint8_t(idx); break;
         case 24:

@@ -54,8 +54,8 @@ TEST(Cells, FloorPositionPictureAndDraw) {
   EXPECT_FALSE(f.CanPushOff());
   TBitmap b(512, 432, 0);
   f.Draw(b);
-  EXPECT_EQ(b.Pixel(96 + 4, 168 + 3), SyntheticColour(2, 5, 0, 4, 3));        // image 10
-  EXPECT_EQ(b.Pixel(96 + 4, 192 + 3), SyntheticColour(2, 5, 1, 4, 3));        // image 11
+  EXPECT_EQ(b.Pixel(96 + 4, 168 + 3), SyntheticColour(2, 5, 0, 4, 3));  // image 10
+  EXPECT_EQ(b.Pixel(96 + 4, 192 + 3), SyntheticColour(2, 5, 1, 4, 3));  // image 11
   TBitmap before = b;
   f.DrawUpper(b);  // a floor never covers anything
   EXPECT_TRUE(b == before);

@@ -45,8 +45,7 @@ using D = DisplayMode;
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineTable,
     ::testing::Values(
-        LineCase{"nothing", {}, A::Run, D::Default, 0, ""},
-        LineCase{"help", {"--help"}, A::Help, D::Default, 0, ""},
+        LineCase{"nothing", {}, A::Run, D::Default, 0, ""}, LineCase{"help", {"--help"}, A::Help, D::Default, 0, ""},
         LineCase{"help_wins_over_a_bad_option_after_it", {"--help", "--bogus"}, A::Help, D::Default, 0, ""},
         LineCase{"version", {"--version"}, A::Version, D::Default, 0, ""},
         LineCase{"fullscreen", {"--fullscreen"}, A::Run, D::Fullscreen, 0, ""},
@@ -55,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"scale_2", {"--scale", "2"}, A::Run, D::Default, 2, ""},
         LineCase{"scale_with_equals", {"--scale=8"}, A::Run, D::Default, 8, ""},
         LineCase{"scale_1_fullscreen", {"--scale", "1", "--fullscreen"}, A::Run, D::Fullscreen, 1, ""},
-        LineCase{"scale_0", {"--scale", "0"}, A::Error, D::Default, 0, "--scale needs a whole number from 1 to 8, not '0'"},
+        LineCase{
+            "scale_0", {"--scale", "0"}, A::Error, D::Default, 0, "--scale needs a whole number from 1 to 8, not '0'"},
         LineCase{"scale_9", {"--scale", "9"}, A::Error, D::Default, 0, "not '9'"},
         LineCase{"scale_not_a_number", {"--scale", "2x"}, A::Error, D::Default, 0, "not '2x'"},
         LineCase{"scale_negative", {"--scale", "-1"}, A::Error, D::Default, 0, "not '-1'"},
@@ -64,11 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"scale_empty_value", {"--scale="}, A::Error, D::Default, 0, "not ''"},
         LineCase{"unknown_option", {"--bogus"}, A::Error, D::Default, 0, "unknown option '--bogus'"},
         LineCase{"unknown_short_option", {"-x"}, A::Error, D::Default, 0, "unknown option '-x'"},
-        LineCase{"unknown_option_after_good_ones", {"--window", "--frobnicate=3"}, A::Error, D::Default, 0,
+        LineCase{"unknown_option_after_good_ones",
+                 {"--window", "--frobnicate=3"},
+                 A::Error,
+                 D::Default,
+                 0,
                  "unknown option '--frobnicate'"},
         LineCase{"a_plain_word", {"stage1"}, A::Error, D::Default, 0, "unexpected argument 'stage1'"},
         LineCase{"flag_with_a_value", {"--fullscreen=yes"}, A::Error, D::Default, 0, "--fullscreen takes no value"},
-        LineCase{"data_not_a_folder", {"--data", "/no/such/folder"}, A::Error, D::Default, 0,
+        LineCase{"data_not_a_folder",
+                 {"--data", "/no/such/folder"},
+                 A::Error,
+                 D::Default,
+                 0,
                  "--data '/no/such/folder' is not a folder"},
         LineCase{"data_missing_value", {"--data"}, A::Error, D::Default, 0, "--data needs a value (DIR)"}));
 
@@ -106,9 +114,9 @@ TEST(CommandLine, DataNamesAnExistingFolder) {
 
 TEST(CommandLine, HelpListsEveryOptionAndTheKeys) {
   const std::string help = HelpText();
-  for (const char* want : {"usage: yuzumaru", "--help", "--version", "--fullscreen", "--window", "--scale N",
-                           "--data DIR", "--classic", "Keys:", "Left, Right", "Up, X", "Z, Space", "Escape", "F9", "P, Pause",
-                           "Alt+Enter, F11", "F1"})
+  for (const char* want :
+       {"usage: yuzumaru", "--help", "--version", "--fullscreen", "--window", "--scale N", "--data DIR", "--classic",
+        "Keys:", "Left, Right", "Up, X", "Z, Space", "Escape", "F9", "P, Pause", "Alt+Enter, F11", "F1"})
     EXPECT_NE(help.find(want), std::string::npos) << want;
 }
 

@@ -209,11 +209,14 @@ TEST(Contacts, OverlapAndAlignment) {
   ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 5, 5, 0}, {0x7F, 6, 5, 1}}));
   Actor* p = Player;
   Actor* d = Doll(0);
-  struct Case { int dx, dy; bool overlaps; };
+  struct Case {
+    int dx, dy;
+    bool overlaps;
+  };
   // Her box x 6..24, the doll's 4..27 (right edges exclusive).
   const Case cases[] = {
-      {0, 0, true}, {-21, 0, false}, {-20, 0, true}, {20, 0, false}, {19, 0, true},
-      {0, -16, false}, {0, -15, true}, {0, 15, true}, {0, 16, false},
+      {0, 0, true},    {-21, 0, false}, {-20, 0, true}, {20, 0, false}, {19, 0, true},
+      {0, -16, false}, {0, -15, true},  {0, 15, true},  {0, 16, false},
   };
   for (const Case& c : cases) {
     d->PixelX = p->PixelX + c.dx;
@@ -223,10 +226,13 @@ TEST(Contacts, OverlapAndAlignment) {
   EXPECT_FALSE(Actor::Overlaps(p, p));
   EXPECT_FALSE(Actor::Overlaps(p, nullptr));
 
-  struct Aligned { int facing, dx, dy; bool aligned; };
+  struct Aligned {
+    int facing, dx, dy;
+    bool aligned;
+  };
   const Aligned lines[] = {
-      {0, 30, 13, true}, {0, 30, 14, false}, {2, -5, -13, true}, {1, 17, 40, true},
-      {1, 18, 40, false}, {3, -17, 0, true}, {3, -18, 0, false},
+      {0, 30, 13, true},  {0, 30, 14, false}, {2, -5, -13, true}, {1, 17, 40, true},
+      {1, 18, 40, false}, {3, -17, 0, true},  {3, -18, 0, false},
   };
   for (const Aligned& a : lines) {
     p->Facing = Angle(a.facing);
@@ -295,8 +301,8 @@ void ExpectAllInTheMap() {
   for (int i = 0; i < ActorList->Count; ++i) {
     Actor* a = ActorList->Others[i].get();
     if (!a->Free) continue;
-    EXPECT_EQ(ActorMap->At(a->Cell()), a) << a->KindName() << " " << i << " at (" << a->Column << "," << a->Row
-                                          << ") is lost";
+    EXPECT_EQ(ActorMap->At(a->Cell()), a)
+        << a->KindName() << " " << i << " at (" << a->Column << "," << a->Row << ") is lost";
   }
 }
 
@@ -349,7 +355,8 @@ TEST(LostEnemies, ChainThrownBackOntoADizzyEnemy) {
     ASSERT_TRUE(w.Load(RowWithWall(c.wall), {},
                        {{0x01, 1, 5, 0}, {0x7F, 4, 5, 1}, {0x14, 6, 5, AngleDown}, {c.blocker, 7, 5, AngleLeft}}));
     Actor* worker = ActorList->Others[1].get();
-    if (c.blocker == KindCode::MachoMan) static_cast<MachoMan*>(ActorList->Others[2].get())->State = &MachoMan::GuardHold;
+    if (c.blocker == KindCode::MachoMan)
+      static_cast<MachoMan*>(ActorList->Others[2].get())->State = &MachoMan::GuardHold;
     worker->Reset();  // dizzy while the chain goes by
     Launch(w, 8);
     w.Tick();  // the release launches her

@@ -33,8 +33,8 @@ Demo ShippedDemo(int n) {
 
 // The last line yuzumaru-sim prints for the demo, and its exit status.
 std::string SimDemo(const std::string& demo, const std::string& data, int& status) {
-  const std::string cmd = std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-sim\" --demo \"" + demo + "\" --data \"" +
-                          data + "\" 2>&1";
+  const std::string cmd =
+      std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-sim\" --demo \"" + demo + "\" --data \"" + data + "\" 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out, last;
   char buf[4096];
@@ -129,10 +129,15 @@ TEST(Demo, SampleKeysGiveBackTheSameSample) {
   // Current, Shift and Ctrl from the cleared state.
   plat::HeadlessBackend backend;
   plat::SetPlatform(&backend);
-  const std::vector<std::vector<int>> held = {
-      {}, {plat::VK_LEFT}, {plat::VK_RIGHT, plat::VK_DOWN}, {plat::VK_X}, {plat::VK_LEFT, plat::VK_RIGHT},
-      {plat::VK_DOWN, plat::VK_CONTROL}, {plat::VK_ESCAPE, plat::VK_Z, plat::VK_SHIFT}, {plat::VK_SPACE},
-      {plat::VK_F9, plat::VK_Z}};
+  const std::vector<std::vector<int>> held = {{},
+                                              {plat::VK_LEFT},
+                                              {plat::VK_RIGHT, plat::VK_DOWN},
+                                              {plat::VK_X},
+                                              {plat::VK_LEFT, plat::VK_RIGHT},
+                                              {plat::VK_DOWN, plat::VK_CONTROL},
+                                              {plat::VK_ESCAPE, plat::VK_Z, plat::VK_SHIFT},
+                                              {plat::VK_SPACE},
+                                              {plat::VK_F9, plat::VK_Z}};
   for (const auto& keys : held) {
     KeyState live;
     live.Clear();
@@ -212,8 +217,9 @@ TEST(Demo, AGameRecordedThroughTheScreenFlowPlaysBackToTheSameState) {
   ASSERT_EQ(f.Form->Mode, ModeTally);
   ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeIntro; }, 20000));
   StartStage(f, {plat::VK_Z});
-  PlayStage(f, {{7, {plat::VK_RIGHT}}, {1, {plat::VK_UP}}, {9, {}}, {12, {plat::VK_SPACE}}, {20, {}},
-                {3, {plat::VK_ESCAPE}}});
+  PlayStage(
+      f,
+      {{7, {plat::VK_RIGHT}}, {1, {plat::VK_UP}}, {9, {}}, {12, {plat::VK_SPACE}}, {20, {}}, {3, {plat::VK_ESCAPE}}});
   ASSERT_EQ(f.Form->Mode, ModeTitle);
   const int32_t score = Player->Score;
 
@@ -252,8 +258,8 @@ TEST(Demo, AGameRecordedThroughTheScreenFlowPlaysBackToTheSameState) {
   const int signX = 512 - plat::RenderText(font, plat::clBlack, "DEMO").Width() - 4;
   ASSERT_TRUE(f.Backend.AdvanceUntil(
       [&] {
-        if (f.Form->Timer1.Enabled() && ShellFixture::TextAt(f.Backend.Main().Image1.Picture, signX, 4, font,
-                                                             plat::clBlack, "DEMO"))
+        if (f.Form->Timer1.Enabled() &&
+            ShellFixture::TextAt(f.Backend.Main().Image1.Picture, signX, 4, font, plat::clBlack, "DEMO"))
           signSeen = true;
         return done.called;
       },
@@ -286,8 +292,9 @@ TEST(Demo, AGameCutShortByClosingTheWindowIsKeptToThatTick) {
   f.Start();
   f.Form->PracticeStage = 3;
   f.Form->ShowTitle();
-  EXPECT_TRUE(ShellFixture::TextAt(f.Backend.Main().Image2.Picture, 180, 384, plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite},
-                                   plat::clBlack, "Practice: stage 3"));
+  EXPECT_TRUE(ShellFixture::TextAt(f.Backend.Main().Image2.Picture, 180, 384,
+                                   plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack,
+                                   "Practice: stage 3"));
   f.Form->RecordNextGame(path, 99);
   f.Press(plat::VK_SPACE);
   f.Advance(80);

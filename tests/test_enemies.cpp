@@ -142,8 +142,7 @@ TEST_P(EachKind, IsCarriedByADashAndCrushedAtTheNextWall) {
   TestWorld w;
   // Player at (1,5) with the wall at her back, the enemy two cells ahead;
   // the row ends at the ring wall in column 15.
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {},
-                     {{KindCode::OfficeLady, 1, 5, AngleRight}, {k.kind, 3, 5, AngleUp}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 5, AngleRight}, {k.kind, 3, 5, AngleUp}}));
   Actor* e = ActorMap->At(3, 5);
   e->WaitTicks = 100000;  // stands still meanwhile
   w.Backend.SetKey(plat::VK_Z, true);
@@ -256,8 +255,7 @@ TEST(OfficeWorker, FarFromHomeStandsOneTickWhileFindingTheWayBack) {
 TEST(OfficeWorker, WalledInOnThreeSidesTurnsUntilItCanLeave) {
   TestWorld w(3);
   // A dead end: only the cell behind (west) is free.
-  std::vector<std::string> cells = {"################", "################", "################",
-                                    "##....##########"};
+  std::vector<std::string> cells = {"################", "################", "################", "##....##########"};
   auto* e = As<OfficeWorker>(LoadWith(w, KindCode::OfficeWorker, 5, 3, AngleRight, cells));
   e->WaitTicks = 0;
   bool left = false;
@@ -271,8 +269,7 @@ TEST(OfficeWorker, WalledInOnThreeSidesTurnsUntilItCanLeave) {
 
 TEST(OfficeWorker, ShutInOnAllSidesKeepsTurningOnItsCell) {
   TestWorld w(5);
-  std::vector<std::string> cells = {"################", "################", "################",
-                                    "#####.##########"};
+  std::vector<std::string> cells = {"################", "################", "################", "#####.##########"};
   auto* e = As<OfficeWorker>(LoadWith(w, KindCode::OfficeWorker, 5, 3, AngleRight, cells));
   int turns = 0;
   Angle last = e->Facing;
@@ -343,11 +340,11 @@ TEST(Boss, ChasingTurnsAndStepsTowardAPlayerInLineNearby) {
     GridPoint cellAfter;
     int facingAfter;
   };
-  for (const Case& c : {Case{AngleRight, {8, 7}, AngleRight}, Case{AngleUp, {7, 7}, AngleRight},
-                        Case{AngleLeft, {7, 7}, AngleDown}}) {
+  for (const Case& c :
+       {Case{AngleRight, {8, 7}, AngleRight}, Case{AngleUp, {7, 7}, AngleRight}, Case{AngleLeft, {7, 7}, AngleDown}}) {
     TestWorld w;
-    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {},
-                       {{KindCode::OfficeLady, 10, 7, AngleUp}, {KindCode::Boss, 7, 7, c.facing}}));
+    ASSERT_TRUE(
+        w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 10, 7, AngleUp}, {KindCode::Boss, 7, 7, c.facing}}));
     auto* b = As<Boss>(ActorMap->At(7, 7));
     b->ChasePhase = -5;
     b->Decide(w.Frame);
@@ -375,8 +372,8 @@ TEST(Boss, ChasingAFarPlayerSearchesARouteToHerCellFirst) {
 
 TEST(EnemyLoad, RejectsAPositionOffTheGrid) {
   TestWorld w;
-  std::vector<uint8_t> bytes = yztest::BuildStageBytes(yztest::OpenFloor(), {},
-                                                       {{KindCode::OfficeLady, 1, 1, 0}, {KindCode::Boss, 20, 3, 0}});
+  std::vector<uint8_t> bytes =
+      yztest::BuildStageBytes(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 1, 0}, {KindCode::Boss, 20, 3, 0}});
   EXPECT_FALSE(w.Load(bytes));
 }
 

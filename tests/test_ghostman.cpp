@@ -71,8 +71,8 @@ TEST(GhostMan, CountsCellsOffTheGridAsBlocked) {
   ASSERT_TRUE(w.Load(std::vector<std::string>(16, std::string(16, '.')), {},
                      {{KindCode::OfficeLady, 8, 8, 0}, {KindCode::GhostMan, 3, 3, 0}}));
   auto* g = dynamic_cast<GhostMan*>(ActorMap->At(3, 3));
-  for (const Case& c : {Case{0, 5, true}, Case{0, 0, false}, Case{15, 15, false}, Case{7, 15, true},
-                        Case{7, 7, false}}) {
+  for (const Case& c :
+       {Case{0, 5, true}, Case{0, 0, false}, Case{15, 15, false}, Case{7, 15, true}, Case{7, 7, false}}) {
     g->PlaceAt(c.column, c.row, 0);
     EXPECT_EQ(g->AtCrossing(), c.crossing) << c.column << "," << c.row;
   }

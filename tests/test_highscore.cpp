@@ -52,11 +52,20 @@ TEST(HighScoreFile, ReadsOnlyAWholeNumber) {
     int32_t score;
   };
   const Case cases[] = {
-      {"12345\n", true, 12345},     {"0", true, 0},          {"  250\r\n", true, 250},
-      {"2147483647", true, INT32_MAX}, {"2147483648", false, 0}, {"99999999999999999999", false, 0},
-      {"", false, 0},               {"\n", false, 0},        {"-5", false, 0},
-      {"12 34", false, 0},          {"1e5", false, 0},       {"0x10", false, 0},
-      {"12345\nmore", false, 0},    {"+7", false, 0},
+      {"12345\n", true, 12345},
+      {"0", true, 0},
+      {"  250\r\n", true, 250},
+      {"2147483647", true, INT32_MAX},
+      {"2147483648", false, 0},
+      {"99999999999999999999", false, 0},
+      {"", false, 0},
+      {"\n", false, 0},
+      {"-5", false, 0},
+      {"12 34", false, 0},
+      {"1e5", false, 0},
+      {"0x10", false, 0},
+      {"12345\nmore", false, 0},
+      {"+7", false, 0},
   };
   for (const Case& c : cases) {
     int32_t score = -1;
@@ -82,8 +91,15 @@ TEST(HighScoreFile, ABadFileCountsAsNoRecordWithOneWarning) {
   const Case cases[] = {
       {"missing", "", false, ": no high score kept yet; the high score starts at 10000"},
       {"empty", "", true, ": the file is empty;"},
-      {"garbage", "\x7f" "ELF\x01\x02", true, ": the file does not hold a score;"},
-      {"half", std::string("12\0" "45", 5), true, ": the file does not hold a score;"},
+      {"garbage",
+       "\x7f"
+       "ELF\x01\x02",
+       true, ": the file does not hold a score;"},
+      {"half",
+       std::string("12\0"
+                   "45",
+                   5),
+       true, ": the file does not hold a score;"},
       {"long", std::string(100, '7'), true, ": the file is too long to hold a score;"},
   };
   for (const Case& c : cases) {
@@ -171,8 +187,8 @@ TEST(KeptHighScore, ReadAtStartAndWrittenOnANewRecord) {
   Put(KeptHighScorePath, "23456\n");
   f.Start();
   EXPECT_EQ(f.Form->HighScore, 23456);
-  EXPECT_TRUE(yztest::ShellFixture::TextAt(f.Form->Image2.Picture, 180, 409, Strip20, StripColour,
-                                           "High Score  23456"));
+  EXPECT_TRUE(
+      yztest::ShellFixture::TextAt(f.Form->Image2.Picture, 180, 409, Strip20, StripColour, "High Score  23456"));
   f.StartToPlay();
   Player->Score = 23000;  // no new record: the file stays
   ActorList->Outcome = 2;

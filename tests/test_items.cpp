@@ -46,8 +46,14 @@ TEST(Items, AllItemsAnimateFromTheStageClock) {
 
 TEST(Items, ScoreItemValueClassIsCappedAtThree) {
   TestWorld w;
-  struct Case { uint8_t index; int chipIndex; int frameBase; int points; };
-  const Case cases[] = {{0, 0, 0, 100}, {1, 1, 4, 150}, {2, 2, 8, 200}, {3, 3, 12, 250}, {7, 3, 12, 250}, {9, 3, 12, 250}};
+  struct Case {
+    uint8_t index;
+    int chipIndex;
+    int frameBase;
+    int points;
+  };
+  const Case cases[] = {{0, 0, 0, 100},  {1, 1, 4, 150},  {2, 2, 8, 200},
+                        {3, 3, 12, 250}, {7, 3, 12, 250}, {9, 3, 12, 250}};
   for (const Case& c : cases) {
     ASSERT_TRUE(w.Load(yztest::OpenFloor(), {{0xE0, c.index, 4, 4}}, {{0x01, 3, 4, 0}}));
     Item* it = ItemMap->At(4, 4);
@@ -133,7 +139,10 @@ TEST(ItemMap, ReadingAnotherStageDeletesHiddenSpecialsOnce) {
 
 TEST(ItemMap, PlaceRecordRules) {
   TestWorld w;
-  struct Case { uint8_t kind, index; bool ok; };
+  struct Case {
+    uint8_t kind, index;
+    bool ok;
+  };
   const Case cases[] = {
       {0x00, 0, true}, {0xC1, 2, true}, {0xC1, 3, false}, {0xD0, 9, true}, {0xA0, 0, false}, {0x80, 0, false},
   };
@@ -143,7 +152,7 @@ TEST(ItemMap, PlaceRecordRules) {
         << std::hex << int(c.kind) << " " << int(c.index);
     ++column;
   }
-  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{0, 0xD0}, nullptr, 2, 1));  // occupied
+  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{0, 0xD0}, nullptr, 2, 1));   // occupied
   EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{1, 0xC1}, nullptr, 16, 1));  // off the grid
   EXPECT_TRUE(ItemMap->PlaceRecord(ChipCode{0, 0xC0}, nullptr, 1, 2));
   EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{1, 0xC0}, nullptr, 2, 2));

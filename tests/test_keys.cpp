@@ -123,11 +123,10 @@ TEST_F(Keys, NewPressOnlyAfterAnEmptySample) {
 // together with keys.
 TEST_F(Keys, PadControlsKeepThePriorities) {
   const Control a = Control::Button(PadA), b = Control::Button(PadB), start = Control::Button(PadStart),
-                back = Control::Button(PadBack), dl = Control::Button(PadDpadLeft),
-                dr = Control::Button(PadDpadRight), dd = Control::Button(PadDpadDown),
-                du = Control::Button(PadDpadUp), stickLeft = Control::Axis(PadLeftX, -1),
-                stickRight = Control::Axis(PadLeftX, +1), stickUp = Control::Axis(PadLeftY, -1),
-                stickDown = Control::Axis(PadLeftY, +1);
+                back = Control::Button(PadBack), dl = Control::Button(PadDpadLeft), dr = Control::Button(PadDpadRight),
+                dd = Control::Button(PadDpadDown), du = Control::Button(PadDpadUp),
+                stickLeft = Control::Axis(PadLeftX, -1), stickRight = Control::Axis(PadLeftX, +1),
+                stickUp = Control::Axis(PadLeftY, -1), stickDown = Control::Axis(PadLeftY, +1);
   struct Case {
     std::initializer_list<Control> pad;
     std::initializer_list<int> keys;
@@ -151,7 +150,7 @@ TEST_F(Keys, PadControlsKeepThePriorities) {
       {{dl, dr}, {}, InNone},
       {{dl, stickRight, dd}, {}, InDown},
       {{stickLeft, stickUp}, {}, InLeft},
-      {{dl}, {VK_RIGHT}, InNone},          // pad and keyboard cancel out too
+      {{dl}, {VK_RIGHT}, InNone},  // pad and keyboard cancel out too
       {{dl}, {VK_F9}, InBackdrop},
       {{a}, {VK_ESCAPE}, InEscape},
       {{b, dd}, {}, InUp},
@@ -187,14 +186,12 @@ TEST_F(Keys, LabelledZAndTheKeyInZsPlaceBothAct) {
     InputCode want;
   };
   const Case cases[] = {
-      {VK_Y, VK_Z, InAction},  // German: labelled Z
-      {VK_Z, VK_Y, InAction},  // German: in Z's place
-      {VK_W, VK_Z, InAction},  // French: labelled Z
-      {VK_Z, VK_W, InAction},  // French: in Z's place
-      {VK_Y, VK_Y, InNone},
-      {VK_M, VK_X, InUp},      // labelled X anywhere
-      {VK_X, VK_OEM_PERIOD, InUp},
-      {VK_Q, VK_A, InNone},
+      {VK_Y, VK_Z, InAction},                           // German: labelled Z
+      {VK_Z, VK_Y, InAction},                           // German: in Z's place
+      {VK_W, VK_Z, InAction},                           // French: labelled Z
+      {VK_Z, VK_W, InAction},                           // French: in Z's place
+      {VK_Y, VK_Y, InNone},        {VK_M, VK_X, InUp},  // labelled X anywhere
+      {VK_X, VK_OEM_PERIOD, InUp}, {VK_Q, VK_A, InNone},
   };
   for (const Case& c : cases) {
     ks.Clear();

@@ -19,9 +19,9 @@ namespace {
 
 MachoMan* LoadMacho(TestWorld& w, GridPoint player, int playerFacing, GridPoint macho, int machoFacing,
                     const std::vector<std::string>& cells = yztest::OpenFloor()) {
-  EXPECT_TRUE(w.Load(cells, {},
-                     {{KindCode::OfficeLady, player.x, player.y, playerFacing},
-                      {KindCode::MachoMan, macho.x, macho.y, machoFacing}}));
+  EXPECT_TRUE(w.Load(
+      cells, {},
+      {{KindCode::OfficeLady, player.x, player.y, playerFacing}, {KindCode::MachoMan, macho.x, macho.y, machoFacing}}));
   return dynamic_cast<MachoMan*>(ActorMap->At(macho));
 }
 

@@ -9,8 +9,8 @@
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
 #include "objects/Items.h"
-#include "shell/KeyState.h"
 #include "platform/Text.h"
+#include "shell/KeyState.h"
 #include "shell/Overlays.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
@@ -240,8 +240,8 @@ TEST(HowTo, TheKeysThatLeaveItDoNotActOnTheTitle) {
     int vk;
     const char* name;
   };
-  const Case cases[] = {{plat::VK_Z, "Z"}, {plat::VK_SPACE, "Space"}, {plat::VK_ESCAPE, "Escape"},
-                        {plat::VK_F9, "F9"}, {plat::VK_F1, "F1"}, {plat::VK_X, "X"}};
+  const Case cases[] = {{plat::VK_Z, "Z"},   {plat::VK_SPACE, "Space"}, {plat::VK_ESCAPE, "Escape"},
+                        {plat::VK_F9, "F9"}, {plat::VK_F1, "F1"},       {plat::VK_X, "X"}};
   for (const Case& c : cases) {
     ShellFixture f;
     f.Start();

@@ -36,14 +36,14 @@ TEST(Otubone, PlayerInLaneLooksThreeCellsWideUpToTheFirstWall) {
     bool expected;
   };
   // The hunter stands at (5,8).
-  for (const Case& c : {Case{"straight north", yztest::OpenFloor(), {5, 3}, AngleUp, true},
-                        Case{"beside the lane", yztest::OpenFloor(), {6, 3}, AngleUp, true},
-                        Case{"two aside", yztest::OpenFloor(), {7, 3}, AngleUp, false},
-                        Case{"wrong way", yztest::OpenFloor(), {5, 3}, AngleDown, false},
-                        Case{"eight cells", yztest::OpenFloor(), {13, 9}, AngleRight, true},
-                        Case{"nine cells", yztest::OpenFloor(), {14, 8}, AngleRight, false},
-                        Case{"wall first", wall, {5, 3}, AngleUp, false},
-                        Case{"before the wall", wall, {4, 7}, AngleUp, true}}) {
+  for (const Case& c :
+       {Case{"straight north", yztest::OpenFloor(), {5, 3}, AngleUp, true},
+        Case{"beside the lane", yztest::OpenFloor(), {6, 3}, AngleUp, true},
+        Case{"two aside", yztest::OpenFloor(), {7, 3}, AngleUp, false},
+        Case{"wrong way", yztest::OpenFloor(), {5, 3}, AngleDown, false},
+        Case{"eight cells", yztest::OpenFloor(), {13, 9}, AngleRight, true},
+        Case{"nine cells", yztest::OpenFloor(), {14, 8}, AngleRight, false},
+        Case{"wall first", wall, {5, 3}, AngleUp, false}, Case{"before the wall", wall, {4, 7}, AngleUp, true}}) {
     TestWorld w;
     Otubone* o = LoadHunter(w, c.player, {5, 8}, AngleDown, c.cells);
     ASSERT_NE(o, nullptr) << c.name;

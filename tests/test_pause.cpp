@@ -158,8 +158,7 @@ TEST_P(PausedStage, EndsWithTheSameGameScoresTallyAndSounds) {
   EXPECT_EQ(paused.Sounds, plain.Sounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, PausedStage,
-                         ::testing::Values(plat::PauseReason::Key, plat::PauseReason::Focus),
+INSTANTIATE_TEST_SUITE_P(Shell, PausedStage, ::testing::Values(plat::PauseReason::Key, plat::PauseReason::Focus),
                          [](const auto& info) {
                            return std::string(info.param == plat::PauseReason::Key ? "ByTheKey" : "ByTheFocus");
                          });

@@ -33,7 +33,11 @@ void Hold(TestWorld& w, int vk, int n) {
 }  // namespace
 
 TEST(PlayerWalk, EasedStepsCoverExactlyOneCellAndTakeEightTicks) {
-  struct Case { int facing; int dx[8]; int dy[8]; };
+  struct Case {
+    int facing;
+    int dx[8];
+    int dy[8];
+  };
   const Case cases[] = {
       {0, {4, 6, 5, 4, 4, 4, 3, 2}, {0, 0, 0, 0, 0, 0, 0, 0}},
       {1, {0, 0, 0, 0, 0, 0, 0, 0}, {3, 5, 4, 3, 3, 3, 2, 1}},

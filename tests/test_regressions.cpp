@@ -96,7 +96,8 @@ struct CloseCase {
 
 std::vector<CloseCase> CloseCases() {
   return {
-      {"title", [] { return DriverStep([](plat::HeadlessBackend&) { return MainForm && MainForm->Mode == ModeTitle; }); }},
+      {"title",
+       [] { return DriverStep([](plat::HeadlessBackend&) { return MainForm && MainForm->Mode == ModeTitle; }); }},
       {"intro",
        [] {
          return DriverStep([](plat::HeadlessBackend& b) {
@@ -114,7 +115,10 @@ std::vector<CloseCase> CloseCases() {
            return ++ticks > 100;
          });
        }},
-      {"dying", [] { return DriverStep(DyingDriver{0, 30}); }},
+      {"dying",
+       [] {
+         return DriverStep(DyingDriver{0, 30});
+       }},
       {"tally",
        [] {
          return DriverStep([](plat::HeadlessBackend& b) {

@@ -5,21 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "characters/OfficeLady.h"
 #include "enemies/OfficeWorker.h"
 #include "objects/RootObject.h"
 #include "stage/MzActorList.h"
 #include "stage/RouteFinder.h"
+#include "support/TestWorld.h"
 
 using yztest::ActorSpec;
 using yztest::TestWorld;
 
 namespace {
 
-std::vector<GridPoint> PathOf(const RouteFinder& r) {
-  return std::vector<GridPoint>(r.Path, r.Path + r.PathLength);
-}
+std::vector<GridPoint> PathOf(const RouteFinder& r) { return std::vector<GridPoint>(r.Path, r.Path + r.PathLength); }
 
 std::string Show(const std::vector<GridPoint>& path) {
   std::string s;
@@ -29,8 +27,8 @@ std::string Show(const std::vector<GridPoint>& path) {
 
 // A worker at (column, row) with the given facing and the player far off in
 // the top-left corner.
-OfficeWorker* WorkerIn(TestWorld& w, const std::vector<std::string>& cells, int column, int row,
-                       int facing, std::vector<ActorSpec> more = {}) {
+OfficeWorker* WorkerIn(TestWorld& w, const std::vector<std::string>& cells, int column, int row, int facing,
+                       std::vector<ActorSpec> more = {}) {
   std::vector<ActorSpec> actors{{KindCode::OfficeLady, 1, 1, 0}, {KindCode::OfficeWorker, column, row, facing}};
   actors.insert(actors.end(), more.begin(), more.end());
   EXPECT_TRUE(w.Load(cells, {}, actors));
@@ -100,14 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RouteCase{"diagonal", {}, {2, 2}, {4, 4}, {{2, 3}, {2, 4}, {3, 4}, {4, 4}}},
         RouteCase{"next_door", {}, {5, 5}, {6, 5}, {{6, 5}}},
-        RouteCase{"cut_after_eight", {}, {1, 1}, {10, 1},
-                  {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}},
+        RouteCase{
+            "cut_after_eight", {}, {1, 1}, {10, 1}, {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}},
         RouteCase{"target_on_obstacle", kObstacleAt53, {2, 3}, {5, 3}, {{3, 3}, {4, 3}, {5, 3}}},
         RouteCase{"from_equals_to", {}, {3, 3}, {3, 3}, {{4, 3}, {3, 3}}},
-        RouteCase{"unreachable", kWalledOff, {1, 1}, {8, 8}, {}},
-        RouteCase{"target_off_grid", {}, {1, 1}, {-1, 1}, {}},
+        RouteCase{"unreachable", kWalledOff, {1, 1}, {8, 8}, {}}, RouteCase{"target_off_grid", {}, {1, 1}, {-1, 1}, {}},
         RouteCase{"along_the_edge", kNoRing, {0, 0}, {0, 3}, {{0, 1}, {0, 2}, {0, 3}}},
-        RouteCase{"bend_cut_after_eight", kBend, {1, 1}, {10, 6},
+        RouteCase{"bend_cut_after_eight",
+                  kBend,
+                  {1, 1},
+                  {10, 6},
                   {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {6, 2}, {6, 3}, {6, 4}}}),
     [](const ::testing::TestParamInfo<RouteCase>& i) { return std::string(i.param.name); });
 
@@ -147,8 +147,8 @@ TEST(HeadFor, TurnsTowardARouteCellBesideOrBehind) {
     int expectedFacing;
   };
   // Target to the right of a worker at (4,4).
-  for (const Case& c : {Case{AngleDown, {5, 4}, AngleRight}, Case{AngleUp, {5, 4}, AngleRight},
-                        Case{AngleLeft, {5, 4}, AngleUp}}) {
+  for (const Case& c :
+       {Case{AngleDown, {5, 4}, AngleRight}, Case{AngleUp, {5, 4}, AngleRight}, Case{AngleLeft, {5, 4}, AngleUp}}) {
     TestWorld w;
     OfficeWorker* a = WorkerIn(w, yztest::OpenFloor(), 4, 4, c.facing);
     a->Route.FindRoute(a->Cell(), c.target);
@@ -191,7 +191,7 @@ TEST(FollowRoute, AnswersFalseAndDropsTheRouteWhenItsNextCellIsBehind) {
 TEST(FollowRoute, StepsTurnsAndGivesUpAfterSixteenStalls) {
   TestWorld w;
   OfficeWorker* a = WorkerIn(w, yztest::OpenFloor(), 4, 4, AngleDown, {{KindCode::OfficeWorker, 6, 4, 0}});
-  a->Route.FindRoute(a->Cell(), {7, 4});  // (5,4) (6,4) (7,4)
+  a->Route.FindRoute(a->Cell(), {7, 4});           // (5,4) (6,4) (7,4)
   EXPECT_TRUE(a->Route.FollowRoute(*a, w.Frame));  // route cell on its left
   EXPECT_EQ(a->Facing, AngleRight);
   a->Step = 0;
@@ -222,13 +222,12 @@ struct ApproachCase {
 };
 
 TEST(ApproachInLine, TurnsOrStepsTowardATargetTwoCellsAbove) {
-  for (const ApproachCase& c : {ApproachCase{AngleRight, "turn-left", AngleUp},
-                                ApproachCase{AngleDown, "turn-left", AngleRight},
-                                ApproachCase{AngleLeft, "turn-right", AngleUp},
-                                ApproachCase{AngleUp, "step", AngleUp}}) {
+  for (const ApproachCase& c :
+       {ApproachCase{AngleRight, "turn-left", AngleUp}, ApproachCase{AngleDown, "turn-left", AngleRight},
+        ApproachCase{AngleLeft, "turn-right", AngleUp}, ApproachCase{AngleUp, "step", AngleUp}}) {
     TestWorld w;
-    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {},
-                       {{KindCode::OfficeLady, 6, 4, 0}, {KindCode::OfficeWorker, 6, 6, c.facing}}));
+    ASSERT_TRUE(
+        w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 6, 4, 0}, {KindCode::OfficeWorker, 6, 6, c.facing}}));
     auto* a = dynamic_cast<OfficeWorker*>(ActorMap->At(6, 6));
     a->Route.PathLength = 5;
     EXPECT_TRUE(a->Route.ApproachInLine(*a, *Player, 3, w.Frame)) << c.expect;
@@ -249,15 +248,13 @@ TEST(ApproachInLine, RefusesAndKeepsTheRouteWhenTheLineIsClosedOrTooLongOrTheTar
   };
   std::vector<std::string> wallBetween = yztest::OpenFloor();
   wallBetween[4][7] = '#';
-  for (const Case& c : {Case{"obstacle between", wallBetween, {8, 4}, 0},
-                        Case{"four away", yztest::OpenFloor(), {9, 4}, 0},
-                        Case{"diagonal", yztest::OpenFloor(), {7, 5}, 0},
-                        Case{"same cell", yztest::OpenFloor(), {5, 4}, 0},
-                        Case{"blinking", yztest::OpenFloor(), {7, 4}, 10}}) {
+  for (const Case& c :
+       {Case{"obstacle between", wallBetween, {8, 4}, 0}, Case{"four away", yztest::OpenFloor(), {9, 4}, 0},
+        Case{"diagonal", yztest::OpenFloor(), {7, 5}, 0}, Case{"same cell", yztest::OpenFloor(), {5, 4}, 0},
+        Case{"blinking", yztest::OpenFloor(), {7, 4}, 10}}) {
     TestWorld w;
-    ASSERT_TRUE(w.Load(c.cells, {},
-                       {{KindCode::OfficeLady, c.player.x, c.player.y, 0},
-                        {KindCode::OfficeWorker, 5, 4, AngleRight}}));
+    ASSERT_TRUE(w.Load(
+        c.cells, {}, {{KindCode::OfficeLady, c.player.x, c.player.y, 0}, {KindCode::OfficeWorker, 5, 4, AngleRight}}));
     auto* a = dynamic_cast<OfficeWorker*>(ActorMap->At(5, 4));
     Player->BlinkTicks = c.blink;
     a->Route.PathLength = 5;
@@ -310,8 +307,7 @@ TEST(WanderStep, TakesTheOnlyWayOpenAndDropsTheRoute) {
   for (const Case& c : {Case{"ahead", straight, {3, 3}, AngleRight, "Walk", AngleRight, {4, 3}},
                         Case{"right only", upOnly, {3, 3}, AngleDown, "TurnPause", AngleLeft, {3, 3}},
                         Case{"left only", upOnly, {3, 3}, AngleRight, "TurnPause", AngleUp, {3, 3}},
-                        Case{"left only, facing west", downOnly, {5, 3}, AngleLeft, "TurnPause", AngleDown,
-                             {5, 3}}}) {
+                        Case{"left only, facing west", downOnly, {5, 3}, AngleLeft, "TurnPause", AngleDown, {5, 3}}}) {
     TestWorld w;
     OfficeWorker* a = WorkerIn(w, c.cells, c.cell.x, c.cell.y, c.facing);
     ASSERT_NE(a, nullptr) << c.name;
@@ -328,9 +324,9 @@ TEST(WanderStep, ShutInOnThreeSidesTurnsOneWayOrTheOtherAndTreatsActorsAsWalls) 
   for (uint64_t seed = 1; seed <= 8; ++seed) {
     TestWorld w(seed);
     // Wall ahead and left; a doll on the right.
-    OfficeWorker* a = WorkerIn(w, {"################", "################", "################", "##..############",
-                                   "##.#############"},
-                               2, 3, AngleUp, {{KindCode::DummyDoll, 3, 3, 0}});
+    OfficeWorker* a = WorkerIn(
+        w, {"################", "################", "################", "##..############", "##.#############"}, 2, 3,
+        AngleUp, {{KindCode::DummyDoll, 3, 3, 0}});
     ASSERT_NE(a, nullptr);
     a->Route.WanderStep(*a, w.Frame);
     EXPECT_EQ(a->Cell(), GridPoint(2, 3));

@@ -87,7 +87,7 @@ struct FinalCase {
   int32_t score;
   int32_t highBefore;
   int32_t highAfter;
-  int scoreUps;       // over the whole final scoring
+  int scoreUps;        // over the whole final scoring
   bool yellowAtStart;  // the Hi Score line of step 0
   bool yellowAtEnd;
 };
@@ -118,11 +118,9 @@ TEST_P(FinalScoring, UpdatesAndColoursTheHighScore) {
   EXPECT_EQ(ScoreUps(f), c.scoreUps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, FinalScoring,
-                         ::testing::Values(FinalCase{0, 10000, 10000, 2, false, false},
-                                           FinalCase{9999, 10000, 10000, 2, false, false},
-                                           // An equal score is yellow and is no new record.
-                                           FinalCase{10000, 10000, 10000, 2, true, true},
-                                           FinalCase{10001, 10000, 10001, 3, false, true},
-                                           FinalCase{0, 0, 0, 2, true, true},
-                                           FinalCase{150000, 10000, 150000, 3, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Shell, FinalScoring,
+    ::testing::Values(FinalCase{0, 10000, 10000, 2, false, false}, FinalCase{9999, 10000, 10000, 2, false, false},
+                      // An equal score is yellow and is no new record.
+                      FinalCase{10000, 10000, 10000, 2, true, true}, FinalCase{10001, 10000, 10001, 3, false, true},
+                      FinalCase{0, 0, 0, 2, true, true}, FinalCase{150000, 10000, 150000, 3, false, true}));

@@ -3,10 +3,10 @@
 // the effect before it sounding.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/sdl/SdlAudio.h"

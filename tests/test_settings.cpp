@@ -66,7 +66,7 @@ TEST(Settings, GoodLinesSetEveryEntry) {
   EXPECT_TRUE(s.Classic);
   EXPECT_EQ(s.Bindings.Of[BindAction], (std::vector<Control>{Control::Label('K'), Control::Button(plat::PadX)}));
   EXPECT_EQ(s.Bindings.Of[BindUp], (std::vector<Control>{Control::Place(plat::VK_W), Control::Label(plat::VK_UP),
-                                                          Control::Axis(plat::PadLeftY, -1)}));
+                                                         Control::Axis(plat::PadLeftY, -1)}));
   EXPECT_TRUE(s.Bindings.Of[BindMute].empty());
   // Untouched entries keep their defaults.
   EXPECT_EQ(s.Bindings.Of[BindLeft], BindingTable::Defaults().Of[BindLeft]);
@@ -78,29 +78,37 @@ TEST(Settings, EachBadLineGivesOneWarningAndTheDefault) {
     const char* warning;  // the whole line the player reads
   };
   const Case cases[] = {
-      {"music_volume = 101", "f.ini:2: music_volume must be a whole number from 0 to 100, not \"101\"; using the "
-                             "default 100"},
-      {"music_volume = -5", "f.ini:2: music_volume must be a whole number from 0 to 100, not \"-5\"; using the "
-                            "default 100"},
-      {"effects_volume = loud", "f.ini:2: effects_volume must be a whole number from 0 to 100, not \"loud\"; "
-                                "using the default 100"},
-      {"effects_volume =", "f.ini:2: effects_volume must be a whole number from 0 to 100, not \"\"; using the "
-                           "default 100"},
+      {"music_volume = 101",
+       "f.ini:2: music_volume must be a whole number from 0 to 100, not \"101\"; using the "
+       "default 100"},
+      {"music_volume = -5",
+       "f.ini:2: music_volume must be a whole number from 0 to 100, not \"-5\"; using the "
+       "default 100"},
+      {"effects_volume = loud",
+       "f.ini:2: effects_volume must be a whole number from 0 to 100, not \"loud\"; "
+       "using the default 100"},
+      {"effects_volume =",
+       "f.ini:2: effects_volume must be a whole number from 0 to 100, not \"\"; using the "
+       "default 100"},
       {"keep_high_score = maybe", "f.ini:2: keep_high_score must be yes or no, not \"maybe\"; using the default no"},
-      {"bind_action = Z Zed", "f.ini:2: unknown key name \"Zed\" in bind_action; using the default \"Z @Z Space "
-                              "Return KP_Enter pad:a pad:start\""},
-      {"bind_left = pad:leftx", "f.ini:2: unknown key name \"pad:leftx\" in bind_left; using the default \"Left "
-                                "pad:dpleft pad:leftx-\""},
-      {"bind_mute =", "f.ini:2: bind_mute names no key or pad control (write none for no control); using the "
-                      "default \"M\""},
+      {"bind_action = Z Zed",
+       "f.ini:2: unknown key name \"Zed\" in bind_action; using the default \"Z @Z Space "
+       "Return KP_Enter pad:a pad:start\""},
+      {"bind_left = pad:leftx",
+       "f.ini:2: unknown key name \"pad:leftx\" in bind_left; using the default \"Left "
+       "pad:dpleft pad:leftx-\""},
+      {"bind_mute =",
+       "f.ini:2: bind_mute names no key or pad control (write none for no control); using the "
+       "default \"M\""},
       {"scale = 9", "f.ini:2: scale must be auto or a whole number from 1 to 8, not \"9\"; using the default auto"},
       {"scale = 0", "f.ini:2: scale must be auto or a whole number from 1 to 8, not \"0\"; using the default auto"},
       {"fullscreen = sometimes", "f.ini:2: fullscreen must be yes or no, not \"sometimes\"; using the default no"},
       {"classic = 1990", "f.ini:2: classic must be yes or no, not \"1990\"; using the default no"},
       {"volume = 3", "f.ini:2: unknown setting \"volume\"; it is ignored"},
       {"music_volume 30", "f.ini:2: not a \"name = value\" line: \"music_volume 30\"; it is ignored"},
-      {"bind_up = \x1b[2J", "f.ini:2: unknown key name \"?[2J\" in bind_up; using the default \"Up X @X pad:dpup "
-                            "pad:lefty- pad:b\""},
+      {"bind_up = \x1b[2J",
+       "f.ini:2: unknown key name \"?[2J\" in bind_up; using the default \"Up X @X pad:dpup "
+       "pad:lefty- pad:b\""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> warnings;
@@ -122,8 +130,8 @@ TEST(Settings, EachBadLineGivesOneWarningAndTheDefault) {
 
 TEST(Settings, ALaterLineWinsAndOddBytesDoNoHarm) {
   std::vector<std::string> warnings;
-  Settings s = ParseSettings(std::string("\xEF\xBB\xBFmusic_volume = 10\nmusic_volume=90\n\0\n= 4\n", 43), "f.ini",
-                             warnings);
+  Settings s =
+      ParseSettings(std::string("\xEF\xBB\xBFmusic_volume = 10\nmusic_volume=90\n\0\n= 4\n", 43), "f.ini", warnings);
   EXPECT_EQ(s.MusicVolume, 90);
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_EQ(warnings[0], "f.ini:3: not a \"name = value\" line: \"?\"; it is ignored");

@@ -151,8 +151,8 @@ TEST(ShellFlow, EscapeDuringPlayReturnsToTheTitleAndTheScoreIsLost) {
   EXPECT_FALSE(f.Backend.Main().Image1.Visible);
   EXPECT_TRUE(f.Backend.Main().Image2.Visible);
   EXPECT_TRUE(f.Backend.Sound().MusicPlaying());
-  EXPECT_TRUE(ShellFixture::TextAt(f.Backend.Main().Image2.Picture, 180, 409, StripFont, StripColour,
-                                   "High Score  10000"));
+  EXPECT_TRUE(
+      ShellFixture::TextAt(f.Backend.Main().Image2.Picture, 180, 409, StripFont, StripColour, "High Score  10000"));
   // Z again: stage 1 afresh with the score 0.
   f.Advance(80);
   f.Tap(plat::VK_Z);
@@ -503,7 +503,8 @@ TEST_P(StageErrors, EndInTheirBoxAndTheWindowCloses) {
 }
 
 std::vector<uint8_t> WithoutYunomi() {
-  return BuildStageBytes(OpenFloor(), {{KindCode::Tyaki, 0, 10, 12}, {KindCode::Tyaki, 1, 11, 12}, {KindCode::Tyaki, 2, 12, 12}},
+  return BuildStageBytes(OpenFloor(),
+                         {{KindCode::Tyaki, 0, 10, 12}, {KindCode::Tyaki, 1, 11, 12}, {KindCode::Tyaki, 2, 12, 12}},
                          {{KindCode::OfficeLady, 3, 3, AngleDown}});
 }
 

@@ -20,7 +20,7 @@ using yztest::TestWorld;
 
 namespace {
 
-const uint8_t kKinds[] = {KindCode::OfficeWorker, KindCode::GhostMan, KindCode::Boss,    KindCode::LassBoss,
+const uint8_t kKinds[] = {KindCode::OfficeWorker, KindCode::GhostMan, KindCode::Boss,     KindCode::LassBoss,
                           KindCode::MachoMan,     KindCode::Otubone,  KindCode::DummyDoll};
 
 // Pillars and short walls make corridors, crossings and dead ends.
@@ -108,11 +108,11 @@ void Soak(uint64_t seed, const std::vector<std::string>& cells, int enemies, int
   }
   EXPECT_GT(dashes, 0) << "seed " << seed;
   // The run went through the enemies' moves, not only their waiting.
-  for (const char* s : {"OfficeWorker.Walk", "GhostMan.Walk", "Boss.Walk", "LassBoss.Walk", "MachoMan.Walk",
-                        "Otubone.Walk"})
+  for (const char* s :
+       {"OfficeWorker.Walk", "GhostMan.Walk", "Boss.Walk", "LassBoss.Walk", "MachoMan.Walk", "Otubone.Walk"})
     EXPECT_TRUE(statesSeen.count(s)) << "seed " << seed << " never saw " << s;
-  const bool carried = std::any_of(statesSeen.begin(), statesSeen.end(),
-                                   [](const std::string& s) { return s.ends_with(".Carried"); });
+  const bool carried =
+      std::any_of(statesSeen.begin(), statesSeen.end(), [](const std::string& s) { return s.ends_with(".Carried"); });
   EXPECT_TRUE(carried) << "seed " << seed << ": no enemy was ever carried";
 }
 

@@ -119,8 +119,7 @@ void SoakStage(int stage, uint64_t seed, int64_t ticks, SoakFigures& figures) {
     figures.dashes += !hadDasher && ActorList->Dasher != nullptr;
 
     const std::vector<std::string> problems = yztest::CheckWorldInvariants();
-    ASSERT_TRUE(problems.empty()) << "stage " << stage << " seed " << seed << " tick " << t << ": "
-                                  << problems.front();
+    ASSERT_TRUE(problems.empty()) << "stage " << stage << " seed " << seed << " tick " << t << ": " << problems.front();
     // Every actor moves and draws itself in every tick of play.
     const std::vector<std::string> notRun = dying ? std::vector<std::string>{} : yztest::ActorsNotRun();
     ASSERT_TRUE(notRun.empty()) << "stage " << stage << " seed " << seed << " tick " << t << ": " << notRun.front();
@@ -154,9 +153,9 @@ TEST(SoakShippedStages, RandomKeysKeepTheWorldSound) {
   // The run must have played, not stood still: charges turned into dashes
   // and stages ended and began again.
   EXPECT_GT(figures.dashes, 0);
-  std::printf("soak: %lld ticks, %lld dashes, %lld stages ended (%lld cleared, %lld lost)\n",
-              (long long)figures.ticks, (long long)figures.dashes, (long long)figures.restarts,
-              (long long)figures.cleared, (long long)figures.lost);
+  std::printf("soak: %lld ticks, %lld dashes, %lld stages ended (%lld cleared, %lld lost)\n", (long long)figures.ticks,
+              (long long)figures.dashes, (long long)figures.restarts, (long long)figures.cleared,
+              (long long)figures.lost);
 }
 
 }  // namespace

@@ -31,13 +31,20 @@ TEST(SoundFlow, TitleToTallyToTheNextStagesPlay) {
   f.Advance(5000);  // the whole intro
   ASSERT_TRUE(f.Form->Timer1.Enabled());
   const std::vector<std::string> expected = {
-      "music-stop", "music-play-notify",           // title
-      "music-stop",                                // stage 1 loaded from the title
-      "stop-effects", "music-play-notify",         // intro ended by Z: play
-      "stop-effects", "music-stop", "effect .\\wav\\stClear.wav",  // Shift+Escape
-      "effect .\\wav\\scoreUP.wav", "effect .\\wav\\scoreUP.wav", "effect .\\wav\\scoreUP.wav",
-      "effect .\\wav\\Chime.wav",                  // stage 2's intro, 9th tick
-      "stop-effects", "music-play-notify",         // its play
+      "music-stop",
+      "music-play-notify",  // title
+      "music-stop",         // stage 1 loaded from the title
+      "stop-effects",
+      "music-play-notify",  // intro ended by Z: play
+      "stop-effects",
+      "music-stop",
+      "effect .\\wav\\stClear.wav",  // Shift+Escape
+      "effect .\\wav\\scoreUP.wav",
+      "effect .\\wav\\scoreUP.wav",
+      "effect .\\wav\\scoreUP.wav",
+      "effect .\\wav\\Chime.wav",  // stage 2's intro, 9th tick
+      "stop-effects",
+      "music-play-notify",  // its play
   };
   EXPECT_EQ(Heard(f), expected);
 }
@@ -67,9 +74,12 @@ TEST(SoundFlow, GameOverScoringAndTheSelectMenu) {
   f.Tap(plat::VK_Z);
   f.Advance(80);
   const std::vector<std::string> expected = {
-      "music-stop",                                                // game over
-      "effect .\\wav\\scoreUP.wav", "effect .\\wav\\scoreUP.wav",  // score 0: no record
-      "effect .\\wav\\SELECT.WAV", "effect .\\wav\\SELECT.WAV", "effect .\\wav\\DECIDE.WAV",
+      "music-stop",  // game over
+      "effect .\\wav\\scoreUP.wav",
+      "effect .\\wav\\scoreUP.wav",  // score 0: no record
+      "effect .\\wav\\SELECT.WAV",
+      "effect .\\wav\\SELECT.WAV",
+      "effect .\\wav\\DECIDE.WAV",
   };
   EXPECT_EQ(Heard(f), expected);
   EXPECT_FALSE(f.Backend.Sound().MusicPlaying());  // the intro of the continued stage is quiet
@@ -96,9 +106,12 @@ TEST(SoundFlow, EndingPlaysItsSoundAndTheTitleMusicFollows) {
   f.Advance(1000 + 6000 + 7000);
   ASSERT_EQ(f.Form->Mode, ModeTitle);
   const std::vector<std::string> expected = {
-      "music-stop", "effect .\\wav\\ending.wav",
-      "effect .\\wav\\scoreUP.wav", "effect .\\wav\\scoreUP.wav",  // 2599 + 600 < 10000
-      "music-stop", "music-play-notify",
+      "music-stop",
+      "effect .\\wav\\ending.wav",
+      "effect .\\wav\\scoreUP.wav",
+      "effect .\\wav\\scoreUP.wav",  // 2599 + 600 < 10000
+      "music-stop",
+      "music-play-notify",
   };
   EXPECT_EQ(Heard(f), expected);
 }

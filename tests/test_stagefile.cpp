@@ -2,10 +2,10 @@
 // refuses because play would otherwise look outside its grid.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "characters/OfficeLady.h"
 #include "stage/MzActorList.h"
@@ -23,7 +23,8 @@ namespace {
 const std::vector<ItemSpec> kSpecials = {{0xC1, 0, 10, 10}, {0xC1, 1, 11, 10}, {0xC1, 2, 12, 10}, {0xC2, 0, 13, 10}};
 
 std::vector<uint8_t> Good(std::vector<ActorSpec> actors = {{0x01, 2, 2, 0}, {0x7F, 5, 5, 1}},
-                          std::vector<ItemSpec> items = kSpecials, std::vector<std::string> cells = yztest::OpenFloor()) {
+                          std::vector<ItemSpec> items = kSpecials,
+                          std::vector<std::string> cells = yztest::OpenFloor()) {
   return yztest::BuildStageBytes(cells, items, actors);
 }
 
@@ -73,7 +74,10 @@ TEST(StageFile, SectionReadersAcceptAnEmptyActorSectionButTheLoadRefusesIt) {
 }
 
 TEST(StageFile, ReaderRefusals) {
-  struct Case { const char* what; std::vector<uint8_t> bytes; };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
   std::vector<Case> cases;
   auto shortFile = Good({{0x01, 2, 2, 0}});
   shortFile.resize(1028);  // the record is cut after its kind byte
@@ -91,10 +95,15 @@ TEST(StageFile, ReaderRefusals) {
   cases.push_back({"second player", Good({{0x01, 2, 2, 0}, {0x01, 3, 3, 0}})});
   cases.push_back({"facing 4", Good({{0x01, 2, 2, 4}})});
   cases.push_back({"facing 0xFF", Good({{0x01, 2, 2, -1}})});
-  cases.push_back({"Tyaki number 3", Good({{0x01, 2, 2, 0}}, {{0xC1, 3, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
-  cases.push_back({"Tyaki number twice", Good({{0x01, 2, 2, 0}}, {{0xC1, 0, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
-  cases.push_back({"second Shortcake", Good({{0x01, 2, 2, 0}}, {{0xC0, 0, 9, 9}, {0xC0, 1, 8, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
-  cases.push_back({"second Yunomi", Good({{0x01, 2, 2, 0}}, {{0xC2, 0, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back({"Tyaki number 3",
+                   Good({{0x01, 2, 2, 0}}, {{0xC1, 3, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back({"Tyaki number twice",
+                   Good({{0x01, 2, 2, 0}}, {{0xC1, 0, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back({"second Shortcake",
+                   Good({{0x01, 2, 2, 0}},
+                        {{0xC0, 0, 9, 9}, {0xC0, 1, 8, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back({"second Yunomi",
+                   Good({{0x01, 2, 2, 0}}, {{0xC2, 0, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
   std::vector<ActorSpec> seventeen = {{0x01, 1, 1, 0}};
   for (int i = 0; i < 17; ++i) seventeen.push_back({0x7F, 1 + i % 14, 3 + i / 14, 0});
   cases.push_back({"17th enemy", Good(seventeen)});
@@ -119,7 +128,10 @@ TEST(StageFile, SixteenEnemiesAndThenThePlayerRead) {
 }
 
 TEST(StageFile, RuleRefusals) {
-  struct Case { const char* what; std::vector<uint8_t> bytes; };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
   std::vector<Case> cases;
   auto cells = yztest::OpenFloor();
   cells[7][7] = ' ';
@@ -136,8 +148,11 @@ TEST(StageFile, RuleRefusals) {
   cases.push_back({"enemy on the ring", Good({{0x01, 2, 2, 0}, {0x7F, 5, 15, 0}})});
   cases.push_back({"enemy off the grid", Good({{0x01, 2, 2, 0}, {0x7F, 5, -3, 0}})});
   cases.push_back({"two enemies on one cell", Good({{0x01, 2, 2, 0}, {0x7F, 5, 5, 0}, {0x7F, 5, 5, 1}})});
-  cases.push_back({"item on the ring", Good({{0x01, 2, 2, 0}}, {{0xD0, 0, 15, 4}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
-  cases.push_back({"hidden Tyaki on the ring", Good({{0x01, 2, 2, 0}}, {{0xC1, 0, 0, 4}, kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back(
+      {"item on the ring",
+       Good({{0x01, 2, 2, 0}}, {{0xD0, 0, 15, 4}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back({"hidden Tyaki on the ring",
+                   Good({{0x01, 2, 2, 0}}, {{0xC1, 0, 0, 4}, kSpecials[1], kSpecials[2], kSpecials[3]})});
   cases.push_back({"Tyaki missing", Good({{0x01, 2, 2, 0}}, {kSpecials[0], kSpecials[2], kSpecials[3]})});
   cases.push_back({"Yunomi missing", Good({{0x01, 2, 2, 0}}, {kSpecials[0], kSpecials[1], kSpecials[2]})});
   cases.push_back({"no player", Good({{0x7F, 5, 5, 0}})});
@@ -154,10 +169,12 @@ TEST(StageFile, FilesByTheGamesName) {
   auto dir = std::filesystem::temp_directory_path() / ("yz-stagefile-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "dat");
   auto bytes = Good();
-  std::ofstream(dir / "dat" / "MzMap01.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::ofstream(dir / "dat" / "MzMap01.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto bad = bytes;
   bad.resize(1000);
-  std::ofstream(dir / "dat" / "MzMap02.dat", std::ios::binary).write(reinterpret_cast<const char*>(bad.data()), bad.size());
+  std::ofstream(dir / "dat" / "MzMap02.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bad.data()), bad.size());
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   EXPECT_EQ(ReadStageFile(".\\dat\\MzMap01.dat"), StageReadResult::Ok);

@@ -70,8 +70,8 @@ TEST(StatusBar, TimeShowsWholeSecondsModuloAThousand) {
   const struct {
     int32_t ms;
     const char* shown;
-  } cases[] = {{950, "000"}, {1000, "001"}, {59950, "059"}, {60000, "060"}, {999999, "999"}, {1000000, "000"},
-               {1499950, "499"}};
+  } cases[] = {{950, "000"},    {1000, "001"},    {59950, "059"},  {60000, "060"},
+               {999999, "999"}, {1000000, "000"}, {1499950, "499"}};
   for (const auto& c : cases) {
     StripFixture f;
     f.bar->Paint(f.frame, f.lady, c.ms);
@@ -89,8 +89,8 @@ TEST(StatusBar, HeartsFollowLifeAndTheNinthLiesUnderTheDigits) {
   f.lady.Life = 9;
   f.bar->Paint(f.frame, f.lady, 0);
   EXPECT_EQ(f.frame.Pixel(80 + 16 * 7 + 8, 415), Heart);
-  EXPECT_EQ(f.frame.Pixel(208 + 8, 415), Heart);   // ninth heart, left of the digits
-  EXPECT_EQ(f.frame.Pixel(221, 415), Digit(0));    // the hundreds digit is drawn over it
+  EXPECT_EQ(f.frame.Pixel(208 + 8, 415), Heart);  // ninth heart, left of the digits
+  EXPECT_EQ(f.frame.Pixel(221, 415), Digit(0));   // the hundreds digit is drawn over it
   EXPECT_EQ(f.frame.Pixel(224 + 8, 415), Digit(0));
 }
 

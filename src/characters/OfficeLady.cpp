@@ -116,11 +116,13 @@ void OfficeLady::DrawMoving(TBitmap& buffer) {
 }
 
 const char* OfficeLady::StateName() const {
-  struct Named { StateHandler s; const char* name; };
+  struct Named {
+    StateHandler s;
+    const char* name;
+  };
   static const Named kNames[] = {
-      {&OfficeLady::Idle, "Idle"},           {&OfficeLady::TurnPause, "TurnPause"},
-      {&OfficeLady::Walk, "Walk"},           {&OfficeLady::ChargeUp, "ChargeUp"},
-      {&OfficeLady::Dash, "Dash"},           {&OfficeLady::Glide, "Glide"},
+      {&OfficeLady::Idle, "Idle"},           {&OfficeLady::TurnPause, "TurnPause"}, {&OfficeLady::Walk, "Walk"},
+      {&OfficeLady::ChargeUp, "ChargeUp"},   {&OfficeLady::Dash, "Dash"},           {&OfficeLady::Glide, "Glide"},
       {&OfficeLady::DeathSpin, "DeathSpin"}, {&OfficeLady::Collapse, "Collapse"},
   };
   for (const Named& n : kNames)
@@ -210,15 +212,9 @@ void OfficeLady::Idle(TBitmap& buffer) {
   Snap();
   // A key let go just before this tick still counts.
   switch (Keys.Effective()) {
-    case InLeft:
-      TurnLeft(buffer);
-      break;
-    case InRight:
-      TurnRight(buffer);
-      break;
-    case InUp:
-      StepForward(buffer);
-      break;
+    case InLeft: TurnLeft(buffer); break;
+    case InRight: TurnRight(buffer); break;
+    case InUp: StepForward(buffer); break;
     case InAction:
       if (PushOffTest()) {
         Charge = 1;

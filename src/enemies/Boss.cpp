@@ -24,10 +24,8 @@ void BossDecide(B& b, TBitmap& buffer) {
     return;
   }
   if (b.ChasePhase == 0) {
-    if (NextRandom() % 10 >= B::Traits.ChaseFrom)
-      b.ChasePhase = -(6 + NextRandom() % 4);
-    else
-      b.ChasePhase = B::Traits.WanderBase + NextRandom() % 4;
+    if (NextRandom() % 10 >= B::Traits.ChaseFrom) b.ChasePhase = -(6 + NextRandom() % 4);
+    else b.ChasePhase = B::Traits.WanderBase + NextRandom() % 4;
   }
   if (b.ChasePhase < 1) {
     b.ChasePhase += 1;

@@ -6,8 +6,8 @@
 
 // Boss and LassBoss differ only in these.
 struct BossTraits {
-  int32_t ChaseFrom;    // a chase run is drawn when r mod 10 is at least this
-  int32_t WanderBase;   // a wander run lasts WanderBase + r mod 4 decisions
+  int32_t ChaseFrom;   // a chase run is drawn when r mod 10 is at least this
+  int32_t WanderBase;  // a wander run lasts WanderBase + r mod 4 decisions
 };
 
 class Boss : public Actor {

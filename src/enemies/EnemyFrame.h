@@ -29,8 +29,7 @@ constexpr WalkTable<N> MakeWalkTable(RowStep rowStep) {
   WalkTable<N> table{};
   for (size_t i = 0; i < N; ++i) {
     const std::pair<int32_t, int32_t> ab = rowStep(int(i));
-    table[i] = {GridPoint{ab.first, 0}, GridPoint{0, ab.second}, GridPoint{-ab.first, 0},
-                GridPoint{0, -ab.second}};
+    table[i] = {GridPoint{ab.first, 0}, GridPoint{0, ab.second}, GridPoint{-ab.first, 0}, GridPoint{0, -ab.second}};
   }
   return table;
 }

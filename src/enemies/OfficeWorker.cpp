@@ -79,12 +79,9 @@ void OfficeWorker::WanderLook(TBitmap& buffer) {
 void OfficeWorker::LookAround(TBitmap& buffer) {
   const int32_t s = Step;
   Step = s + 1;
-  if (s == 0 || s == 12 || s == 24)
-    Frame = Facing * 4;
-  else if (s == 6)
-    Frame = TurnedRight(Facing) * 4;
-  else if (s == 18)
-    Frame = TurnedLeft(Facing) * 4;
+  if (s == 0 || s == 12 || s == 24) Frame = Facing * 4;
+  else if (s == 6) Frame = TurnedRight(Facing) * 4;
+  else if (s == 18) Frame = TurnedLeft(Facing) * 4;
   else if (s >= 28) {
     Step = 0;
     State = &OfficeWorker::Decide;

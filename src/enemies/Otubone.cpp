@@ -19,8 +19,7 @@ bool Otubone::PlayerInLane(Angle d, int32_t reach) const {
   for (int32_t i = 0; i < reach; ++i) {
     c = c + CellStep[d];
     if (!StageMap->Passable(c)) return false;
-    if (player == c || player == c + CellStep[TurnedRight(d)] || player == c + CellStep[TurnedLeft(d)])
-      return true;
+    if (player == c || player == c + CellStep[TurnedRight(d)] || player == c + CellStep[TurnedLeft(d)]) return true;
   }
   return false;
 }

@@ -15,8 +15,10 @@ KLoadBitmap::KLoadBitmap(const std::string& fileName, int cellW, int cellH)
 }
 
 KLoadBitmap::KLoadBitmap(const plat::Bitmap& sheet, int cellW, int cellH)
-    : Sheet(std::make_unique<plat::Bitmap>(sheet)), Cell(std::make_unique<plat::Bitmap>(cellW, cellH)),
-      CellW(cellW), CellH(cellH) {}
+    : Sheet(std::make_unique<plat::Bitmap>(sheet)),
+      Cell(std::make_unique<plat::Bitmap>(cellW, cellH)),
+      CellW(cellW),
+      CellH(cellH) {}
 
 const plat::Bitmap& KLoadBitmap::GetCell(int column, int row) {
   Cell->FillRect(plat::Rect{0, 0, CellW, CellH}, plat::clFuchsia);

@@ -28,13 +28,11 @@ bool RootObject::Save(plat::Stream& stream) {
   return WriteExact(stream, pos, 2);
 }
 
-Floor::Floor(uint8_t index, TMzImageList* images, int32_t column, int32_t row)
-    : RootObject(images, column, row) {
+Floor::Floor(uint8_t index, TMzImageList* images, int32_t column, int32_t row) : RootObject(images, column, row) {
   Chip = ChipCode{index, KindCode::Floor};
 }
 
-Obstacle::Obstacle(uint8_t index, TMzImageList* images, int32_t column, int32_t row)
-    : RootObject(images, column, row) {
+Obstacle::Obstacle(uint8_t index, TMzImageList* images, int32_t column, int32_t row) : RootObject(images, column, row) {
   Chip = ChipCode{index, KindCode::Obstacle};
 }
 

@@ -40,10 +40,26 @@ void Bitmap::CopyRect(const Rect& dst, const Bitmap& src, const Rect& srcRect) {
   int h = std::min(dst.Height(), srcRect.Height());
   int dx = dst.Left, dy = dst.Top, sx = srcRect.Left, sy = srcRect.Top;
   // Clip against the source, then the target, moving both origins together.
-  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+  if (sx < 0) {
+    dx -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    dy -= sy;
+    h += sy;
+    sy = 0;
+  }
+  if (dx < 0) {
+    sx -= dx;
+    w += dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    h += dy;
+    dy = 0;
+  }
   w = std::min({w, src.width_ - sx, width_ - dx});
   h = std::min({h, src.height_ - sy, height_ - dy});
   if (w <= 0 || h <= 0) return;
@@ -71,8 +87,14 @@ void Bitmap::Line(int x0, int y0, int x1, int y1) {
     if (x0 == x1 && y0 == y1) break;  // the end point is not drawn
     SetPixel(x0, y0, PenColor);
     int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
   }
 }
 

@@ -60,7 +60,7 @@ class Bitmap {
   Colour PenColor = clBlack;
   FontSpec Font;
 
-  void FillRect(const Rect& r);            // with BrushColor
+  void FillRect(const Rect& r);  // with BrushColor
   void FillRect(const Rect& r, Colour c);
   // Copies src rectangle onto dst rectangle; the game only copies equal
   // sizes, so a size mismatch copies the overlap. Clipped on both sides.
@@ -72,9 +72,7 @@ class Bitmap {
   // Text in Font on an opaque ground of BrushColor, top-left at x, y.
   void TextOut(int x, int y, const std::string& utf8);
 
-  bool operator==(const Bitmap& o) const {
-    return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_;
-  }
+  bool operator==(const Bitmap& o) const { return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_; }
 
  private:
   int width_ = 0, height_ = 0;

@@ -152,16 +152,21 @@ bool SaveBmp(const std::string& path, const Bitmap& b) {
   uint32_t stride = (uint32_t(b.Width()) * 3 + 3) & ~3u;
   uint32_t dataSize = stride * uint32_t(b.Height());
   uint8_t hdr[54] = {};
-  auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) hdr[at + i] = uint8_t(v >> (8 * i)); };
-  hdr[0] = 'B'; hdr[1] = 'M';
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) hdr[at + i] = uint8_t(v >> (8 * i));
+  };
+  hdr[0] = 'B';
+  hdr[1] = 'M';
   put32(2, 54 + dataSize);
   put32(10, 54);
   put32(14, 40);
   put32(18, uint32_t(b.Width()));
   put32(22, uint32_t(b.Height()));
-  hdr[26] = 1; hdr[28] = 24;
+  hdr[26] = 1;
+  hdr[28] = 24;
   put32(34, dataSize);
-  put32(38, 2835); put32(42, 2835);
+  put32(38, 2835);
+  put32(42, 2835);
   bool ok = std::fwrite(hdr, 1, 54, f) == 54;
   std::vector<uint8_t> row(stride, 0);
   for (int y = b.Height() - 1; ok && y >= 0; --y) {

@@ -25,7 +25,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t li
   size_t n;
   bool ok = true;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (out.size() + n > limit) { ok = false; break; }
+    if (out.size() + n > limit) {
+      ok = false;
+      break;
+    }
     out.insert(out.end(), buf, buf + n);
   }
   if (std::ferror(f)) ok = false;

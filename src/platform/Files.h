@@ -26,8 +26,7 @@ std::string DataFolder();    // .../yuzumaru
 // which is flushed to the disk and then renamed over the old one, so a crash
 // or a power cut leaves the old or the new contents, never a part. Makes the
 // missing folders (private to the user) when asked. False with the reason.
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error,
-                     bool makeFolders = false);
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error, bool makeFolders = false);
 
 // The stage stream: exact-count reads and a one-byte peek.
 class Stream {

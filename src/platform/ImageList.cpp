@@ -47,7 +47,7 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* d, const uint32_t* s
 // A whole 32-pixel-wide image, unclipped across: one call per image, two
 // masked stores per row, rows without an opaque pixel skipped.
 __attribute__((target("avx512f"))) void DrawRows32Avx512(uint32_t* dst, size_t stride, const uint32_t* src,
-                                                           const uint32_t* bits, int rows) {
+                                                         const uint32_t* bits, int rows) {
   for (int row = 0; row < rows; ++row) {
     uint32_t b = bits[row];
     if (!b) continue;

@@ -15,27 +15,69 @@ struct NamedKey {
 // Names of the keys that are not a letter, a digit, a function key or a
 // keypad digit (those are made from their number below).
 const NamedKey kNamedKeys[] = {
-    {"Backspace", VK_BACK},     {"Tab", VK_TAB},           {"Return", VK_RETURN},
-    {"Shift", VK_SHIFT},        {"Ctrl", VK_CONTROL},      {"Alt", VK_MENU},
-    {"Escape", VK_ESCAPE},      {"Space", VK_SPACE},       {"PageUp", VK_PRIOR},
-    {"PageDown", VK_NEXT},      {"End", VK_END},           {"Home", VK_HOME},
-    {"Left", VK_LEFT},          {"Up", VK_UP},             {"Right", VK_RIGHT},
-    {"Down", VK_DOWN},          {"Insert", VK_INSERT},     {"Delete", VK_DELETE},
-    {"KP_Multiply", VK_MULTIPLY}, {"KP_Plus", VK_ADD},     {"KP_Minus", VK_SUBTRACT},
-    {"KP_Period", VK_DECIMAL},  {"KP_Divide", VK_DIVIDE},  {"KP_Enter", VK_KP_ENTER},
-    {"LShift", VK_LSHIFT},      {"RShift", VK_RSHIFT},     {"LCtrl", VK_LCONTROL},
-    {"RCtrl", VK_RCONTROL},     {"LAlt", VK_LMENU},        {"RAlt", VK_RMENU},
-    {"Semicolon", VK_OEM_1},    {"Equals", VK_OEM_PLUS},   {"Comma", VK_OEM_COMMA},
-    {"Minus", VK_OEM_MINUS},    {"Period", VK_OEM_PERIOD}, {"Slash", VK_OEM_2},
-    {"Grave", VK_OEM_3},        {"LeftBracket", VK_OEM_4}, {"Backslash", VK_OEM_5},
-    {"RightBracket", VK_OEM_6}, {"Apostrophe", VK_OEM_7},
+    {"Backspace", VK_BACK},
+    {"Tab", VK_TAB},
+    {"Return", VK_RETURN},
+    {"Shift", VK_SHIFT},
+    {"Ctrl", VK_CONTROL},
+    {"Alt", VK_MENU},
+    {"Escape", VK_ESCAPE},
+    {"Space", VK_SPACE},
+    {"PageUp", VK_PRIOR},
+    {"PageDown", VK_NEXT},
+    {"End", VK_END},
+    {"Home", VK_HOME},
+    {"Left", VK_LEFT},
+    {"Up", VK_UP},
+    {"Right", VK_RIGHT},
+    {"Down", VK_DOWN},
+    {"Insert", VK_INSERT},
+    {"Delete", VK_DELETE},
+    {"KP_Multiply", VK_MULTIPLY},
+    {"KP_Plus", VK_ADD},
+    {"KP_Minus", VK_SUBTRACT},
+    {"KP_Period", VK_DECIMAL},
+    {"KP_Divide", VK_DIVIDE},
+    {"KP_Enter", VK_KP_ENTER},
+    {"LShift", VK_LSHIFT},
+    {"RShift", VK_RSHIFT},
+    {"LCtrl", VK_LCONTROL},
+    {"RCtrl", VK_RCONTROL},
+    {"LAlt", VK_LMENU},
+    {"RAlt", VK_RMENU},
+    {"Semicolon", VK_OEM_1},
+    {"Equals", VK_OEM_PLUS},
+    {"Comma", VK_OEM_COMMA},
+    {"Minus", VK_OEM_MINUS},
+    {"Period", VK_OEM_PERIOD},
+    {"Slash", VK_OEM_2},
+    {"Grave", VK_OEM_3},
+    {"LeftBracket", VK_OEM_4},
+    {"Backslash", VK_OEM_5},
+    {"RightBracket", VK_OEM_6},
+    {"Apostrophe", VK_OEM_7},
     // Other spellings players write.
-    {"Enter", VK_RETURN},       {"Esc", VK_ESCAPE},        {"Control", VK_CONTROL},
+    {"Enter", VK_RETURN},
+    {"Esc", VK_ESCAPE},
+    {"Control", VK_CONTROL},
 };
 
 const char* const kButtonNames[PadButtonCount] = {
-    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
-    "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright",
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "leftstick",
+    "rightstick",
+    "leftshoulder",
+    "rightshoulder",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
 };
 const char* const kAxisNames[PadAxisCount] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
 
@@ -64,15 +106,30 @@ bool NumberAfter(const std::string& name, const char* prefix, int lo, int hi, in
 bool ParseKey(const std::string& name, int& vk) {
   if (name.size() == 1) {
     char c = char(std::toupper(static_cast<unsigned char>(name[0])));
-    if (c >= 'A' && c <= 'Z') { vk = VK_A + (c - 'A'); return true; }
-    if (c >= '0' && c <= '9') { vk = VK_0 + (c - '0'); return true; }
+    if (c >= 'A' && c <= 'Z') {
+      vk = VK_A + (c - 'A');
+      return true;
+    }
+    if (c >= '0' && c <= '9') {
+      vk = VK_0 + (c - '0');
+      return true;
+    }
     return false;
   }
   int n = 0;
-  if (NumberAfter(name, "F", 1, 12, n)) { vk = VK_F1 + n - 1; return true; }
-  if (NumberAfter(name, "KP_", 0, 9, n) && name.size() == 4) { vk = VK_NUMPAD0 + n; return true; }
+  if (NumberAfter(name, "F", 1, 12, n)) {
+    vk = VK_F1 + n - 1;
+    return true;
+  }
+  if (NumberAfter(name, "KP_", 0, 9, n) && name.size() == 4) {
+    vk = VK_NUMPAD0 + n;
+    return true;
+  }
   for (const NamedKey& k : kNamedKeys)
-    if (SameText(name, k.name)) { vk = k.vk; return true; }
+    if (SameText(name, k.name)) {
+      vk = k.vk;
+      return true;
+    }
   return false;
 }
 
@@ -139,7 +196,7 @@ std::string ControlName(const Control& c) {
       return c.Code >= 0 && c.Code < PadButtonCount ? std::string("pad:") + kButtonNames[c.Code] : "";
     case Control::PadAxisKind:
       return c.Code >= 0 && c.Code < PadAxisCount ? std::string("pad:") + kAxisNames[c.Code] + (c.Sign < 0 ? "-" : "+")
-                                                 : "";
+                                                  : "";
   }
   return "";
 }

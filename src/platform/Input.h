@@ -12,29 +12,57 @@ namespace plat {
 // for, so the game's own keys keep the codes they always had. Keys without
 // such a number (keypad Enter) get one above 0xFF.
 enum VKey : int {
-  VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D,
-  VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
-  VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
-  VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
-  VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-  VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+  VK_BACK = 0x08,
+  VK_TAB = 0x09,
+  VK_RETURN = 0x0D,
+  VK_SHIFT = 0x10,
+  VK_CONTROL = 0x11,
+  VK_MENU = 0x12,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_PRIOR = 0x21,
+  VK_NEXT = 0x22,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
+  VK_INSERT = 0x2D,
+  VK_DELETE = 0x2E,
   VK_0 = 0x30,  // to 0x39
   VK_A = 0x41,  // to 0x5A
-  VK_M = 0x4D, VK_Q = 0x51, VK_W = 0x57, VK_X = 0x58, VK_Y = 0x59, VK_Z = 0x5A,
+  VK_M = 0x4D,
+  VK_Q = 0x51,
+  VK_W = 0x57,
+  VK_X = 0x58,
+  VK_Y = 0x59,
+  VK_Z = 0x5A,
   VK_NUMPAD0 = 0x60,  // to 0x69
-  VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F,
+  VK_MULTIPLY = 0x6A,
+  VK_ADD = 0x6B,
+  VK_SUBTRACT = 0x6D,
+  VK_DECIMAL = 0x6E,
+  VK_DIVIDE = 0x6F,
   VK_F1 = 0x70,  // to 0x7B (F12)
   VK_F9 = 0x78,
-  VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4, VK_RMENU = 0xA5,
-  VK_OEM_1 = 0xBA,       // ; on a US keyboard
-  VK_OEM_PLUS = 0xBB,    // =
-  VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE,
-  VK_OEM_2 = 0xBF,       // /
-  VK_OEM_3 = 0xC0,       // `
-  VK_OEM_4 = 0xDB,       // [
-  VK_OEM_5 = 0xDC,       // backslash
-  VK_OEM_6 = 0xDD,       // ]
-  VK_OEM_7 = 0xDE,       // '
+  VK_LSHIFT = 0xA0,
+  VK_RSHIFT = 0xA1,
+  VK_LCONTROL = 0xA2,
+  VK_RCONTROL = 0xA3,
+  VK_LMENU = 0xA4,
+  VK_RMENU = 0xA5,
+  VK_OEM_1 = 0xBA,     // ; on a US keyboard
+  VK_OEM_PLUS = 0xBB,  // =
+  VK_OEM_COMMA = 0xBC,
+  VK_OEM_MINUS = 0xBD,
+  VK_OEM_PERIOD = 0xBE,
+  VK_OEM_2 = 0xBF,  // /
+  VK_OEM_3 = 0xC0,  // `
+  VK_OEM_4 = 0xDB,  // [
+  VK_OEM_5 = 0xDC,  // backslash
+  VK_OEM_6 = 0xDD,  // ]
+  VK_OEM_7 = 0xDE,  // '
   VK_KP_ENTER = 0x10D,
 };
 
@@ -46,8 +74,21 @@ bool KeyAnswers(int bound, int down);
 // Gamepad buttons and axes, in the order of the common game-controller
 // layout (south button first).
 enum PadButton : int {
-  PadA, PadB, PadX, PadY, PadBack, PadGuide, PadStart, PadLeftStick, PadRightStick,
-  PadLeftShoulder, PadRightShoulder, PadDpadUp, PadDpadDown, PadDpadLeft, PadDpadRight,
+  PadA,
+  PadB,
+  PadX,
+  PadY,
+  PadBack,
+  PadGuide,
+  PadStart,
+  PadLeftStick,
+  PadRightStick,
+  PadLeftShoulder,
+  PadRightShoulder,
+  PadDpadUp,
+  PadDpadDown,
+  PadDpadLeft,
+  PadDpadRight,
   PadButtonCount
 };
 enum PadAxis : int { PadLeftX, PadLeftY, PadRightX, PadRightY, PadLeftTrigger, PadRightTrigger, PadAxisCount };
@@ -58,14 +99,14 @@ constexpr int kPadDeadZone = 12000;
 
 struct Control {
   enum Kind : uint8_t {
-    KeyLabel,   // the key that carries this label in the current layout
-    KeyPlace,   // the key at this key's place on a US keyboard, whatever it is labelled
+    KeyLabel,  // the key that carries this label in the current layout
+    KeyPlace,  // the key at this key's place on a US keyboard, whatever it is labelled
     PadButtonKind,
     PadAxisKind,
   };
   Kind What = KeyLabel;
-  int Code = 0;      // VKey, PadButton or PadAxis
-  int8_t Sign = 0;   // an axis: -1 (left/up) or +1 (right/down)
+  int Code = 0;     // VKey, PadButton or PadAxis
+  int8_t Sign = 0;  // an axis: -1 (left/up) or +1 (right/down)
 
   static Control Label(int vk) { return {KeyLabel, vk, 0}; }
   static Control Place(int vk) { return {KeyPlace, vk, 0}; }

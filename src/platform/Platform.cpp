@@ -105,9 +105,7 @@ bool TimerService::FireOneDue(int64_t now) {
   Timer* pick = nullptr;
   for (Timer* t : timers_) {
     if (!t->enabled_ || t->nextDue_ > now) continue;
-    if (!pick || t->nextDue_ < pick->nextDue_ ||
-        (t->nextDue_ == pick->nextDue_ && t->order_ < pick->order_))
-      pick = t;
+    if (!pick || t->nextDue_ < pick->nextDue_ || (t->nextDue_ == pick->nextDue_ && t->order_ < pick->order_)) pick = t;
   }
   if (!pick) return false;
   int step = std::max(1, pick->interval_);

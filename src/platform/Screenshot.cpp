@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace plat {
 namespace {
@@ -58,7 +58,7 @@ std::string ScreenshotFolder() {
 }
 
 std::string ScreenshotName(std::time_t when) {
-  std::tm local {};
+  std::tm local{};
   localtime_r(&when, &local);
   char name[64];
   std::strftime(name, sizeof name, "yuzumaru-%Y-%m-%d-%H%M%S.png", &local);
@@ -118,7 +118,8 @@ bool SaveScreenshot(const MainWindow& window, std::string& path, std::string& er
   // Two in the same second get a number of their own.
   const std::string name = ScreenshotName(std::time(nullptr));
   path = folder + "/" + name;
-  for (int n = 2; Exists(path); ++n) path = folder + "/" + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
+  for (int n = 2; Exists(path); ++n)
+    path = folder + "/" + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
   const std::string temp = path + ".tmp";
   if (!SavePng(temp, ComposeWindow(window), error)) {
     std::remove(temp.c_str());

@@ -40,9 +40,8 @@ std::string MatchFile(const char* family, bool requireFamily) {
   if (match) {
     FcChar8* f = nullptr;
     FcChar8* fam = nullptr;
-    bool familyOk = !requireFamily ||
-                    (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
-                     std::string(reinterpret_cast<char*>(fam)) == family);
+    bool familyOk = !requireFamily || (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+                                       std::string(reinterpret_cast<char*>(fam)) == family);
     if (familyOk && HasJapanese(match) && FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch)
       file = reinterpret_cast<char*>(f);
     FcPatternDestroy(match);
@@ -120,8 +119,8 @@ bool FontsReady(std::string& error) {
 
 const Bitmap& RenderText(const FontSpec& font, Colour ground, const std::string& utf8) {
   FontCache& c = Cache();
-  std::string key = font.Name + '\x1f' + std::to_string(font.Height) + '\x1f' + std::to_string(font.Color) +
-                    '\x1f' + std::to_string(ground) + '\x1f' + utf8;
+  std::string key = font.Name + '\x1f' + std::to_string(font.Height) + '\x1f' + std::to_string(font.Color) + '\x1f' +
+                    std::to_string(ground) + '\x1f' + utf8;
   auto it = c.texts.find(key);
   if (it != c.texts.end()) return it->second;
   if (c.texts.size() > 1024) c.texts.clear();  // the game shows few distinct strings

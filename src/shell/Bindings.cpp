@@ -12,13 +12,13 @@ BindingTable BindingTable::Defaults() {
   // The title says "PUSH Z KEY": the key labelled Z starts the game on any
   // layout, and so does the key under the left hand where Z sits on a US
   // keyboard.
-  t.Of[BindAction] = {Control::Label(VK_Z),      Control::Place(VK_Z),  Control::Label(VK_SPACE),
+  t.Of[BindAction] = {Control::Label(VK_Z),      Control::Place(VK_Z),        Control::Label(VK_SPACE),
                       Control::Label(VK_RETURN), Control::Label(VK_KP_ENTER), Control::Button(PadA),
                       Control::Button(PadStart)};
   t.Of[BindLeft] = {Control::Label(VK_LEFT), Control::Button(PadDpadLeft), Control::Axis(PadLeftX, -1)};
   t.Of[BindRight] = {Control::Label(VK_RIGHT), Control::Button(PadDpadRight), Control::Axis(PadLeftX, +1)};
-  t.Of[BindUp] = {Control::Label(VK_UP),         Control::Label(VK_X),        Control::Place(VK_X),
-                  Control::Button(PadDpadUp),    Control::Axis(PadLeftY, -1), Control::Button(PadB)};
+  t.Of[BindUp] = {Control::Label(VK_UP),      Control::Label(VK_X),        Control::Place(VK_X),
+                  Control::Button(PadDpadUp), Control::Axis(PadLeftY, -1), Control::Button(PadB)};
   t.Of[BindDown] = {Control::Label(VK_DOWN), Control::Button(PadDpadDown), Control::Axis(PadLeftY, +1)};
   t.Of[BindShift] = {Control::Label(VK_SHIFT)};
   t.Of[BindControl] = {Control::Label(VK_CONTROL)};

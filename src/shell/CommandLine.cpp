@@ -80,10 +80,9 @@ const OptionRow kOptions[] = {
      }},
     {"--scale", "N", "window scale 1 to 8 (default: the largest that fits the desktop)", CommandLineAction::Run,
      ReadScale},
-    {"--data", "DIR", "the folder with the game's pictures, sounds and stages", CommandLineAction::Run,
-     ReadDataDir},
-    {"--stage", "N", "start games at stage N, 1 to 8 (a practice start; the title says so)",
-     CommandLineAction::Run, ReadStage},
+    {"--data", "DIR", "the folder with the game's pictures, sounds and stages", CommandLineAction::Run, ReadDataDir},
+    {"--stage", "N", "start games at stage N, 1 to 8 (a practice start; the title says so)", CommandLineAction::Run,
+     ReadStage},
     {"--record", "FILE", "write the next game played to FILE as a demo", CommandLineAction::Run,
      [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.RecordDemo, v, e); }},
     {"--playdemo", "FILE", "play the demo FILE back, then the title (Escape stops it)", CommandLineAction::Run,
@@ -91,8 +90,7 @@ const OptionRow kOptions[] = {
     {"--timedemo", "FILE", "play the demo FILE as fast as it goes, print ticks, frames and ticks/s, and end",
      CommandLineAction::Run,
      [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.TimeDemo, v, e); }},
-    {"--write-settings", nullptr, "write the settings file with the values in use, then end",
-     CommandLineAction::Run,
+    {"--write-settings", nullptr, "write the settings file with the values in use, then end", CommandLineAction::Run,
      [](Options& o, const std::string&, std::string&) {
        o.WriteSettings = true;
        return true;

@@ -146,8 +146,8 @@ bool ParseDemo(const std::string& text, Demo& demo, std::string& error) {
         DemoStage& stage = demo.Stages.back();
         if (w[0] == "end") {
           if (w.size() != 3 || !ParseEnd(w[1], stage.End) || !ParseUnsigned(w[2], 5, StageTickLimit, v))
-            return fail("expected 'end cleared|lost|escape|quit TICKS' with at most " +
-                        std::to_string(StageTickLimit) + " ticks");
+            return fail("expected 'end cleared|lost|escape|quit TICKS' with at most " + std::to_string(StageTickLimit) +
+                        " ticks");
           stage.EndTicks = int32_t(v);
           if (stage.Samples() > stage.EndTicks) return fail("more key samples than play ticks");
           expect = Done;

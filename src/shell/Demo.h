@@ -36,11 +36,11 @@ const char* DemoEndName(DemoEnd end);
 
 struct DemoStage {
   int32_t Number = 0;
-  uint32_t Checksum = 0;        // CRC-32 of the stage file as it was played
-  std::vector<int> IntroKeys;   // the intro's last sample: decides Keys.Previous in the first tick
-  std::vector<KeyRun> Runs;     // one sample per play tick that sampled the keys
+  uint32_t Checksum = 0;       // CRC-32 of the stage file as it was played
+  std::vector<int> IntroKeys;  // the intro's last sample: decides Keys.Previous in the first tick
+  std::vector<KeyRun> Runs;    // one sample per play tick that sampled the keys
   DemoEnd End = DemoEnd::Quit;
-  int32_t EndTicks = 0;         // StageTicks when play stopped
+  int32_t EndTicks = 0;  // StageTicks when play stopped
 
   int64_t Samples() const;
   bool operator==(const DemoStage&) const = default;

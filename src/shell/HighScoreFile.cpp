@@ -50,8 +50,9 @@ int32_t LoadHighScore(const std::string& path, std::string& warning) {
   }
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    warning = path + (errno == ENOENT ? std::string(": no high score kept yet")
-                                      : ": cannot read the high score (" + std::string(std::strerror(errno)) + ")") +
+    warning = path +
+              (errno == ENOENT ? std::string(": no high score kept yet")
+                               : ": cannot read the high score (" + std::string(std::strerror(errno)) + ")") +
               "; the high score starts at " + std::to_string(NoHighScore);
     return NoHighScore;
   }

@@ -13,8 +13,8 @@ struct Named {
   int vk;
 };
 constexpr Named kKeys[] = {
-    {"Left", plat::VK_LEFT}, {"Right", plat::VK_RIGHT}, {"Up", plat::VK_UP},       {"Down", plat::VK_DOWN},
-    {"X", plat::VK_X},       {"Z", plat::VK_Z},         {"Space", plat::VK_SPACE}, {"Escape", plat::VK_ESCAPE},
+    {"Left", plat::VK_LEFT}, {"Right", plat::VK_RIGHT}, {"Up", plat::VK_UP},        {"Down", plat::VK_DOWN},
+    {"X", plat::VK_X},       {"Z", plat::VK_Z},         {"Space", plat::VK_SPACE},  {"Escape", plat::VK_ESCAPE},
     {"F9", plat::VK_F9},     {"Shift", plat::VK_SHIFT}, {"Ctrl", plat::VK_CONTROL},
 };
 

@@ -122,7 +122,7 @@ static void DrawSoundSign(TBitmap& sign, bool muted) {
   sign.FillRect(plat::Rect{0, 23, 28, 24}, plat::clSilver);
   sign.FillRect(plat::Rect{0, 0, 1, 24}, plat::clSilver);
   sign.FillRect(plat::Rect{27, 0, 28, 24}, plat::clSilver);
-  sign.FillRect(plat::Rect{5, 9, 9, 15}, plat::clWhite);  // the box
+  sign.FillRect(plat::Rect{5, 9, 9, 15}, plat::clWhite);                                               // the box
   for (int i = 0; i < 6; ++i) sign.FillRect(plat::Rect{9 + i, 8 - i, 10 + i, 16 + i}, plat::clWhite);  // the cone
   if (muted) {
     const plat::Colour red = plat::RGBColour(255, 48, 48);
@@ -164,17 +164,15 @@ void TMainForm::Timer1Timer() {
   const bool samples = Player && Player->Life > 0;
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
   const PlayTickEvent event = PlayWorldTick(buffers);
-  if (recording_ && recording_->Started && samples) AppendSample(recording_->Game.Stages.back().Runs, KeysOfSample(Keys));
+  if (recording_ && recording_->Started && samples)
+    AppendSample(recording_->Game.Stages.back().Runs, KeysOfSample(Keys));
   switch (event) {
-    case PlayTickEvent::LastHeartLost:
-      StopMusic();
-      break;
+    case PlayTickEvent::LastHeartLost: StopMusic(); break;
     case PlayTickEvent::ShiftEscape:
       if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
       return;
     case PlayTickEvent::None:
-    case PlayTickEvent::Dying:
-      break;
+    case PlayTickEvent::Dying: break;
   }
   ShowFrame();
   if (playing_) DrawDemoSign();
@@ -208,15 +206,9 @@ void TMainForm::Timer2Timer() {
   if (boxUp_ || Window.Closed()) return;
   if (playing_ && DemoEscape()) return;
   switch (Mode) {
-    case ModeTitle:
-      TitleStep();
-      break;
-    case ModeHowTo:
-      HowToStep();
-      break;
-    case ModeIntro:
-      IntroStep();
-      break;
+    case ModeTitle: TitleStep(); break;
+    case ModeHowTo: HowToStep(); break;
+    case ModeIntro: IntroStep(); break;
     case ModeTally:
       if (ClearTallyStep()) {
         if (StageNumber >= StageCount) ShowEnding();
@@ -233,11 +225,8 @@ void TMainForm::Timer2Timer() {
         else ShowSelect();
       }
       break;
-    case ModeSelect:
-      SelectStep();
-      break;
-    default:
-      break;
+    case ModeSelect: SelectStep(); break;
+    default: break;
   }
   if (playing_) DrawDemoSign();
 }
@@ -282,7 +271,9 @@ void TMainForm::DrawTitle() {
 }
 
 // A demo being played owns the keys: F1 is the player's only.
-bool TMainForm::HelpKeyDown() const { return !playing_ && plat::Platform().Keys().IsDown(plat::Control::Label(plat::VK_F1)); }
+bool TMainForm::HelpKeyDown() const {
+  return !playing_ && plat::Platform().Keys().IsDown(plat::Control::Label(plat::VK_F1));
+}
 
 void TMainForm::TitleStep() {
   CheckMute();
@@ -354,14 +345,9 @@ void TMainForm::LoadStage() {
   char fileName[32];
   std::snprintf(fileName, sizeof fileName, ".\\dat\\MzMap%02d.dat", int(StageNumber));
   switch (ReadStageFile(fileName)) {
-    case StageReadResult::OpenFailed:
-      FailStage("ファイルオープンエラーが発生しました。");
-      return;
-    case StageReadResult::ReadFailed:
-      FailStage("ファイル読み込みエラーが発生しました。");
-      return;
-    case StageReadResult::Ok:
-      break;
+    case StageReadResult::OpenFailed: FailStage("ファイルオープンエラーが発生しました。"); return;
+    case StageReadResult::ReadFailed: FailStage("ファイル読み込みエラーが発生しました。"); return;
+    case StageReadResult::Ok: break;
   }
   if (!DemoStageLoaded()) return;
   DrawStageBackground(*BackgroundBuffer);
@@ -449,8 +435,7 @@ void TMainForm::ShowSelect() {
 
 void TMainForm::DrawSelect() {
   if (!SelectSheet) return;
-  for (int i = 0; i < 3; ++i)
-    Image2.Picture.Draw(156, 240 + 33 * i, SelectSheet->GetCell(i == SelectIndex ? 1 : 0, i));
+  for (int i = 0; i < 3; ++i) Image2.Picture.Draw(156, 240 + 33 * i, SelectSheet->GetCell(i == SelectIndex ? 1 : 0, i));
 }
 
 void TMainForm::SelectStep() {
@@ -462,12 +447,8 @@ void TMainForm::SelectStep() {
         StageNumber -= 1;
         LoadStage();
         break;
-      case 1:
-        ShowTitle();
-        break;
-      default:
-        Window.Close();
-        break;
+      case 1: ShowTitle(); break;
+      default: Window.Close(); break;
     }
     SelectSheet.reset();
     return;
@@ -483,7 +464,6 @@ void TMainForm::SelectStep() {
       SelectIndex = SelectIndex - 1 < 0 ? 2 : SelectIndex - 1;
       DrawSelect();
       break;
-    default:
-      break;
+    default: break;
   }
 }

@@ -6,9 +6,9 @@
 class MzStatusBar;
 
 struct PlayBuffers {
-  TBitmap* Frame = nullptr;        // composed here
-  TBitmap* Background = nullptr;   // stage cells and the strip ground
-  TBitmap* Spot = nullptr;         // top-left 64 x 64: the dying spotlight
+  TBitmap* Frame = nullptr;          // composed here
+  TBitmap* Background = nullptr;     // stage cells and the strip ground
+  TBitmap* Spot = nullptr;           // top-left 64 x 64: the dying spotlight
   MzStatusBar* StatusBar = nullptr;  // none: the strip is not painted
 };
 

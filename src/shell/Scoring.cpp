@@ -65,9 +65,7 @@ bool TMainForm::ClearTallyStep() {
     case 5:
       TallyStep += 1;  // two quiet seconds
       return false;
-    default:
-      TallyStep = 0;
-      return true;
+    default: TallyStep = 0; return true;
   }
   TBitmap& canvas = Image2.Picture;
   SetScoringFont(canvas, plat::clWhite);
@@ -106,11 +104,8 @@ bool TMainForm::FinalScoreStep() {
       break;
     case 3:
     case 4:
-    case 5:
-      break;
-    default:
-      FinalStep = 0;
-      return true;
+    case 5: break;
+    default: FinalStep = 0; return true;
   }
   SetScoringFont(canvas, HighScore == CarriedScore ? plat::clYellow : plat::clWhite);
   canvas.TextOut(130, 248, Format("Hi Score    %.5d", HighScore));

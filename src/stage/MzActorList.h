@@ -17,9 +17,7 @@ class MzActorMap {
   Actor* Remove(Actor* actor);
   void Clear();
   // The occupant of a place, or none off the grid.
-  Actor* At(int32_t column, int32_t row) const {
-    return OnGrid(column, row) ? Occupants[column][row] : nullptr;
-  }
+  Actor* At(int32_t column, int32_t row) const { return OnGrid(column, row) ? Occupants[column][row] : nullptr; }
   Actor* At(const GridPoint& p) const { return At(p.x, p.y); }
 
   Actor* Occupants[GridSize][GridSize] = {};  // [column][row]

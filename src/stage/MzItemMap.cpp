@@ -51,8 +51,7 @@ bool MzItemMap::PlaceRecord(ChipCode record, TMzImageList* images, int32_t colum
   if (!OnGrid(column, row) || Items[column][row]) return false;
   Item* made = nullptr;
   switch (record.Kind) {
-    case KindCode::None:
-      return true;
+    case KindCode::None: return true;
     case KindCode::Shortcake:
       if (ShortcakeSlot) return false;
       made = ShortcakeSlot = new Shortcake(images, record.Index, column, row);
@@ -66,14 +65,9 @@ bool MzItemMap::PlaceRecord(ChipCode record, TMzImageList* images, int32_t colum
       if (YunomiSlot) return false;
       made = YunomiSlot = new Yunomi(images, column, row);
       break;
-    case KindCode::Paper:
-      made = new Paper(images, record.Index, column, row);
-      break;
-    case KindCode::ScoreItem:
-      made = new ScoreItem(images, record.Index, column, row);
-      break;
-    default:
-      return false;
+    case KindCode::Paper: made = new Paper(images, record.Index, column, row); break;
+    case KindCode::ScoreItem: made = new ScoreItem(images, record.Index, column, row); break;
+    default: return false;
   }
   Items[column][row] = made;
   return true;
@@ -166,8 +160,8 @@ void MzItemMap::AddSpawnPoints(int32_t points) {
   }
   SpawnPoints -= kSpawnCost;
   uint8_t valueClass = StageTicks < 600 ? 3 : StageTicks < 1200 ? 2 : StageTicks < 1800 ? 1 : 0;
-  PlaceRecord(ChipCode{valueClass, KindCode::ScoreItem}, ImageManager ? ImageManager->GetImageList(KindCode::ScoreItem) : nullptr,
-              column, row);
+  PlaceRecord(ChipCode{valueClass, KindCode::ScoreItem},
+              ImageManager ? ImageManager->GetImageList(KindCode::ScoreItem) : nullptr, column, row);
   PlayWave(".\\wav\\ItemSet.wav");
 }
 

@@ -7,16 +7,12 @@ void MzStageMap::RemoveAt(int32_t column, int32_t row) {
 bool MzStageMap::PlaceRecord(ChipCode record, TMzImageList* images, int32_t column, int32_t row) {
   if (!OnGrid(column, row) || Cells[column][row]) return false;
   switch (record.Kind) {
-    case KindCode::None:
-      return true;
-    case KindCode::Floor:
-      Cells[column][row] = std::make_unique<Floor>(record.Index, images, column, row);
-      return true;
+    case KindCode::None: return true;
+    case KindCode::Floor: Cells[column][row] = std::make_unique<Floor>(record.Index, images, column, row); return true;
     case KindCode::Obstacle:
       Cells[column][row] = std::make_unique<Obstacle>(record.Index, images, column, row);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

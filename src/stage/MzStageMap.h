@@ -16,9 +16,7 @@ class MzStageMap {
   bool Read(plat::Stream& stream, TMzImageManager& images);
 
   // The cell at a place, or none off the grid or on an empty place.
-  RootObject* At(int32_t column, int32_t row) const {
-    return OnGrid(column, row) ? Cells[column][row].get() : nullptr;
-  }
+  RootObject* At(int32_t column, int32_t row) const { return OnGrid(column, row) ? Cells[column][row].get() : nullptr; }
   RootObject* At(const GridPoint& p) const { return At(p.x, p.y); }
   // Passability as movement asks it; places off the grid or empty are walls.
   bool Passable(int32_t column, int32_t row) const {

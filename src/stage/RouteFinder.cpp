@@ -21,10 +21,8 @@ int8_t DistanceAt(const int8_t (&distance)[GridSize][GridSize], GridPoint p) {
 bool IsFree(GridPoint p) { return StageMap->Passable(p) && ActorMap->At(p) == nullptr; }
 
 void TurnToward(Actor& actor, bool right, TBitmap& buffer) {
-  if (right)
-    actor.TurnRight(buffer);
-  else
-    actor.TurnLeft(buffer);
+  if (right) actor.TurnRight(buffer);
+  else actor.TurnLeft(buffer);
 }
 
 // Walks `distance` cells from `from` in `direction`; every cell, the last
@@ -194,12 +192,9 @@ bool RouteFinder::ApproachInLine(Actor& actor, Actor& target, int32_t range, TBi
   Angle direction = 0;
   int32_t distance = 0;
   if (!InLine(actor, target, range, direction, distance)) return false;
-  if (actor.Facing == direction)
-    actor.StepForward(buffer);
-  else if (TurnedRight(actor.Facing) == direction)
-    actor.TurnRight(buffer);
-  else
-    actor.TurnLeft(buffer);
+  if (actor.Facing == direction) actor.StepForward(buffer);
+  else if (TurnedRight(actor.Facing) == direction) actor.TurnRight(buffer);
+  else actor.TurnLeft(buffer);
   PathLength = 0;
   return true;
 }
@@ -221,31 +216,15 @@ void RouteFinder::WanderStep(Actor& actor, TBitmap& buffer) {
   bool sideRight = false;
   switch (code) {
     case 0:
-    case 3:
-      TurnToward(actor, NextRandom() % 2 != 0, buffer);
-      return;
-    case 1:
-      actor.TurnRight(buffer);
-      return;
-    case 2:
-      actor.TurnLeft(buffer);
-      return;
-    case 4:
-      actor.StepForward(buffer);
-      return;
-    case 5:
-      sideRight = true;
-      break;
-    case 6:
-      sideRight = false;
-      break;
-    default:
-      sideRight = NextRandom() % 2 != 0;
-      break;
+    case 3: TurnToward(actor, NextRandom() % 2 != 0, buffer); return;
+    case 1: actor.TurnRight(buffer); return;
+    case 2: actor.TurnLeft(buffer); return;
+    case 4: actor.StepForward(buffer); return;
+    case 5: sideRight = true; break;
+    case 6: sideRight = false; break;
+    default: sideRight = NextRandom() % 2 != 0; break;
   }
   // Mostly onward, now and then a turn toward the open side.
-  if (NextRandom() % 10 >= 3)
-    actor.StepForward(buffer);
-  else
-    TurnToward(actor, sideRight, buffer);
+  if (NextRandom() % 10 >= 3) actor.StepForward(buffer);
+  else TurnToward(actor, sideRight, buffer);
 }

@@ -33,7 +33,8 @@ bool StageRulesHold(std::string* why) {
     if (!t) return Refuse(why, "a Tyaki is missing");
   if (!ItemMap->YunomiSlot) return Refuse(why, "the Yunomi is missing");
   if (!ActorList->Player) return Refuse(why, "no player");
-  if (!Inside(ActorList->Player->Column, ActorList->Player->Row)) return Refuse(why, "the player stands outside the ring");
+  if (!Inside(ActorList->Player->Column, ActorList->Player->Row))
+    return Refuse(why, "the player stands outside the ring");
   for (int32_t i = 0; i < ActorList->Count; ++i) {
     Actor* a = ActorList->Others[i].get();
     if (!Inside(a->Column, a->Row)) return Refuse(why, "an enemy stands outside the ring");

@@ -37,9 +37,7 @@ std::vector<std::string> CheckWorldInvariants() {
   std::vector<std::string> problems;
   const std::vector<Actor*> all = AllActors();
   const std::set<const Actor*> known(all.begin(), all.end());
-  auto complain = [&](const Actor* a, const std::string& what) {
-    problems.push_back(Describe(a) + ": " + what);
-  };
+  auto complain = [&](const Actor* a, const std::string& what) { problems.push_back(Describe(a) + ": " + what); };
 
   for (Actor* a : all) {
     if (a->Front && !known.count(a->Front)) complain(a, "Front is not an actor of the list");

@@ -63,7 +63,8 @@ ShellFixture::ShellFixture() {
   Save(bmp + "TimeFont.bmp", digits);
   plat::Bitmap select(400, 72);
   for (int c = 0; c < 2; ++c)
-    for (int r = 0; r < 3; ++r) select.FillRect(plat::Rect{200 * c, 24 * r, 200 * c + 200, 24 * r + 24}, SelectColour(c, r));
+    for (int r = 0; r < 3; ++r)
+      select.FillRect(plat::Rect{200 * c, 24 * r, 200 * c + 200, 24 * r + 24}, SelectColour(c, r));
   Save(bmp + "select_font.bmp", select);
 
   WriteFile("mid/bgm.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96});

@@ -5,7 +5,8 @@ namespace yztest {
 
 std::vector<std::string> OpenFloor() {
   std::vector<std::string> rows;
-  for (int r = 0; r < 16; ++r) rows.push_back(r == 0 || r == 15 ? std::string(16, '#') : "#" + std::string(14, '.') + "#");
+  for (int r = 0; r < 16; ++r)
+    rows.push_back(r == 0 || r == 15 ? std::string(16, '#') : "#" + std::string(14, '.') + "#");
   return rows;
 }
 
@@ -17,9 +18,13 @@ std::vector<uint8_t> BuildStageBytes(const std::vector<std::string>& cells, cons
       char ch = r < int(cells.size()) && c < int(cells[r].size()) ? cells[r][c] : '#';
       uint8_t index = 0, kind = 0x90;
       if (ch == '.') kind = 0x80;
-      else if (ch >= '0' && ch <= '7') { kind = 0x80; index = uint8_t(ch - '0'); }
-      else if (ch >= 'A' && ch <= 'Z') { kind = 0x90; index = uint8_t(ch - 'A'); }
-      else if (ch == ' ') kind = 0x00;
+      else if (ch >= '0' && ch <= '7') {
+        kind = 0x80;
+        index = uint8_t(ch - '0');
+      } else if (ch >= 'A' && ch <= 'Z') {
+        kind = 0x90;
+        index = uint8_t(ch - 'A');
+      } else if (ch == ' ') kind = 0x00;
       out[(r * 16 + c) * 2] = index;
       out[(r * 16 + c) * 2 + 1] = kind;
     }
@@ -48,8 +53,7 @@ plat::Colour SyntheticColour(int sheet, int column, int row, int x, int y) {
 plat::Bitmap SyntheticSheet(int sheet) {
   plat::Bitmap b(512, sheet == 1 ? 768 : 672);
   for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x)
-      b.Row(y)[x] = SyntheticColour(sheet, x / 32, y / 24, x % 32, y % 24);
+    for (int x = 0; x < b.Width(); ++x) b.Row(y)[x] = SyntheticColour(sheet, x / 32, y / 24, x % 32, y % 24);
   return b;
 }
 

@@ -28,8 +28,7 @@ struct ActorSpec {
 // Cells: 16 strings of 16 characters. '#' Obstacle 0, '.' Floor 0,
 // '0'-'7' Floor of that picture, 'A'-'Z' Obstacle 0-25, ' ' no cell.
 // Fewer than 16 rows or columns are padded with Obstacle.
-std::vector<uint8_t> BuildStageBytes(const std::vector<std::string>& cells,
-                                     const std::vector<ItemSpec>& items = {},
+std::vector<uint8_t> BuildStageBytes(const std::vector<std::string>& cells, const std::vector<ItemSpec>& items = {},
                                      const std::vector<ActorSpec>& actors = {});
 
 // An open 16 x 16 floor inside the wall ring.
@@ -72,7 +71,9 @@ class TestWorld {
   // StageTicks + 1, background copy, ItemMap.Tick, Keys.Sample,
   // ActorList.Tick. Keys come from the headless keyboard.
   void Tick();
-  void Ticks(int n) { for (int i = 0; i < n; ++i) Tick(); }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) Tick();
+  }
 
   plat::HeadlessBackend Backend;
   TBitmap Frame{512, 432};

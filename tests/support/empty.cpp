@@ -1,2 +1,4 @@
 // Keeps the support library non-empty.
-namespace yz_test_support_anchor { int anchor = 0; }
+namespace yz_test_support_anchor {
+int anchor = 0;
+}

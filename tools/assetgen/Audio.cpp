@@ -27,8 +27,14 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return ok;
 }
 
-void Le16(std::vector<uint8_t>& v, uint32_t x) { v.push_back(uint8_t(x)); v.push_back(uint8_t(x >> 8)); }
-void Le32(std::vector<uint8_t>& v, uint32_t x) { Le16(v, x & 0xFFFF); Le16(v, x >> 16); }
+void Le16(std::vector<uint8_t>& v, uint32_t x) {
+  v.push_back(uint8_t(x));
+  v.push_back(uint8_t(x >> 8));
+}
+void Le32(std::vector<uint8_t>& v, uint32_t x) {
+  Le16(v, x & 0xFFFF);
+  Le16(v, x >> 16);
+}
 
 struct Voice {
   std::string wave;
@@ -309,8 +315,10 @@ bool WriteMusic(const Sources& src, const std::string& outDir) {
       std::vector<std::string> bars;
       std::string cur;
       for (char c : rhs + "|") {
-        if (c == '|') { bars.push_back(cur); cur.clear(); }
-        else cur += c;
+        if (c == '|') {
+          bars.push_back(cur);
+          cur.clear();
+        } else cur += c;
       }
       patterns[w[1]] = bars;
     } else if (w[0] == "play" && w.size() > 2) {
@@ -321,8 +329,10 @@ bool WriteMusic(const Sources& src, const std::string& outDir) {
       std::vector<std::string> lines;
       std::string cur;
       for (char c : rhs + "+") {
-        if (c == '+') { if (!Split(cur).empty()) lines.push_back(Split(cur)[0]); cur.clear(); }
-        else cur += c;
+        if (c == '+') {
+          if (!Split(cur).empty()) lines.push_back(Split(cur)[0]);
+          cur.clear();
+        } else cur += c;
       }
       drums[w[1]] = lines;
     } else if (w[0] == "playdrums") {
@@ -346,7 +356,10 @@ bool WriteMusic(const Sources& src, const std::string& outDir) {
     if (!t) return Fail(file, "no track " + name);
     uint32_t bar = 0;
     for (const std::string& pname : seq) {
-      if (pname == "-") { ++bar; continue; }
+      if (pname == "-") {
+        ++bar;
+        continue;
+      }
       auto p = patterns.find(pname);
       if (p == patterns.end()) return Fail(file, "no pattern " + pname);
       for (const std::string& barText : p->second) {
@@ -370,7 +383,8 @@ bool WriteMusic(const Sources& src, const std::string& outDir) {
         ++bar;
       }
     }
-    if (bar != bars) return Fail(file, "track " + name + " lasts " + std::to_string(bar) + " bars, not " + std::to_string(bars));
+    if (bar != bars)
+      return Fail(file, "track " + name + " lasts " + std::to_string(bar) + " bars, not " + std::to_string(bars));
   }
 
   // Bass, keys and pad arranged from the chords.
@@ -413,7 +427,8 @@ bool WriteMusic(const Sources& src, const std::string& outDir) {
   // Drums.
   Track* kit = trackNamed("Drums");
   if (kit) {
-    static const std::map<char, int> kitNote = {{'k', 36}, {'s', 38}, {'h', 42}, {'o', 46}, {'c', 49}, {'t', 45}, {'x', 37}};
+    static const std::map<char, int> kitNote = {{'k', 36}, {'s', 38}, {'h', 42}, {'o', 46},
+                                                {'c', 49}, {'t', 45}, {'x', 37}};
     uint32_t bar = 0;
     for (const std::string& name : drumPlay) {
       auto d = drums.find(name);

@@ -58,29 +58,35 @@ struct Body {
   bool glasses = false;
   bool tie = false;
   bool mustache = false;
-  bool vest = false;       // the heroine's uniform vest and ribbon
-  bool wisp = false;       // no feet: a ghostly tail instead
-  bool doll = false;       // faceless, on a stand
+  bool vest = false;  // the heroine's uniform vest and ribbon
+  bool wisp = false;  // no feet: a ghostly tail instead
+  bool doll = false;  // faceless, on a stand
 };
 
 // A pose. Directions in eighths: 0 east, 1 south-east, 2 south, 3 south-west,
 // 4 west, 5 north-west, 6 north, 7 north-east.
 struct Pose {
   int dir = 2;
-  int walk = 0;      // 0 standing, 1 left foot forward, 2 passing, 3 right foot forward
-  bool dash = false; // leaning into a run
-  int drop = 0;      // whole figure lowered (crouch, bob)
-  int aura = -1;     // charging glow level 0..3
-  int arms = 0;      // 0 by the sides, 1 forward (pushing), 2 raised, 3 crossed guard
-  int armLift = 0;   // 0..6 for the guard being raised
+  int walk = 0;       // 0 standing, 1 left foot forward, 2 passing, 3 right foot forward
+  bool dash = false;  // leaning into a run
+  int drop = 0;       // whole figure lowered (crouch, bob)
+  int aura = -1;      // charging glow level 0..3
+  int arms = 0;       // 0 by the sides, 1 forward (pushing), 2 raised, 3 crossed guard
+  int armLift = 0;    // 0..6 for the guard being raised
   bool dizzyEyes = false;
   bool angry = false;
-  int flame = 0;     // 0 none, 1.. size of a flame held up
-  int phase = 0;     // free animation counter for effects
+  int flame = 0;  // 0 none, 1.. size of a flame held up
+  int phase = 0;  // free animation counter for effects
 };
 
-int HorizOf(int dir) { static const int h[8] = {1, 1, 0, -1, -1, -1, 0, 1}; return h[dir]; }
-int VertOf(int dir) { static const int v[8] = {0, 1, 1, 1, 0, -1, -1, -1}; return v[dir]; }
+int HorizOf(int dir) {
+  static const int h[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+  return h[dir];
+}
+int VertOf(int dir) {
+  static const int v[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+  return v[dir];
+}
 
 // Dithered ground shadow.
 void Shadow(const Pen& p, int cx, int y, int w) {
@@ -147,9 +153,20 @@ void DrawHead(const Pen& p, const Body& b, const Pose& pose, int hx, int hy) {
   // Things behind the head first.
   if (b.hair == Hair::Ponytail) {
     Colour tie = b.c.accent;
-    if (d == 0) { p.Rect(hx - 4, hy + 3, 4, 8, hair); p.Rect(hx - 5, hy + 6, 2, 6, hair); p.Px(hx - 1, hy + 3, tie); p.Px(hx - 1, hy + 4, tie); }
-    if (d == 1) { p.Rect(hx - 3, hy + 4, 3, 9, hair); p.Px(hx - 1, hy + 3, tie); }
-    if (d == 7) { p.Rect(hx - 1, hy + 4, 4, 11, hair); p.Rect(hx, hy + 3, 3, 2, tie); }
+    if (d == 0) {
+      p.Rect(hx - 4, hy + 3, 4, 8, hair);
+      p.Rect(hx - 5, hy + 6, 2, 6, hair);
+      p.Px(hx - 1, hy + 3, tie);
+      p.Px(hx - 1, hy + 4, tie);
+    }
+    if (d == 1) {
+      p.Rect(hx - 3, hy + 4, 3, 9, hair);
+      p.Px(hx - 1, hy + 3, tie);
+    }
+    if (d == 7) {
+      p.Rect(hx - 1, hy + 4, 4, 11, hair);
+      p.Rect(hx, hy + 3, 3, 2, tie);
+    }
   }
   if (b.hair == Hair::Perm) {
     p.Oval(hx - 3, hy - 2, 18, 14, hair);
@@ -164,16 +181,29 @@ void DrawHead(const Pen& p, const Body& b, const Pose& pose, int hx, int hy) {
   // Hair over the head, leaving the face region.
   int faceL = 0, faceR = -1, faceT = 5;
   switch (d) {
-    case 2: faceL = 1; faceR = 10; break;
-    case 1: faceL = 3; faceR = 11; break;
-    case 0: faceL = 6; faceR = 11; break;
-    case 7: faceL = 9; faceR = 11; faceT = 6; break;
+    case 2:
+      faceL = 1;
+      faceR = 10;
+      break;
+    case 1:
+      faceL = 3;
+      faceR = 11;
+      break;
+    case 0:
+      faceL = 6;
+      faceR = 11;
+      break;
+    case 7:
+      faceL = 9;
+      faceR = 11;
+      faceT = 6;
+      break;
     default: break;  // north: all hair
   }
   auto hairAt = [&](int x, int y) {
     bool inFace = x >= faceL && x <= faceR && y >= faceT;
     switch (b.hair) {
-      case Hair::Bald: return (y >= 5 && y <= 8 && (x <= 1 || x >= 10 || (!inFace && y >= 5))) ;
+      case Hair::Bald: return (y >= 5 && y <= 8 && (x <= 1 || x >= 10 || (!inFace && y >= 5)));
       case Hair::Crew: return y <= 2 || (!inFace && y <= 6);
       case Hair::None: return false;
       default: return !inFace;
@@ -190,9 +220,19 @@ void DrawHead(const Pen& p, const Body& b, const Pose& pose, int hx, int hy) {
   }
   // Bangs, so a front face reads as a face with hair and not a mask.
   if (!back && b.hair != Hair::Bald && b.hair != Hair::None && b.hair != Hair::Crew) {
-    if (d == 2) { p.HLine(hx + 2, hx + 9, hy + 5, hair); p.Px(hx + 5, hy + 6, hair); p.Px(hx + 2, hy + 6, hair); p.Px(hx + 9, hy + 6, hair); }
-    if (d == 1) { p.HLine(hx + 3, hx + 10, hy + 5, hair); p.Px(hx + 6, hy + 6, hair); }
-    if (d == 0) { p.HLine(hx + 6, hx + 10, hy + 5, hair); }
+    if (d == 2) {
+      p.HLine(hx + 2, hx + 9, hy + 5, hair);
+      p.Px(hx + 5, hy + 6, hair);
+      p.Px(hx + 2, hy + 6, hair);
+      p.Px(hx + 9, hy + 6, hair);
+    }
+    if (d == 1) {
+      p.HLine(hx + 3, hx + 10, hy + 5, hair);
+      p.Px(hx + 6, hy + 6, hair);
+    }
+    if (d == 0) {
+      p.HLine(hx + 6, hx + 10, hy + 5, hair);
+    }
   }
   if (b.hair == Hair::Ghost && !back) {
     // A long forelock hanging over one eye.
@@ -206,19 +246,42 @@ void DrawHead(const Pen& p, const Body& b, const Pose& pose, int hx, int hy) {
   }
   if (b.hair == Hair::Ponytail) {
     Colour tie = b.c.accent;
-    if (d == 6) { p.Rect(hx + 4, hy + 5, 4, 11, hair); p.HLine(hx + 4, hx + 7, hy + 5, tie); p.HLine(hx + 5, hx + 6, hy + 14, hairLit); }
-    if (d == 2) { p.Px(hx - 1, hy + 6, hair); p.Px(hx - 1, hy + 7, hair); p.Px(hx, hy + 3, tie); }
+    if (d == 6) {
+      p.Rect(hx + 4, hy + 5, 4, 11, hair);
+      p.HLine(hx + 4, hx + 7, hy + 5, tie);
+      p.HLine(hx + 5, hx + 6, hy + 14, hairLit);
+    }
+    if (d == 2) {
+      p.Px(hx - 1, hy + 6, hair);
+      p.Px(hx - 1, hy + 7, hair);
+      p.Px(hx, hy + 3, tie);
+    }
   }
   if (back) return;
   // Eyes, mouth, nose, glasses.
   const int ey = hy + 7;
   int e1 = -1, e2 = -1;
-  if (d == 2) { e1 = hx + 3; e2 = hx + 8; }
-  if (d == 1) { e1 = hx + 5; e2 = hx + 9; }
-  if (d == 0) { e2 = hx + 9; }
+  if (d == 2) {
+    e1 = hx + 3;
+    e2 = hx + 8;
+  }
+  if (d == 1) {
+    e1 = hx + 5;
+    e2 = hx + 9;
+  }
+  if (d == 0) {
+    e2 = hx + 9;
+  }
   auto eye = [&](int x) {
     if (x < 0) return;
-    if (pose.dizzyEyes) { p.Px(x - 1, ey - 1, kEye); p.Px(x + 1, ey - 1, kEye); p.Px(x, ey, kEye); p.Px(x - 1, ey + 1, kEye); p.Px(x + 1, ey + 1, kEye); return; }
+    if (pose.dizzyEyes) {
+      p.Px(x - 1, ey - 1, kEye);
+      p.Px(x + 1, ey - 1, kEye);
+      p.Px(x, ey, kEye);
+      p.Px(x - 1, ey + 1, kEye);
+      p.Px(x + 1, ey + 1, kEye);
+      return;
+    }
     p.VLine(x, ey, ey + 1, kEye);
     if (b.skirt || b.vest) p.Px(x + 1, ey, kEye);  // lashes
     if (pose.angry || b.doll) p.Px(x + (x < hx + 6 ? -1 : 1), ey - 1, kEye);
@@ -226,19 +289,26 @@ void DrawHead(const Pen& p, const Body& b, const Pose& pose, int hx, int hy) {
   eye(e1);
   eye(e2);
   if (b.hair == Hair::Ghost && e1 >= 0) p.Rect(e1 - 1, ey - 1, 3, 3, b.c.hair);  // hidden eye
-  if (d == 0) p.Px(hx + 12, hy + 8, skin);  // nose
+  if (d == 0) p.Px(hx + 12, hy + 8, skin);                                       // nose
   int mx = d == 2 ? hx + 5 : d == 1 ? hx + 7 : hx + 10;
   if (d != 7) {
     Colour mouth = (b.skirt || b.vest) ? Rgb(0xc0404a) : Shade(skin, 150);
     if (pose.angry || pose.dizzyEyes) p.HLine(mx, mx + 1, hy + 10, Rgb(0x802020));
     else p.Px(mx, hy + 10, mouth);
-    if ((b.vest || b.skirt) && d == 2) { p.Px(hx + 2, hy + 9, Rgb(0xf8a0a0)); p.Px(hx + 9, hy + 9, Rgb(0xf8a0a0)); }
+    if ((b.vest || b.skirt) && d == 2) {
+      p.Px(hx + 2, hy + 9, Rgb(0xf8a0a0));
+      p.Px(hx + 9, hy + 9, Rgb(0xf8a0a0));
+    }
     if ((b.vest || b.skirt) && d == 1) p.Px(hx + 10, hy + 9, Rgb(0xf8a0a0));
   }
   if (b.mustache && d != 7) p.HLine(mx - 1, mx + 2, hy + 9, b.c.hair);
   if (b.glasses && d != 7) {
     Colour g = b.c.accent;
-    auto lens = [&](int x) { if (x >= 0) { p.Frame(x - 1, ey - 1, 3, 3, g); } };
+    auto lens = [&](int x) {
+      if (x >= 0) {
+        p.Frame(x - 1, ey - 1, 3, 3, g);
+      }
+    };
     lens(e1);
     lens(e2);
     if (e1 >= 0 && e2 >= 0) p.HLine(e1 + 2, e2 - 2, ey, g);
@@ -270,7 +340,6 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
   const Colour bottom = b.c.bottom, bottomDk = Shade(b.c.bottom, 170);
   const Colour shoes = b.c.shoes;
 
-
   // Legs.
   if (b.wisp) {
     // A tail of mist instead of legs, waving with the walk.
@@ -299,7 +368,10 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
       int gap = b.build == Build::Fat || b.build == Build::Muscle ? 2 : 1;
       int lx = cx - gap / 2 - lw, rx = cx + (gap + 1) / 2;
       int liftL = pose.walk == 1 ? 2 : 0, liftR = pose.walk == 3 ? 2 : 0;
-      if (pose.dash) { liftL = (pose.walk & 1) ? 2 : 0; liftR = (pose.walk & 1) ? 0 : 2; }
+      if (pose.dash) {
+        liftL = (pose.walk & 1) ? 2 : 0;
+        liftR = (pose.walk & 1) ? 0 : 2;
+      }
       p.Rect(lx, legTop, lw, feet - legTop - 1 - liftL, legC);
       p.Rect(lx, feet - 1 - liftL, lw, 2, shoes);
       p.Rect(rx, legTop, lw, feet - legTop - 1 - liftR, Shade(legC, 220));
@@ -332,7 +404,10 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
   } else if (b.build == Build::Muscle) {
     p.Rect(l, bodyTop, width, 4, top);
     p.Rect(l + 2, bodyTop + 4, width - 4, waist - bodyTop - 3, top);
-    if (!back && !side) { p.VLine(cx, bodyTop + 2, waist - 1, Shade(top, 200)); p.HLine(l + 3, r - 3, bodyTop + 4, Shade(top, 210)); }
+    if (!back && !side) {
+      p.VLine(cx, bodyTop + 2, waist - 1, Shade(top, 200));
+      p.HLine(l + 3, r - 3, bodyTop + 4, Shade(top, 210));
+    }
   } else {
     p.Rect(l, bodyTop, width, waist - bodyTop + 1, top);
     p.HLine(l + 1, r - 1, bodyTop, topLit);
@@ -406,10 +481,12 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
     if (pose.arms == 1) {
       p.Rect(cx, bodyTop + 2, 6, aw, armC);
       p.Rect(cx + 6, bodyTop + 2, 2, aw, b.c.skin);
-      handX = cx + 7; handY = bodyTop + 2;
+      handX = cx + 7;
+      handY = bodyTop + 2;
     } else {
       sleeve(cx - 1 + swing, bodyTop + 1, 6, armC);
-      handX = cx + swing; handY = bodyTop + 8;
+      handX = cx + swing;
+      handY = bodyTop + 8;
     }
   } else if (pose.arms == 1) {
     p.Rect(l - 1, bodyTop + 1, aw, 4, armDk);
@@ -418,13 +495,18 @@ void DrawFigure(const Pen& p, const Body& b, const Pose& pose) {
       p.Rect(l + 1, bodyTop + 5, 3, 2, b.c.skin);
       p.Rect(r - 3, bodyTop + 5, 3, 2, b.c.skin);
     }
-    handX = r; handY = bodyTop + 5;
+    handX = r;
+    handY = bodyTop + 5;
   } else {
     int s = back ? -swing / 2 : swing / 2;
-    if (b.build == Build::Fat) { l -= 1; r += 1; }
+    if (b.build == Build::Fat) {
+      l -= 1;
+      r += 1;
+    }
     sleeve(l - aw, bodyTop + 1 + s, 6, armDk);
     sleeve(r + 1, bodyTop + 1 - s, 6, armC);
-    handX = r + 2; handY = bodyTop + 8 - s;
+    handX = r + 2;
+    handY = bodyTop + 8 - s;
   }
   if (b.prop != Prop::None && handX > -100 && !(b.prop == Prop::Flame && pose.flame == 0 && pose.arms != 2)) {
     if (!(back && !side)) DrawProp(p, b.prop, handX, handY, b, pose);
@@ -449,17 +531,58 @@ Body BodyOf(const Sources& src, const std::string& kind) {
   Body b;
   auto it = src.looks.find(kind);
   if (it != src.looks.end()) b.c = it->second;
-  if (kind == "OfficeLady") { b.hair = Hair::Ponytail; b.build = Build::Slim; b.skirt = true; b.vest = true; }
-  if (kind == "OfficeWorker") { b.hair = Hair::Short; b.tie = true; b.prop = Prop::Briefcase; }
-  if (kind == "GhostMan") { b.hair = Hair::Ghost; b.build = Build::Slim; b.wisp = true; b.prop = Prop::Flame; b.tie = true; }
-  if (kind == "Boss") { b.hair = Hair::Bald; b.build = Build::Fat; b.tie = true; b.mustache = true; b.prop = Prop::Club; }
-  if (kind == "LassBoss") { b.hair = Hair::Bun; b.skirt = true; b.glasses = true; b.prop = Prop::Clipboard; }
-  if (kind == "MachoMan") { b.hair = Hair::Crew; b.build = Build::Muscle; b.prop = Prop::Dumbbell; }
-  if (kind == "Otubone") { b.hair = Hair::Perm; b.build = Build::Normal; b.skirt = true; b.glasses = true; b.prop = Prop::Handbag; }
+  if (kind == "OfficeLady") {
+    b.hair = Hair::Ponytail;
+    b.build = Build::Slim;
+    b.skirt = true;
+    b.vest = true;
+  }
+  if (kind == "OfficeWorker") {
+    b.hair = Hair::Short;
+    b.tie = true;
+    b.prop = Prop::Briefcase;
+  }
+  if (kind == "GhostMan") {
+    b.hair = Hair::Ghost;
+    b.build = Build::Slim;
+    b.wisp = true;
+    b.prop = Prop::Flame;
+    b.tie = true;
+  }
+  if (kind == "Boss") {
+    b.hair = Hair::Bald;
+    b.build = Build::Fat;
+    b.tie = true;
+    b.mustache = true;
+    b.prop = Prop::Club;
+  }
+  if (kind == "LassBoss") {
+    b.hair = Hair::Bun;
+    b.skirt = true;
+    b.glasses = true;
+    b.prop = Prop::Clipboard;
+  }
+  if (kind == "MachoMan") {
+    b.hair = Hair::Crew;
+    b.build = Build::Muscle;
+    b.prop = Prop::Dumbbell;
+  }
+  if (kind == "Otubone") {
+    b.hair = Hair::Perm;
+    b.build = Build::Normal;
+    b.skirt = true;
+    b.glasses = true;
+    b.prop = Prop::Handbag;
+  }
   // A dressed-up mannequin that walks into people: a colleague's suit, tie
   // and hair, arms out, a scowl; only the wind-up key on its back and the
   // plastic skin say what it is.
-  if (kind == "DummyDoll") { b.hair = Hair::Crew; b.doll = true; b.build = Build::Normal; b.tie = true; }
+  if (kind == "DummyDoll") {
+    b.hair = Hair::Crew;
+    b.doll = true;
+    b.build = Build::Normal;
+    b.tie = true;
+  }
   return b;
 }
 
@@ -506,9 +629,15 @@ void SpeedLines(const Pen& p, int dir, int s) {
       p.HLine(x0, x0 + 4, y, k == 1 ? c : c2);
     }
   } else if (VertOf(dir) > 0) {
-    for (int k = 0; k < 3; ++k) { int x = 7 + k * 9, y0 = (s + k) % 3; p.VLine(x, y0, y0 + 3, k == 1 ? c : c2); }
+    for (int k = 0; k < 3; ++k) {
+      int x = 7 + k * 9, y0 = (s + k) % 3;
+      p.VLine(x, y0, y0 + 3, k == 1 ? c : c2);
+    }
   } else {
-    for (int k = 0; k < 3; ++k) { int x = 7 + k * 9, y0 = 33 + (s + k) % 3; p.VLine(x, y0, y0 + 4, k == 1 ? c : c2); }
+    for (int k = 0; k < 3; ++k) {
+      int x = 7 + k * 9, y0 = 33 + (s + k) % 3;
+      p.VLine(x, y0, y0 + 4, k == 1 ? c : c2);
+    }
   }
 }
 
@@ -551,8 +680,12 @@ Bitmap Lying(const Body& b, int k, int stars) {
   p.Oval(0, 20, 10, 10, b.c.hair);
   p.Oval(2, 21, 8, 8, b.c.skin);
   p.Rect(1, 20, 3, 10, b.c.hair);
-  p.Px(5, 23, kEye); p.Px(4, 24, kEye); p.Px(6, 24, kEye);
-  p.Px(5, 27, kEye); p.Px(4, 26, kEye); p.Px(6, 26, kEye);
+  p.Px(5, 23, kEye);
+  p.Px(4, 24, kEye);
+  p.Px(6, 24, kEye);
+  p.Px(5, 27, kEye);
+  p.Px(4, 26, kEye);
+  p.Px(6, 26, kEye);
   p.Px(8, 25, Rgb(0xc0404a));
   Outline(pic, 0, 0, 32, 48, kRim);
   {
@@ -580,13 +713,28 @@ Bitmap Lying(const Body& b, int k, int stars) {
 
 Bitmap LadyPicture(const Body& b, int n) {
   Pose pose;
-  if (n < 16) { pose.dir = 2 * (n / 4) % 8; pose.walk = n % 4; return Render(b, pose); }
-  if (n < 32) { pose.dir = 2 * ((n - 16) / 4); pose.walk = n % 4; pose.dash = true; pose.arms = 1; return Render(b, pose); }
-  if (n < 36) { pose.dir = 2 * (n - 32) + 1; return Render(b, pose); }
+  if (n < 16) {
+    pose.dir = 2 * (n / 4) % 8;
+    pose.walk = n % 4;
+    return Render(b, pose);
+  }
+  if (n < 32) {
+    pose.dir = 2 * ((n - 16) / 4);
+    pose.walk = n % 4;
+    pose.dash = true;
+    pose.arms = 1;
+    return Render(b, pose);
+  }
+  if (n < 36) {
+    pose.dir = 2 * (n - 32) + 1;
+    return Render(b, pose);
+  }
   if (n < 48) {
     int k = n - 36;
     if (k <= 3) {  // swaying, dizzy, facing us
-      pose.dir = 2; pose.dizzyEyes = true; pose.drop = k == 3 ? 2 : 0;
+      pose.dir = 2;
+      pose.dizzyEyes = true;
+      pose.drop = k == 3 ? 2 : 0;
       Bitmap pic = Render(b, pose);
       if (k == 1 || k == 2) {  // lean by shifting the upper body
         Bitmap shifted(32, 48, kKey);
@@ -597,9 +745,16 @@ Bitmap LadyPicture(const Body& b, int n) {
       }
       return pic;
     }
-    if (k <= 5) { pose.dir = 2; pose.dizzyEyes = true; pose.drop = k == 4 ? 4 : 6; return Render(b, pose); }
+    if (k <= 5) {
+      pose.dir = 2;
+      pose.dizzyEyes = true;
+      pose.drop = k == 4 ? 4 : 6;
+      return Render(b, pose);
+    }
     if (k <= 7) {
-      pose.dir = k == 6 ? 1 : 0; pose.dizzyEyes = true; pose.drop = 7;
+      pose.dir = k == 6 ? 1 : 0;
+      pose.dizzyEyes = true;
+      pose.drop = 7;
       Bitmap pic = Render(b, pose);
       return pic;
     }
@@ -630,16 +785,26 @@ Bitmap EnemyPicture(const Body& body, const std::string& kind, int n) {
       Bitmap pic = Render(b, pose);
       return pic;
     }
-    if (n >= 16) { pose.flame = 2; pose.phase = n; n -= 16; }
-    else b.prop = Prop::None;
+    if (n >= 16) {
+      pose.flame = 2;
+      pose.phase = n;
+      n -= 16;
+    } else b.prop = Prop::None;
     pose.dir = 2 * (n / 4);
     pose.walk = n % 4;
     return Render(b, pose);
   }
   if (kind == "MachoMan" && n >= 16) {
     pose.dir = 2;
-    if (n <= 22) { pose.arms = 3; pose.armLift = std::min(6, n - 16); pose.drop = (n - 16) / 3; return Render(b, pose); }
-    pose.arms = 3; pose.armLift = 6; pose.drop = 2 + ((n - 23) % 2);
+    if (n <= 22) {
+      pose.arms = 3;
+      pose.armLift = std::min(6, n - 16);
+      pose.drop = (n - 16) / 3;
+      return Render(b, pose);
+    }
+    pose.arms = 3;
+    pose.armLift = 6;
+    pose.drop = 2 + ((n - 23) % 2);
     Bitmap pic = Render(b, pose);
     // A glint travelling across the guard.
     int gx = 8 + ((n - 23) * 3) % 16;
@@ -650,10 +815,18 @@ Bitmap EnemyPicture(const Body& body, const std::string& kind, int n) {
   }
   if (kind == "Otubone" && n >= 16) {
     if (n >= 32) {  // wind-up: stamping, fuming
-      pose.dir = 2; pose.angry = true; pose.phase = n - 32; pose.walk = (n & 1) ? 1 : 3; pose.drop = (n & 1);
+      pose.dir = 2;
+      pose.angry = true;
+      pose.phase = n - 32;
+      pose.walk = (n & 1) ? 1 : 3;
+      pose.drop = (n & 1);
       return Render(b, pose);
     }
-    pose.dir = 2 * ((n - 16) / 4); pose.walk = n % 4; pose.dash = true; pose.angry = true; pose.phase = -1;
+    pose.dir = 2 * ((n - 16) / 4);
+    pose.walk = n % 4;
+    pose.dash = true;
+    pose.angry = true;
+    pose.phase = -1;
     return Render(b, pose);
   }
   pose.dir = 2 * ((n % 16) / 4);

@@ -72,7 +72,8 @@ Bitmap FloorTile(int n) {
         case 6: {  // red executive carpet with a gold border pattern
           Colour base = Rgb(0x8a2630);
           c = r < 50 ? Shade(base, 225) : base;
-          if ((x % 16 == 8 && y % 12 == 6) || (x % 16 == 7 && y % 12 == 6) || (x % 16 == 8 && y % 12 == 5)) c = Rgb(0xd8a840);
+          if ((x % 16 == 8 && y % 12 == 6) || (x % 16 == 7 && y % 12 == 6) || (x % 16 == 8 && y % 12 == 5))
+            c = Rgb(0xd8a840);
           break;
         }
         default: {  // raised access-floor panels
@@ -361,7 +362,10 @@ void ItemFinish(Bitmap& pic, int bob) {
 
 void Sparkle(const Pen& p, int x, int y, Colour c) {
   p.Px(x, y, Rgb(0xffffff));
-  p.Px(x - 1, y, c); p.Px(x + 1, y, c); p.Px(x, y - 1, c); p.Px(x, y + 1, c);
+  p.Px(x - 1, y, c);
+  p.Px(x + 1, y, c);
+  p.Px(x, y - 1, c);
+  p.Px(x, y + 1, c);
 }
 
 Bitmap PaperItem(int f) {
@@ -374,9 +378,15 @@ Bitmap PaperItem(int f) {
   p.Rect(9, y, 14, 16, Rgb(0xffffff));
   for (int k = 0; k < 5; ++k) p.HLine(11, k == 4 ? 16 : 20, y + 4 + k * 2, Rgb(0x7080a8));
   p.Rect(11, y + 1, 5, 2, Rgb(0xd03030));  // stamp
-  p.Px(20, y + 12, Rgb(0xd03030)); p.Px(19, y + 13, Rgb(0xd03030)); p.Px(21, y + 13, Rgb(0xd03030)); p.Px(20, y + 14, Rgb(0xd03030));
+  p.Px(20, y + 12, Rgb(0xd03030));
+  p.Px(19, y + 13, Rgb(0xd03030));
+  p.Px(21, y + 13, Rgb(0xd03030));
+  p.Px(20, y + 14, Rgb(0xd03030));
   // corner folds back and forth
-  if (f == 2 || f == 3) { p.Rect(19, y, 4, 3, Rgb(0xdcdcd4)); p.Px(22, y, kKey); }
+  if (f == 2 || f == 3) {
+    p.Rect(19, y, 4, 3, Rgb(0xdcdcd4));
+    p.Px(22, y, kKey);
+  }
   ItemFinish(pic, bob);
   Sparkle(p, 6 + f * 6, 3 + (f % 2) * 2, Rgb(0xfff080));
   return pic;
@@ -443,7 +453,9 @@ Bitmap CakeItem(int look, int f) {
   p.Oval(13, y - 2, 6, 6, Rgb(fruit[look]));
   p.Px(15, y - 1, Rgb(0xffffff));
   p.Rect(15, y - 3, 2, 1, Rgb(0x40a040));
-  if (look == 1) { p.HLine(10, 21, y + 3, Rgb(0x4a2414)); }
+  if (look == 1) {
+    p.HLine(10, 21, y + 3, Rgb(0x4a2414));
+  }
   ItemFinish(pic, bob);
   Sparkle(p, 8 + f * 5, 4 + (f % 2) * 3, Rgb(0xfff0a0));
   return pic;
@@ -463,12 +475,14 @@ Bitmap TeaWareItem(int look, int f) {
     p.Line(23, y + 10, 27, y + 6, c);
     p.Line(24, y + 11, 28, y + 7, c);
     p.Rect(4, y + 9, 5, 2, Rgb(0x3a2a1a));  // side handle
-  } else if (look == 1) {  // lacquer tea caddy
+  } else if (look == 1) {                   // lacquer tea caddy
     p.Oval(10, y + 3, 12, 5, Rgb(0x402020));
     p.Rect(10, y + 5, 12, 12, Rgb(0x1a1010));
     p.Oval(10, y + 14, 12, 5, Rgb(0x1a1010));
     p.HLine(10, 21, y + 7, Rgb(0xd0a040));
-    p.Px(14, y + 10, Rgb(0xd0a040)); p.Px(17, y + 12, Rgb(0xd0a040)); p.Px(15, y + 13, Rgb(0xe8c060));
+    p.Px(14, y + 10, Rgb(0xd0a040));
+    p.Px(17, y + 12, Rgb(0xd0a040));
+    p.Px(15, y + 13, Rgb(0xe8c060));
     p.Px(12, y + 9, Rgb(0x806060));
   } else {  // iron kettle
     const Colour c = Rgb(0x3a3a42);
@@ -483,7 +497,10 @@ Bitmap TeaWareItem(int look, int f) {
   ItemFinish(pic, bob);
   // steam puff rises with the frames
   int sy = y - f;
-  if (sy >= 0) { p.Px(16 + (f & 1), sy, Rgb(0xf0f0f0)); p.Px(17 - (f & 1), sy + 1, Rgb(0xd8d8e0)); }
+  if (sy >= 0) {
+    p.Px(16 + (f & 1), sy, Rgb(0xf0f0f0));
+    p.Px(17 - (f & 1), sy + 1, Rgb(0xd8d8e0));
+  }
   Sparkle(p, 24 - f * 4, 3 + (f & 1) * 3, Rgb(0xa0ffa0));
   return pic;
 }
@@ -498,14 +515,18 @@ Bitmap YunomiItem(int f) {
   p.Oval(11, y, 10, 4, Rgb(0x4a8a3a));  // green tea
   p.HLine(11, 20, y + 6, glaze);
   p.HLine(11, 20, y + 7, glaze);
-  p.Px(13, y + 9, glaze); p.Px(17, y + 10, glaze);
+  p.Px(13, y + 9, glaze);
+  p.Px(17, y + 10, glaze);
   p.VLine(12, y + 3, y + 12, Shade(body, 280));
   ItemFinish(pic, 0);
   // rising steam, three wisps cycling
   for (int k = 0; k < 3; ++k) {
     int sy = y - 2 - ((f + k) % 4) * 2;
     int sx = 13 + k * 3 + (((f + k) % 2) ? 1 : 0);
-    if (sy >= 0) { p.Px(sx, sy, Rgb(0xf8f8f8)); p.Px(sx, sy - 1, Rgb(0xe0e0e8)); }
+    if (sy >= 0) {
+      p.Px(sx, sy, Rgb(0xf8f8f8));
+      p.Px(sx, sy - 1, Rgb(0xe0e0e8));
+    }
   }
   Sparkle(p, 6 + (f % 2) * 20, 4 + f * 2, Rgb(0x80e0ff));
   return pic;
@@ -532,11 +553,18 @@ Bitmap ScoreItemPicture(int cls, int f) {
     if (ww > 4) {
       p.Oval(x0 + 2, y + 2, ww - 4, size - 4, l);
       p.Oval(x0 + 3, y + 3, ww - 6, size - 6, c);
-      if (ww >= 10) { p.VLine(16, y + 4, y + size - 5, dk); p.HLine(15, 17, y + 4, dk); p.HLine(15, 17, y + size - 5, dk); }
+      if (ww >= 10) {
+        p.VLine(16, y + 4, y + size - 5, dk);
+        p.HLine(15, 17, y + 4, dk);
+        p.HLine(15, 17, y + size - 5, dk);
+      }
     } else {
       p.VLine(x0, y, y + size - 1, l);
     }
-    if (cls == 2) { Sparkle(p, 8 + f * 5, 4, Rgb(0xfff080)); Sparkle(p, 24 - f * 3, 16, Rgb(0xfff080)); }
+    if (cls == 2) {
+      Sparkle(p, 8 + f * 5, 4, Rgb(0xfff080));
+      Sparkle(p, 24 - f * 3, 16, Rgb(0xfff080));
+    }
     if (cls == 1) Sparkle(p, 10 + f * 4, 4, Rgb(0xe0e8ff));
     if (cls == 0 && f >= 2) p.Px(10 + f * 3, 4, Rgb(0xffe0c0));
   } else {
@@ -585,7 +613,8 @@ Bitmap FireBallItem(int f) {
     if (half > 2) p.HLine(cx - half + 2, cx + half - 2, y, mid);
     if (half > 4 && j < 10) p.HLine(cx - half + 4, cx + half - 4, y, inner);
   }
-  p.Px(16, 18, core); p.Px(16, 17, core);
+  p.Px(16, 18, core);
+  p.Px(16, 17, core);
   // embers
   p.Px(10 + f * 3, 4 + (f % 2) * 2, mid);
   p.Px(22 - f * 2, 2 + f, inner);
@@ -597,9 +626,13 @@ Bitmap FireBallItem(int f) {
 
 Bitmap MakeChips1(const Sources& src) {
   Bitmap sheet(512, 768, kKey);
-  struct L { const char* kind; int band; int count; };
-  const L lists[] = {{"OfficeLady", 0, 64}, {"Boss", 4, 16}, {"GhostMan", 5, 40}, {"MachoMan", 8, 29},
-                     {"Otubone", 10, 36}, {"DummyDoll", 13, 16}, {"OfficeWorker", 14, 16}, {"LassBoss", 15, 16}};
+  struct L {
+    const char* kind;
+    int band;
+    int count;
+  };
+  const L lists[] = {{"OfficeLady", 0, 64}, {"Boss", 4, 16},       {"GhostMan", 5, 40},      {"MachoMan", 8, 29},
+                     {"Otubone", 10, 36},   {"DummyDoll", 13, 16}, {"OfficeWorker", 14, 16}, {"LassBoss", 15, 16}};
   for (const L& l : lists)
     for (int n = 0; n < l.count; ++n) Place(sheet, l.band, n, CharacterPicture(src, l.kind, n));
   return sheet;

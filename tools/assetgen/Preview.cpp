@@ -26,11 +26,10 @@ Bitmap PreviewFrame(const Sources& src) {
   Bitmap s1 = MakeChips1(src), s2 = MakeChips2(src);
   // W wall (joins worked out), . carpet, , tiles, D desk+pc, d desk, P plant,
   // C copier, S shelf, L lockers, p partition, w window, c cooler
-  const std::vector<std::string> map = {
-      "WWWWwWWWWWWwWWWW", "W..............W", "W.DD..S..pppp..W", "W.........p....W",
-      "W..d..P..,,,,..W", "W.......,,,,,..W", "W..C.....,,....W", "WWWWWW..WWWWWWWW",
-      "W..............W", "W.DD.c...L..D..W", "W..............W", "W..............W",
-      "W..............W", "W..............W", "W..............W", "WWWWWWWWWWWWWWWW"};
+  const std::vector<std::string> map = {"WWWWwWWWWWWwWWWW", "W..............W", "W.DD..S..pppp..W", "W.........p....W",
+                                        "W..d..P..,,,,..W", "W.......,,,,,..W", "W..C.....,,....W", "WWWWWW..WWWWWWWW",
+                                        "W..............W", "W.DD.c...L..D..W", "W..............W", "W..............W",
+                                        "W..............W", "W..............W", "W..............W", "WWWWWWWWWWWWWWWW"};
   auto isWall = [&](int c, int r) {
     if (c < 0 || r < 0 || c > 15 || r > 15) return false;
     char ch = map[size_t(r)][size_t(c)];
@@ -41,9 +40,13 @@ Bitmap PreviewFrame(const Sources& src) {
     char ch = map[size_t(r)][size_t(c)];
     floor = false;
     switch (ch) {
-      case 'W': return (isWall(c, r - 1) ? 1 : 0) | (isWall(c + 1, r) ? 2 : 0) | (isWall(c, r + 1) ? 4 : 0) | (isWall(c - 1, r) ? 8 : 0);
+      case 'W':
+        return (isWall(c, r - 1) ? 1 : 0) | (isWall(c + 1, r) ? 2 : 0) | (isWall(c, r + 1) ? 4 : 0) |
+               (isWall(c - 1, r) ? 8 : 0);
       case 'w': return 42;
-      case 'p': return 16 + ((isPart(c, r - 1) ? 1 : 0) | (isPart(c + 1, r) ? 2 : 0) | (isPart(c, r + 1) ? 4 : 0) | (isPart(c - 1, r) ? 8 : 0));
+      case 'p':
+        return 16 + ((isPart(c, r - 1) ? 1 : 0) | (isPart(c + 1, r) ? 2 : 0) | (isPart(c, r + 1) ? 4 : 0) |
+                     (isPart(c - 1, r) ? 8 : 0));
       case 'D': return c % 2 ? 35 : 34;
       case 'd': return 33;
       case 'P': return 39;
@@ -69,13 +72,15 @@ Bitmap PreviewFrame(const Sources& src) {
     int n = cellPic(c, r + 1, floor);
     if (!floor) DrawPic(frame, s2, 1, n, c * 32, (r + 1) * 24, true);
   };
-  struct Thing { int band, n, c, r; bool sheet1; };
+  struct Thing {
+    int band, n, c, r;
+    bool sheet1;
+  };
   const Thing things[] = {
-      {13, 0, 4, 3, false}, {6, 8, 11, 5, false}, {8, 0, 6, 10, false}, {4, 4, 2, 12, false}, {5, 0, 13, 12, false},
-      {7, 1, 9, 13, false}, {6, 13, 3, 5, false},
-      {0, 4, 7, 5, true},  {0, 17, 3, 1, true}, {14, 8, 2, 3, true}, {4, 12, 10, 3, true}, {5, 20, 8, 10, true},
-      {8, 24, 5, 11, true}, {10, 4, 12, 8, true}, {13, 4, 2, 10, true}, {15, 0, 13, 11, true}, {0, 52, 9, 1, true},
-      {0, 46, 12, 13, true},
+      {13, 0, 4, 3, false},  {6, 8, 11, 5, false}, {8, 0, 6, 10, false},  {4, 4, 2, 12, false}, {5, 0, 13, 12, false},
+      {7, 1, 9, 13, false},  {6, 13, 3, 5, false}, {0, 4, 7, 5, true},    {0, 17, 3, 1, true},  {14, 8, 2, 3, true},
+      {4, 12, 10, 3, true},  {5, 20, 8, 10, true}, {8, 24, 5, 11, true},  {10, 4, 12, 8, true}, {13, 4, 2, 10, true},
+      {15, 0, 13, 11, true}, {0, 52, 9, 1, true},  {0, 46, 12, 13, true},
   };
   for (const Thing& t : things) {
     DrawPic(frame, t.sheet1 ? s1 : s2, t.band, t.n, t.c * 32, t.r * 24);

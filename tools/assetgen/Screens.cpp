@@ -30,7 +30,8 @@ void Centred(Bitmap& b, int y, const std::string& s, int scale, Colour c, Colour
 
 // A vertical gradient between two colours over rows y0..y1.
 void Gradient(Bitmap& b, int y0, int y1, Colour top, Colour bottom) {
-  for (int y = y0; y < y1; ++y) b.FillRect({0, y, b.Width(), y + 1}, Mix(top, bottom, (y - y0) * 256 / std::max(1, y1 - y0)));
+  for (int y = y0; y < y1; ++y)
+    b.FillRect({0, y, b.Width(), y + 1}, Mix(top, bottom, (y - y0) * 256 / std::max(1, y1 - y0)));
 }
 
 // A character picture scaled up onto a screen (magenta stays see-through).
@@ -71,11 +72,10 @@ void Panel(Bitmap& b, plat::Rect r, Colour fill, Colour edge) {
 // The heart of the status strip, 16 x 16 on magenta.
 Bitmap HeartPicture() {
   Bitmap h(16, 16, kKey);
-  static const char* rows[16] = {
-      "................", "..####....####..", ".#RRRR#..#RRRR#.", "#RRWWRR##RRRRRR#", "#RWWRRRRRRRRRRR#",
-      "#RWRRRRRRRRRRRD#", "#RRRRRRRRRRRRRD#", ".#RRRRRRRRRRRD#.", "..#RRRRRRRRRD#..", "...#RRRRRRRD#...",
-      "....#RRRRRD#....", ".....#RRRD#.....", "......#RD#......", ".......##.......", "................",
-      "................"};
+  static const char* rows[16] = {"................", "..####....####..", ".#RRRR#..#RRRR#.", "#RRWWRR##RRRRRR#",
+                                 "#RWWRRRRRRRRRRR#", "#RWRRRRRRRRRRRD#", "#RRRRRRRRRRRRRD#", ".#RRRRRRRRRRRD#.",
+                                 "..#RRRRRRRRRD#..", "...#RRRRRRRD#...", "....#RRRRRD#....", ".....#RRRD#.....",
+                                 "......#RD#......", ".......##.......", "................", "................"};
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       char c = rows[y][x];
@@ -219,12 +219,14 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
         static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
         int level = v > 0.0 ? int(v * 160.0 + bayer[y % 4][x % 4] * 0.5) : 0;
         level = std::min(level, 160);
-        s.SetPixel(x, y, plat::RGBColour(level * 255 / 160 * 95 / 100, level * 255 / 160 * 92 / 100, level * 255 / 160 * 80 / 100));
+        s.SetPixel(
+            x, y,
+            plat::RGBColour(level * 255 / 160 * 95 / 100, level * 255 / 160 * 92 / 100, level * 255 / 160 * 80 / 100));
       }
     ok &= Save(bmp + "spot.bmp", s);
   }
 
-  Bitmap lady0 = CharacterPicture(src, "OfficeLady", 4);   // facing us
+  Bitmap lady0 = CharacterPicture(src, "OfficeLady", 4);  // facing us
 
   // Title.
   {
@@ -375,7 +377,10 @@ uint32_t Crc32(const uint8_t* d, size_t n, uint32_t crc = 0) {
 }
 
 void Be32(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(uint8_t(x >> 24)); v.push_back(uint8_t(x >> 16)); v.push_back(uint8_t(x >> 8)); v.push_back(uint8_t(x));
+  v.push_back(uint8_t(x >> 24));
+  v.push_back(uint8_t(x >> 16));
+  v.push_back(uint8_t(x >> 8));
+  v.push_back(uint8_t(x));
 }
 
 void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
@@ -409,13 +414,18 @@ bool WritePng(const std::string& path, const Bitmap& b) {
     size_t n = std::min<size_t>(65535, raw.size() - pos);
     bool last = pos + n == raw.size();
     z.push_back(last ? 1 : 0);
-    z.push_back(uint8_t(n & 255)); z.push_back(uint8_t(n >> 8));
-    z.push_back(uint8_t(~n & 255)); z.push_back(uint8_t((~n >> 8) & 255));
+    z.push_back(uint8_t(n & 255));
+    z.push_back(uint8_t(n >> 8));
+    z.push_back(uint8_t(~n & 255));
+    z.push_back(uint8_t((~n >> 8) & 255));
     z.insert(z.end(), raw.begin() + long(pos), raw.begin() + long(pos + n));
     pos += n;
   } while (pos < raw.size());
   uint32_t a = 1, s2 = 0;
-  for (uint8_t c : raw) { a = (a + c) % 65521; s2 = (s2 + a) % 65521; }
+  for (uint8_t c : raw) {
+    a = (a + c) % 65521;
+    s2 = (s2 + a) % 65521;
+  }
   Be32(z, (s2 << 16) | a);
 
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

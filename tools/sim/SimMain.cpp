@@ -132,8 +132,8 @@ const char* StopName(Stop s) {
 // `keys`, until play stops or `maxTicks` have run. `strict`: a sample the
 // script has no keys left for stops the run (a demo must not play on).
 // `samples`, when given, gets the keys of every sample as a demo keeps them.
-Stop PlayTicks(plat::HeadlessBackend& backend, PlayBuffers& buffers, KeyPlayer& keys, int64_t maxTicks,
-               bool strict, bool trace, int32_t stage, int64_t& tick, std::vector<KeyRun>* samples = nullptr) {
+Stop PlayTicks(plat::HeadlessBackend& backend, PlayBuffers& buffers, KeyPlayer& keys, int64_t maxTicks, bool strict,
+               bool trace, int32_t stage, int64_t& tick, std::vector<KeyRun>* samples = nullptr) {
   tick = 0;
   while (tick < maxTicks) {
     // The keys are sampled only while she lives; the script follows samples.
@@ -194,8 +194,8 @@ int PlayDemo(const Options& opt, plat::HeadlessBackend& backend, PlayBuffers& bu
     if (stop == Stop::KeysOut || end != stage.End || StageTicks != stage.EndTicks || keys.Remaining()) {
       std::cerr << "yuzumaru-sim: " << opt.demo << ": out of step: stage " << stage.Number << " ended "
                 << (stop == Stop::KeysOut ? "needing keys the recording does not have" : DemoEndName(end))
-                << " at tick " << StageTicks << (keys.Remaining() ? " with recorded keys left" : "")
-                << ", recorded " << DemoEndName(stage.End) << " at tick " << stage.EndTicks << "\n";
+                << " at tick " << StageTicks << (keys.Remaining() ? " with recorded keys left" : "") << ", recorded "
+                << DemoEndName(stage.End) << " at tick " << stage.EndTicks << "\n";
       return kExitOutOfStep;
     }
     // The tally carries the score with both bonuses into the next stage.
@@ -253,8 +253,8 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.demo.empty() && opt.stage.empty()) return Usage("--stage or --demo is required");
-  if (!opt.demo.empty() && (!opt.stage.empty() || !opt.keys.empty() || opt.ticksGiven || opt.seedGiven ||
-                            !opt.record.empty()))
+  if (!opt.demo.empty() &&
+      (!opt.stage.empty() || !opt.keys.empty() || opt.ticksGiven || opt.seedGiven || !opt.record.empty()))
     return Usage("--demo brings its own stages, keys, ticks and seed");
   if (!opt.record.empty() && StageNumberOf(opt.stage) == 0)
     return Usage("--record needs a stage file named MzMap01.dat to MzMap08.dat");

@@ -397,9 +397,7 @@ void CarefulDecision(World& w, const Run& run, int horizon) {
   }
   // Play the chosen move for real, the same way the look-ahead did.
   switch (chosen) {
-    case Move::Path:
-      WalkTick(w, run);
-      break;
+    case Move::Path: WalkTick(w, run); break;
     case Move::Wait:
       for (int i = 0; i < 4 && !Over(); ++i) Tick(w);
       break;
@@ -428,8 +426,7 @@ struct Result {
 
 // One whole run in a child process: the world is global, so each run gets a
 // fresh one and the parent stays clean.
-Result PlayOnce(const std::string& stage, const Targets& targets, Way way, Kind kind, uint64_t seed,
-                int horizon) {
+Result PlayOnce(const std::string& stage, const Targets& targets, Way way, Kind kind, uint64_t seed, int horizon) {
   int pipefd[2];
   Result out;
   if (pipe(pipefd) != 0) return out;

@@ -23,11 +23,14 @@ std::string KindText(uint8_t k) {
 
 bool IsEnemyKind(uint8_t k) {
   switch (k) {
-    case kind::GhostMan: case kind::Boss: case kind::MachoMan: case kind::Otubone:
-    case kind::OfficeWorker: case kind::LassBoss: case kind::DummyDoll:
-      return true;
-    default:
-      return false;
+    case kind::GhostMan:
+    case kind::Boss:
+    case kind::MachoMan:
+    case kind::Otubone:
+    case kind::OfficeWorker:
+    case kind::LassBoss:
+    case kind::DummyDoll: return true;
+    default: return false;
   }
 }
 
@@ -38,7 +41,7 @@ class Checker {
   std::vector<Finding> Run() {
     if (!s_.Tail.empty())
       Error("the last actor record is cut short (" + std::to_string(s_.Tail.size()) +
-                        " of 5 bytes): the game refuses the file");
+            " of 5 bytes): the game refuses the file");
     Cells();
     Items();
     Actors();
@@ -61,9 +64,7 @@ class Checker {
       for (int c = 0; c < Grid; ++c) {
         const Record& cell = s_.Cells[r][c];
         switch (cell.Kind) {
-          case kind::None:
-            Error(c, r, "no cell here: every place must hold a Floor or an Obstacle");
-            break;
+          case kind::None: Error(c, r, "no cell here: every place must hold a Floor or an Obstacle"); break;
           case kind::Floor:
             if (cell.Index >= FloorPictures)
               Error(c, r, "Floor picture " + std::to_string(cell.Index) + " is out of range (0 to 7)");
@@ -73,12 +74,14 @@ class Checker {
               Error(c, r, "Obstacle picture " + std::to_string(cell.Index) + " is out of range (0 to 47)");
             break;
           default:
-            Error(c, r, "cell kind " + KindText(cell.Kind) + " is not a Floor or an Obstacle: the game refuses the file");
+            Error(c, r,
+                  "cell kind " + KindText(cell.Kind) + " is not a Floor or an Obstacle: the game refuses the file");
             continue;
         }
         if (OnRing(c, r) && cell.Kind != kind::Obstacle)
-          Error(c, r, "the wall ring must be all Obstacle, found " +
-                          std::string(cell.Kind == kind::Floor ? "a Floor" : "no cell"));
+          Error(c, r,
+                "the wall ring must be all Obstacle, found " +
+                    std::string(cell.Kind == kind::Floor ? "a Floor" : "no cell"));
       }
     }
   }
@@ -112,17 +115,17 @@ class Checker {
             specials_.push_back({c, r});
             break;
           case kind::Paper:
-            if (item.Index > 3) Error(c, r, "Paper number " + std::to_string(item.Index) + " can never be taken (0 to 3)");
+            if (item.Index > 3)
+              Error(c, r, "Paper number " + std::to_string(item.Index) + " can never be taken (0 to 3)");
             else if (++papers[item.Index] > 1)
-              Warning(c, r, "Paper number " + std::to_string(item.Index) + " appears twice; only one of them can be taken");
+              Warning(c, r,
+                      "Paper number " + std::to_string(item.Index) + " appears twice; only one of them can be taken");
             papersAt_.push_back({c, r});
             break;
           case kind::ScoreItem:
             if (item.Index > 3) Warning(c, r, "ScoreItem class " + std::to_string(item.Index) + " is taken as 3");
             break;
-          default:
-            Error(c, r, "item kind " + KindText(item.Kind) + " is unknown: the game refuses the file");
-            continue;
+          default: Error(c, r, "item kind " + KindText(item.Kind) + " is unknown: the game refuses the file"); continue;
         }
         if (OnRing(c, r)) Error(c, r, "a " + KindText(item.Kind) + " on the wall ring: items must lie inside it");
       }
@@ -138,8 +141,7 @@ class Checker {
       }
     }
     if (shortcakes == 0) Warning("no Shortcake: the Tyaki and the Yunomi never show");
-    if (!papersWay && shortcakes == 0)
-      Error("neither the papers nor the Shortcake can clear this stage");
+    if (!papersWay && shortcakes == 0) Error("neither the papers nor the Shortcake can clear this stage");
   }
 
   void Actors() {
@@ -158,7 +160,8 @@ class Checker {
         Error(c, r, who + ": not a character kind: the game refuses the file");
         continue;
       }
-      if (a.Facing > 3) Error(c, r, who + ": facing " + std::to_string(a.Facing) + " is not 0 to 3: the game refuses the file");
+      if (a.Facing > 3)
+        Error(c, r, who + ": facing " + std::to_string(a.Facing) + " is not 0 to 3: the game refuses the file");
       if (!OnGrid(c, r)) {
         Error(c, r, who + ": outside the 16 x 16 grid");
         continue;
@@ -167,8 +170,9 @@ class Checker {
       else if (!IsFloor(c, r)) Error(c, r, who + ": stands on a cell that is not Floor");
       auto [it, fresh] = taken.emplace(std::make_pair(c, r), i);
       if (!fresh)
-        Error(c, r, who + ": shares the cell with character " + std::to_string(it->second + 1) + " (" +
-                        KindText(s_.Actors[it->second].Kind) + ")");
+        Error(c, r,
+              who + ": shares the cell with character " + std::to_string(it->second + 1) + " (" +
+                  KindText(s_.Actors[it->second].Kind) + ")");
     }
     if (players == 0) Error("no player: the stage needs exactly one OfficeLady");
   }
@@ -217,8 +221,7 @@ std::vector<Finding> CheckStage(const Stage& stage) { return Checker(stage).Run(
 
 std::string FormatFinding(const Finding& f) {
   std::string s = f.level == Finding::Error ? "error: " : "warning: ";
-  if (f.AtCell)
-    s += "column " + std::to_string(f.Column) + ", row " + std::to_string(f.Row) + ": ";
+  if (f.AtCell) s += "column " + std::to_string(f.Column) + ", row " + std::to_string(f.Row) + ": ";
   return s + f.Message;
 }
 

@@ -16,7 +16,10 @@ constexpr const char FloorChars[] = ".,:;-~'`";
 // number is the mask of the wall neighbours they join (1 north, 2 east,
 // 4 south, 8 west), written as that hex digit; the partition pieces with the
 // same masks; then the furniture.
-constexpr const char ObstacleChars[] = "0123456789ABCDEF" "GHIJKLMNOPQRSTUV" "abcdefghijklmnop";
+constexpr const char ObstacleChars[] =
+    "0123456789ABCDEF"
+    "GHIJKLMNOPQRSTUV"
+    "abcdefghijklmnop";
 constexpr char NoCellChar = '?';
 
 struct KindEntry {
@@ -101,9 +104,7 @@ std::string Hex2(uint8_t v) {
   return buf;
 }
 
-std::string Where(int column, int row) {
-  return "column " + std::to_string(column) + ", row " + std::to_string(row);
-}
+std::string Where(int column, int row) { return "column " + std::to_string(column) + ", row " + std::to_string(row); }
 
 }  // namespace
 
@@ -192,8 +193,7 @@ bool FormatText(const Stage& stage, std::string& out, std::string* why) {
     return false;
   };
   if (!stage.Tail.empty())
-    return fail("the actor section ends in a record cut short (" + std::to_string(stage.Tail.size()) +
-                " of 5 bytes)");
+    return fail("the actor section ends in a record cut short (" + std::to_string(stage.Tail.size()) + " of 5 bytes)");
   std::ostringstream o;
   for (const char* h : Header) o << h << '\n';
   o << "[cells]\n";
@@ -232,7 +232,8 @@ bool FormatText(const Stage& stage, std::string& out, std::string* why) {
   }
   o << "[actors]\n";
   for (const ActorRecord& a : stage.Actors) {
-    if (a.Index != 0) return fail("an actor record carries index " + std::to_string(a.Index) + "; the text keeps 0 only");
+    if (a.Index != 0)
+      return fail("an actor record carries index " + std::to_string(a.Index) + "; the text keeps 0 only");
     const char* name = KindName(a.Kind);
     bool isActor = name && a.Kind != kind::None && a.Kind < kind::Floor;
     o << (isActor ? std::string(name) : Hex2(a.Kind)) << ' ' << int(a.Column) << ' ' << int(a.Row) << ' ';
@@ -262,7 +263,8 @@ bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& er
     if (trimmed == "[cells]" || trimmed == "[items]" || trimmed == "[actors]") {
       Section next = trimmed == "[cells]" ? Cells : trimmed == "[items]" ? Items : Actors;
       if (seen[next]) err("section " + trimmed + " appears twice");
-      else if (next != section + 1) err("section " + trimmed + " is out of order; the order is [cells], [items], [actors]");
+      else if (next != section + 1)
+        err("section " + trimmed + " is out of order; the order is [cells], [items], [actors]");
       seen[next] = true;
       section = next;
       continue;

@@ -61,10 +61,10 @@ bool FormatText(const Stage& stage, std::string& out, std::string* why = nullptr
 bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& errors);
 
 // Names and characters of the legend, shared with the checker's messages.
-const char* KindName(uint8_t kind);          // "Floor", "GhostMan", ... or nullptr
+const char* KindName(uint8_t kind);  // "Floor", "GhostMan", ... or nullptr
 bool KindFromName(const std::string& name, uint8_t& kind);
-const char* FacingName(uint8_t facing);      // "right", "down", "left", "up" or nullptr
-char CellChar(const Record& cell);           // 0 when the text has no character for it
+const char* FacingName(uint8_t facing);  // "right", "down", "left", "up" or nullptr
+char CellChar(const Record& cell);       // 0 when the text has no character for it
 bool CellFromChar(char c, Record& cell);
 
 // True when the bytes look like the text form rather than a stage file.

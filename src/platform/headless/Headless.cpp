@@ -173,7 +173,10 @@ void HeadlessBackend::HeadlessAudio::PlayMusic(bool withNotify) {
     owner->Sounds.push_back({owner->now_, "music-notify-abort", ""});
     if (OnMusicNotify) OnMusicNotify(false);
   }
-  if (atEnd) { position = 0; atEnd = false; }
+  if (atEnd) {
+    position = 0;
+    atEnd = false;
+  }
   if (!playing) startedAt = owner->now_ - position;
   playing = true;
   notify = withNotify;

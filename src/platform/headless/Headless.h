@@ -14,11 +14,11 @@
 namespace plat {
 
 struct SoundEvent {
-  int64_t time;        // virtual ms
-  std::string what;    // "effect", "effect-missing" (named, nothing sounds), "stop-effects",
-                       // "music-play", "music-play-notify", "music-stop", "music-end",
-                       // "music-notify-ok", "music-notify-abort", "pause", "resume"
-  std::string name;    // effect file name, when an effect
+  int64_t time;      // virtual ms
+  std::string what;  // "effect", "effect-missing" (named, nothing sounds), "stop-effects",
+                     // "music-play", "music-play-notify", "music-stop", "music-end",
+                     // "music-notify-ok", "music-notify-abort", "pause", "resume"
+  std::string name;  // effect file name, when an effect
 };
 
 class HeadlessBackend final : public Backend {
@@ -52,12 +52,12 @@ class HeadlessBackend final : public Backend {
   void ReleaseAllKeys();
   bool KeyDown(int vk) const;
 
-  std::vector<SoundEvent> Sounds;                     // everything asked of the audio
+  std::vector<SoundEvent> Sounds;                          // everything asked of the audio
   std::vector<std::pair<std::string, std::string>> Boxes;  // (text, caption)
   // Called while a box is "up", before it is dismissed (default: nothing).
   std::function<void(const std::string&, const std::string&)> OnMessageBox;
-  int64_t MusicLengthMs = 60000;   // how long the headless piece plays
-  bool MissingEffects = false;     // pretend no WAVE file exists
+  int64_t MusicLengthMs = 60000;             // how long the headless piece plays
+  bool MissingEffects = false;               // pretend no WAVE file exists
   std::set<std::string> MissingEffectFiles;  // pretend these WAVE files do not exist
 
   std::vector<std::string> EffectsPlayed() const;
@@ -67,7 +67,10 @@ class HeadlessBackend final : public Backend {
   // Whether the main window has the keyboard focus. Showing the backdrop
   // takes it, as a window manager would give it to the window just shown.
   bool MainFocused() const { return main_.focused; }  // names of "effect" events, in order
-  void ClearRecords() { Sounds.clear(); Boxes.clear(); }
+  void ClearRecords() {
+    Sounds.clear();
+    Boxes.clear();
+  }
 
  private:
   struct HeadlessWindow final : MainWindow {
@@ -109,8 +112,8 @@ class HeadlessBackend final : public Backend {
     bool playing = false;
     bool notify = false;
     bool atEnd = false;
-    int64_t startedAt = 0;   // virtual time of position 0 of the running play
-    int64_t position = 0;    // position when stopped
+    int64_t startedAt = 0;  // virtual time of position 0 of the running play
+    int64_t position = 0;   // position when stopped
     void PlayEffect(const std::string& gamePath) override;
     void StopEffects() override;
     bool OpenMusic(const std::string& gamePath, std::string& error) override;

@@ -15,7 +15,7 @@ namespace plat {
 
 struct MidiLength {
   bool Ok = false;
-  std::string Error;   // why the file was refused, when not Ok
+  std::string Error;  // why the file was refused, when not Ok
   int64_t LastTick = 0;
   double Seconds = 0;  // time of the last event (End of Track included)
 };
@@ -88,8 +88,8 @@ inline MidiLength MeasureMidi(const uint8_t* data, size_t size) {
   midi_detail::Reader r(data, size);
   uint32_t headerLen, format, tracks, division;
   if (!r.Tag("MThd")) return Fail("not a MIDI file (no MThd header)");
-  if (!r.BE(4, headerLen) || headerLen < 6 || !r.BE(2, format) || !r.BE(2, tracks) ||
-      !r.BE(2, division) || !r.Skip(headerLen - 6))
+  if (!r.BE(4, headerLen) || headerLen < 6 || !r.BE(2, format) || !r.BE(2, tracks) || !r.BE(2, division) ||
+      !r.Skip(headerLen - 6))
     return Fail("the MIDI header is cut short");
   if (format > 2) return Fail("unknown MIDI format " + std::to_string(format));
   if (division == 0) return Fail("the MIDI header gives no time division");

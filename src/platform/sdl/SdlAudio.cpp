@@ -1,9 +1,9 @@
 #include "platform/sdl/SdlAudio.h"
 
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/Files.h"
@@ -124,8 +124,8 @@ void SdlAudio::MusicLoaded() {
   music_ = loaded_;
   loaded_ = nullptr;
   if (!music_) {
-    std::fprintf(stderr, "yuzumaru: cannot load the music file %s (%s); the music stays silent\n",
-                 musicName_.c_str(), loadError_.c_str());
+    std::fprintf(stderr, "yuzumaru: cannot load the music file %s (%s); the music stays silent\n", musicName_.c_str(),
+                 loadError_.c_str());
     return;
   }
   if (playing_) {

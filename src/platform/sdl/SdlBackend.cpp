@@ -26,7 +26,9 @@ constexpr const char* kIconFile = "bmp/icon.bmp";
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(const SdlOptions& options) : options_(options), timers_([this] { return Now(); }) { audio_.clock = [this] { return Now(); }; }
+  explicit SdlBackend(const SdlOptions& options) : options_(options), timers_([this] { return Now(); }) {
+    audio_.clock = [this] { return Now(); };
+  }
 
   ~SdlBackend() override {
     // Sounds before the mixer, windows before SDL itself.
@@ -63,9 +65,9 @@ class SdlBackend final : public Backend {
       SDL_GetDisplayUsableBounds(0, &usable);
       scale = sdl::DefaultScale(usable.w, usable.h);
     }
-    main_.window = SDL_CreateWindow("Yuzumaru", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kClientWidth * scale, kClientHeight * scale,
-                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_RESIZABLE);
+    main_.window =
+        SDL_CreateWindow("Yuzumaru", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth * scale,
+                         kClientHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_RESIZABLE);
     if (!main_.window) {
       error = std::string("cannot make the game window: ") + SDL_GetError();
       return false;

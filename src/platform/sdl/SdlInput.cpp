@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlInput.h"
 
-#include <cstdio>
 #include <sys/stat.h>
+#include <cstdio>
 
 namespace plat::sdl {
 namespace {
@@ -57,9 +57,18 @@ const KeyCodes kKeys[] = {
 // The left and right keys a Shift, Control or Alt binding stands for.
 bool SidesOf(int vk, int& left, int& right) {
   switch (vk) {
-    case VK_SHIFT: left = VK_LSHIFT; right = VK_RSHIFT; return true;
-    case VK_CONTROL: left = VK_LCONTROL; right = VK_RCONTROL; return true;
-    case VK_MENU: left = VK_LMENU; right = VK_RMENU; return true;
+    case VK_SHIFT:
+      left = VK_LSHIFT;
+      right = VK_RSHIFT;
+      return true;
+    case VK_CONTROL:
+      left = VK_LCONTROL;
+      right = VK_RCONTROL;
+      return true;
+    case VK_MENU:
+      left = VK_LMENU;
+      right = VK_RMENU;
+      return true;
     default: return false;
   }
 }
@@ -103,8 +112,7 @@ bool SdlControls::OpenPads(const std::string& mappingFile) {
   }
   padsUp_ = true;
   if (!mappingFile.empty() && IsFile(mappingFile) && SDL_GameControllerAddMappingsFromFile(mappingFile.c_str()) < 0)
-    std::fprintf(stderr, "yuzumaru: %s: cannot read the gamepad mappings (%s)\n", mappingFile.c_str(),
-                 SDL_GetError());
+    std::fprintf(stderr, "yuzumaru: %s: cannot read the gamepad mappings (%s)\n", mappingFile.c_str(), SDL_GetError());
   return true;
 }
 
@@ -131,9 +139,7 @@ bool SdlControls::Handle(const SDL_Event& e) {
         pressedLabels_.insert(e.key.keysym.sym);
       }
       return true;
-    case SDL_KEYUP:
-      swallowed_.erase(e.key.keysym.scancode);
-      return true;
+    case SDL_KEYUP: swallowed_.erase(e.key.keysym.scancode); return true;
     case SDL_CONTROLLERDEVICEADDED: {
       if (!SDL_IsGameController(e.cdevice.which)) return true;
       SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
@@ -156,8 +162,7 @@ bool SdlControls::Handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
       if (e.cbutton.button < PadButtonCount) pressedPad_.insert(Control::Button(PadButton(e.cbutton.button)));
       return true;
-    case SDL_CONTROLLERBUTTONUP:
-      return true;
+    case SDL_CONTROLLERBUTTONUP: return true;
     case SDL_CONTROLLERAXISMOTION: {
       if (e.caxis.axis >= PadAxisCount) return true;
       int now = AxisState(e.caxis.value);
@@ -166,8 +171,7 @@ bool SdlControls::Handle(const SDL_Event& e) {
       was = now;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -210,15 +214,12 @@ bool SdlControls::WasPressed(const Control& c) {
   int left = 0, right = 0;
   switch (c.What) {
     case Control::KeyLabel:
-      if (SidesOf(c.Code, left, right))
-        return WasPressed(Control::Label(left)) || WasPressed(Control::Label(right));
+      if (SidesOf(c.Code, left, right)) return WasPressed(Control::Label(left)) || WasPressed(Control::Label(right));
       return pressedLabels_.count(KeycodeOf(c.Code)) != 0;
     case Control::KeyPlace:
-      if (SidesOf(c.Code, left, right))
-        return WasPressed(Control::Place(left)) || WasPressed(Control::Place(right));
+      if (SidesOf(c.Code, left, right)) return WasPressed(Control::Place(left)) || WasPressed(Control::Place(right));
       return pressedPlaces_.count(ScancodeOf(c.Code)) != 0;
-    default:
-      return pressedPad_.count(c) != 0;
+    default: return pressedPad_.count(c) != 0;
   }
 }
 
@@ -241,9 +242,7 @@ void SdlControls::TakePress(const Control& c) {
       }
       pressedPlaces_.erase(ScancodeOf(c.Code));
       return;
-    default:
-      pressedPad_.erase(c);
-      return;
+    default: pressedPad_.erase(c); return;
   }
 }
 

@@ -1,8 +1,8 @@
 #include "platform/sdl/SdlWindows.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "platform/Bmp.h"
 
@@ -128,8 +128,7 @@ void SdlMainWindow::PutSign() {
   const int w = std::min(sign.Width(), kClientWidth - std::max(0, x0));
   const int h = std::min(sign.Height(), kClientHeight - kPauseSignTop);
   for (int y = 0; y < h; ++y)
-    std::memcpy(frame_.data() + size_t(kPauseSignTop + y) * kClientWidth + std::max(0, x0), sign.Row(y),
-                size_t(w) * 4);
+    std::memcpy(frame_.data() + size_t(kPauseSignTop + y) * kClientWidth + std::max(0, x0), sign.Row(y), size_t(w) * 4);
 }
 
 void SdlMainWindow::Put(const Layer& layer) {
