@@ -116,6 +116,74 @@ TEST(ImageList, FastDrawAgreesWithThePlainRuleEverywhere) {
   }
 }
 
+// A frame redrawn rectangle by rectangle relies on the log: every pixel a
+// drawing call changes lies inside a rectangle it logged, clipped or not.
+TEST(Bitmap, DamageLogCoversEveryChangedPixel) {
+  Bitmap sprite(6, 5, 0x00AA00);
+  sprite.SetPixel(0, 0, plat::clFuchsia);
+  plat::ImageList list(6, 5);
+  list.AddMasked(sprite, plat::clFuchsia);
+  Bitmap source(20, 20, 0x445566);
+  struct Case {
+    const char* what;
+    void (*draw)(Bitmap&, const Bitmap&, const plat::ImageList&);
+  };
+  const Case cases[] = {
+      {"fill",
+       [](Bitmap& b, const Bitmap&, const plat::ImageList&) {
+         b.FillRect(Rect{-3, 4, 7, 30}, 0x010203);
+       }},
+      {"copy",
+       [](Bitmap& b, const Bitmap& s, const plat::ImageList&) {
+         b.CopyRect(Rect{9, -2, 19, 5}, s, Rect{0, 0, 10, 7});
+       }},
+      {"draw", [](Bitmap& b, const Bitmap& s, const plat::ImageList&) { b.Draw(12, 11, s); }},
+      {"pixel", [](Bitmap& b, const Bitmap&, const plat::ImageList&) { b.SetPixel(3, 14, 0x0A0B0C); }},
+      {"line", [](Bitmap& b, const Bitmap&, const plat::ImageList&) { b.Line(15, 1, 2, 13); }},
+      {"image", [](Bitmap& b, const Bitmap&, const plat::ImageList& l) { l.Draw(b, 5, 6, 0); }},
+      {"image clipped", [](Bitmap& b, const Bitmap&, const plat::ImageList& l) { l.Draw(b, -2, 13, 0); }},
+      {"self copy",
+       [](Bitmap& b, const Bitmap&, const plat::ImageList&) {
+         b.CopyRect(Rect{2, 3, 10, 9}, b, Rect{0, 0, 8, 6});
+       }},
+  };
+  for (const Case& c : cases) {
+    Bitmap b(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) b.SetPixel(x, y, uint32_t(x * 16 + y));
+    const Bitmap before = b;
+    std::vector<Rect> log;
+    b.DamageLog = &log;
+    c.draw(b, source, list);
+    ASSERT_FALSE(log.empty()) << c.what;
+    for (const Rect& r : log) {
+      EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= 16 && r.Bottom <= 16 && r.Left < r.Right && r.Top < r.Bottom)
+          << c.what;
+    }
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        if (b.Pixel(x, y) == before.Pixel(x, y)) continue;
+        bool inside = false;
+        for (const Rect& r : log) inside = inside || (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
+        EXPECT_TRUE(inside) << c.what << ": pixel " << x << "," << y << " changed outside the log";
+      }
+  }
+}
+
+TEST(Bitmap, ACopyDoesNotLogIntoTheOriginalsLog) {
+  std::vector<Rect> log;
+  Bitmap b(4, 4);
+  b.DamageLog = &log;
+  Bitmap copy = b;
+  copy.FillRect(Rect{0, 0, 4, 4}, 1);
+  EXPECT_TRUE(log.empty());
+  // New pixels by assignment change the whole of a logged bitmap.
+  b = copy;
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].Right, 4);
+  EXPECT_EQ(log[0].Bottom, 4);
+}
+
 TEST(ImageList, ImagesKeepTheirOwnCopies) {
   Bitmap img(2, 2, 0x010101);
   plat::ImageList list(2, 2);

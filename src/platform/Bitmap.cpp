@@ -10,10 +10,35 @@ namespace plat {
 
 Bitmap::Bitmap(int width, int height, Colour fill) { SetSize(width, height, fill); }
 
+Bitmap& Bitmap::operator=(const Bitmap& o) {
+  if (this == &o) return *this;
+  BrushColor = o.BrushColor;
+  PenColor = o.PenColor;
+  Font = o.Font;
+  width_ = o.width_;
+  height_ = o.height_;
+  pixels_ = o.pixels_;
+  Damaged(Rect{0, 0, width_, height_});
+  return *this;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& o) noexcept {
+  if (this == &o) return *this;
+  BrushColor = o.BrushColor;
+  PenColor = o.PenColor;
+  Font = std::move(o.Font);
+  width_ = o.width_;
+  height_ = o.height_;
+  pixels_ = std::move(o.pixels_);
+  Damaged(Rect{0, 0, width_, height_});
+  return *this;
+}
+
 void Bitmap::SetSize(int width, int height, Colour fill) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(size_t(width_) * size_t(height_), fill);
+  Damaged(Rect{0, 0, width_, height_});
 }
 
 Colour Bitmap::Pixel(int x, int y) const {
@@ -24,6 +49,7 @@ Colour Bitmap::Pixel(int x, int y) const {
 void Bitmap::SetPixel(int x, int y, Colour c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[size_t(y) * width_ + x] = c;
+  Damaged(Rect{x, y, x + 1, y + 1});
 }
 
 void Bitmap::FillRect(const Rect& r) { FillRect(r, BrushColor); }
@@ -33,6 +59,7 @@ void Bitmap::FillRect(const Rect& r, Colour c) {
   int rr = std::min(width_, r.Right), b = std::min(height_, r.Bottom);
   if (l >= rr || t >= b) return;
   for (int y = t; y < b; ++y) std::fill(Row(y) + l, Row(y) + rr, c);
+  Damaged(Rect{l, t, rr, b});
 }
 
 void Bitmap::CopyRect(const Rect& dst, const Bitmap& src, const Rect& srcRect) {
@@ -63,6 +90,7 @@ void Bitmap::CopyRect(const Rect& dst, const Bitmap& src, const Rect& srcRect) {
   w = std::min({w, src.width_ - sx, width_ - dx});
   h = std::min({h, src.height_ - sy, height_ - dy});
   if (w <= 0 || h <= 0) return;
+  Damaged(Rect{dx, dy, dx + w, dy + h});
   if (&src == this) {
     // Overlapping copies within one bitmap: go in the safe direction.
     if (dy > sy) {
@@ -80,6 +108,17 @@ void Bitmap::Draw(int x, int y, const Bitmap& src) {
 }
 
 void Bitmap::Line(int x0, int y0, int x1, int y1) {
+  // One entry for the whole line, not one per pixel.
+  const Rect box{std::max(0, std::min(x0, x1)), std::max(0, std::min(y0, y1)), std::min(width_, std::max(x0, x1) + 1),
+                 std::min(height_, std::max(y0, y1) + 1)};
+  std::vector<Rect>* log = DamageLog;
+  DamageLog = nullptr;
+  LinePixels(x0, y0, x1, y1);
+  DamageLog = log;
+  if (box.Left < box.Right && box.Top < box.Bottom) Damaged(box);
+}
+
+void Bitmap::LinePixels(int x0, int y0, int x1, int y1) {
   int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;

@@ -40,6 +40,24 @@ class Bitmap {
  public:
   Bitmap() = default;
   Bitmap(int width, int height, Colour fill = clBlack);
+  // A copy starts with no damage log of its own; a logged bitmap given new
+  // pixels by assignment logs the whole of itself.
+  Bitmap(const Bitmap& o)
+      : BrushColor(o.BrushColor),
+        PenColor(o.PenColor),
+        Font(o.Font),
+        width_(o.width_),
+        height_(o.height_),
+        pixels_(o.pixels_) {}
+  Bitmap(Bitmap&& o) noexcept
+      : BrushColor(o.BrushColor),
+        PenColor(o.PenColor),
+        Font(std::move(o.Font)),
+        width_(o.width_),
+        height_(o.height_),
+        pixels_(std::move(o.pixels_)) {}
+  Bitmap& operator=(const Bitmap& o);
+  Bitmap& operator=(Bitmap&& o) noexcept;
 
   void SetSize(int width, int height, Colour fill = clBlack);
   int Width() const { return width_; }
@@ -50,6 +68,15 @@ class Bitmap {
   const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
   const std::vector<uint32_t>& Pixels() const { return pixels_; }
   std::vector<uint32_t>& Pixels() { return pixels_; }
+
+  // While set, every change of the pixels made through this class or an
+  // image list appends the rectangle it touched, clipped to the bitmap, so
+  // that a frame can be put back to its ground rectangle by rectangle.
+  // Whoever writes through Row() or Pixels() logs with Damaged().
+  std::vector<Rect>* DamageLog = nullptr;
+  void Damaged(const Rect& r) {
+    if (DamageLog) DamageLog->push_back(r);
+  }
 
   // Out-of-range reads answer 0, writes are ignored.
   Colour Pixel(int x, int y) const;
@@ -75,6 +102,8 @@ class Bitmap {
   bool operator==(const Bitmap& o) const { return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_; }
 
  private:
+  void LinePixels(int x0, int y0, int x1, int y1);
+
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> pixels_;
 };

@@ -118,6 +118,7 @@ void ImageList::Draw(Bitmap& target, int x, int y, int index) const {
   const uint32_t* mk = masks_.data() + per * index;
   const uint8_t* kinds = rowKinds_.data() + size_t(height_) * index;
   const int n = x1 - x0;
+  target.Damaged(Rect{x + x0, y + y0, x + x1, y + y1});
 #ifdef YZ_X86_DISPATCH
   if (HasAvx512 && width_ == 32 && n == 32) {
     DrawRows32Avx512(target.Row(y + y0) + x, size_t(target.Width()), px + size_t(y0) * 32,

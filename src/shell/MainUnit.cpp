@@ -83,6 +83,7 @@ void TMainForm::FormCreate() {
     ImageManager = new TMzImageManager(sheet1, sheet2);
   }
   FrameBuffer = std::make_unique<TBitmap>(ScreenWidth, ScreenHeight);
+  FrameChanges = std::make_unique<FrameDamage>();
   BackgroundBuffer = std::make_unique<TBitmap>(ScreenWidth, ScreenHeight);
   SpotPicture = std::make_unique<TBitmap>();
   LoadPicture(".\\bmp\\spot.bmp", *SpotPicture);
@@ -101,6 +102,7 @@ void TMainForm::FormClose() {
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
   StatusBar.reset();
+  FrameChanges.reset();  // before the frame whose log it holds
   BackgroundBuffer.reset();
   FrameBuffer.reset();
   SpotPicture.reset();
@@ -162,7 +164,8 @@ void TMainForm::Timer1Timer() {
   CheckMute();
   if (playing_ && (DemoEscape() || !DemoTickKeys())) return;
   const bool samples = Player && Player->Life > 0;
-  PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
+  PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get(),
+                      FrameChanges.get()};
   const PlayTickEvent event = PlayWorldTick(buffers);
   if (recording_ && recording_->Started && samples)
     AppendSample(recording_->Game.Stages.back().Runs, KeysOfSample(Keys));
@@ -355,7 +358,8 @@ void TMainForm::LoadStage() {
   Keys.Clear();
   Keys.ForgetTaps();
   Image1.Show();
-  PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get()};
+  PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get(),
+                      FrameChanges.get()};
   ComposeFirstFrame(buffers);
   // Over the still intro frame only: the first play tick composes afresh.
   DrawStageTitle(*FrameBuffer, StageNumber);

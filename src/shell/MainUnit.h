@@ -11,6 +11,7 @@
 #include "graphics/KLoadBitmap.h"
 #include "platform/Platform.h"
 #include "shell/Demo.h"
+#include "shell/PlayTick.h"
 #include "stage/World.h"
 
 class MzStatusBar;
@@ -108,6 +109,9 @@ class TMainForm {
   std::unique_ptr<TBitmap> FrameBuffer;
   std::unique_ptr<TBitmap> BackgroundBuffer;
   std::unique_ptr<TBitmap> SpotPicture;
+  // What the play tick keeps between ticks so that it redraws only what
+  // changed in FrameBuffer.
+  std::unique_ptr<FrameDamage> FrameChanges;
   std::unique_ptr<MzStatusBar> StatusBar;
   int32_t StageNumber = 0;
   int32_t HighScore = 10000;

@@ -3,13 +3,53 @@
 #pragma once
 #include "stage/World.h"
 
+#include <vector>
+
 class MzStatusBar;
+
+// What a frame composed tick by tick keeps from one tick to the next: the
+// ground it shows outside the rectangles drawn since (the stage background
+// while playing, black while dying) and those rectangles, so that a tick puts
+// back only what the last one drew over instead of the whole frame. The
+// status strip is kept apart: it is painted again only when what it shows
+// changes or something else disturbed it.
+struct FrameDamage {
+  enum class Ground { Unknown, Background, Black };
+  Ground Base = Ground::Unknown;  // Unknown: the next tick composes the whole frame
+  std::vector<plat::Rect> Drawn;  // drawn over the ground since it was last put back
+  std::vector<plat::Rect> Strip;  // the strip's last paint, when StripShown
+  bool StripShown = false;
+  int32_t StripScore = 0, StripLife = 0, StripSeconds = 0;
+  std::vector<plat::Rect> NewStrip;  // the strip's paint while it is made
+  TBitmap* Logged = nullptr;         // the frame whose DamageLog points here
+
+  FrameDamage() = default;
+  FrameDamage(const FrameDamage&) = delete;
+  FrameDamage& operator=(const FrameDamage&) = delete;
+  ~FrameDamage() {
+    if (Logged && Logged->DamageLog == &Drawn) Logged->DamageLog = nullptr;
+  }
+
+  // The next tick draws the whole frame afresh (the frame or the background
+  // was changed behind the log's back).
+  void Invalidate() {
+    Base = Ground::Unknown;
+    Drawn.clear();
+    Strip.clear();
+    StripShown = false;
+  }
+};
 
 struct PlayBuffers {
   TBitmap* Frame = nullptr;          // composed here
   TBitmap* Background = nullptr;     // stage cells and the strip ground
   TBitmap* Spot = nullptr;           // top-left 64 x 64: the dying spotlight
   MzStatusBar* StatusBar = nullptr;  // none: the strip is not painted
+  // None: every tick composes the whole frame from the background (the
+  // reference the tick-by-tick composition is held to). Given, the frame
+  // logs its changes there and a tick redraws only what changed; the frame's
+  // DamageLog then points into it, so it must outlive the frame's use.
+  FrameDamage* Damage = nullptr;
 };
 
 enum class PlayTickEvent {
@@ -21,7 +61,8 @@ enum class PlayTickEvent {
 
 // StageTicks + 1, then either the normal tick (background copy, ItemMap.Tick,
 // Keys.Sample, ActorList.Tick, status strip) or, while the player is dying,
-// the black field with the spotlight and only the player's Update.
+// the black field with the spotlight and only the player's Update. With
+// buffers.Damage the frame comes out the same, pixel for pixel, for less work.
 PlayTickEvent PlayWorldTick(PlayBuffers& buffers);
 
 // Draws every stage cell, rows top to bottom, into the background and lays
