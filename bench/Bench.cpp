@@ -340,7 +340,7 @@ void BM_PlayTick(benchmark::State& state) {
     PlayWorldTick(buffers);
     ++ticks;
     benchmark::DoNotOptimize(frame.Pixels().data());
-    if (ActorList->Outcome != 0 || (ticks & 4095) == 0) {
+    if (ActorList->Outcome != OutcomePlaying || (ticks & 4095) == 0) {
       state.PauseTiming();
       w.backend.ClearRecords();
       restart();

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ComposeFirstFrame(buffers);
     // Each tick holds the keys of one byte of the file (the bytes are read
     // again from the start when the file is shorter).
-    for (int t = 0; t < YZ_FUZZ_PLAY_TICKS && ActorList->Outcome == 0; ++t) {
+    for (int t = 0; t < YZ_FUZZ_PLAY_TICKS && ActorList->Outcome == OutcomePlaying; ++t) {
       uint8_t b = data[(size_t(t) * 7) % size];
       fx->backend.ReleaseAllKeys();
       for (int k = 0; k < 8; ++k)

@@ -131,10 +131,10 @@ TEST(ActorList, AnActorMovingIntoALaterCellActsOncePerTick) {
 TEST(ActorList, ClearForgetsEverything) {
   TestWorld w;
   ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 3, 3, 0}}));
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   ActorList->Dasher = Player;
   ActorList->Clear();
-  EXPECT_EQ(ActorList->Outcome, 0);
+  EXPECT_EQ(ActorList->Outcome, OutcomePlaying);
   EXPECT_EQ(ActorList->Player, nullptr);
   EXPECT_EQ(Player, nullptr);
   EXPECT_EQ(ActorList->Count, 0);

@@ -15,7 +15,7 @@ namespace {
 
 void ToSelect(ShellFixture& f) {
   f.StartToPlay();
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   f.Advance(7000);
   ASSERT_EQ(f.Form->Mode, ModeSelect);
@@ -66,7 +66,7 @@ TEST(ControlsFlow, ReturnConfirmsTheSelectMenu) {
 TEST(ControlsFlow, TapsWhileNoScreenReadsTheKeysAreDropped) {
   ShellFixture f;
   f.StartToPlay();
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   f.Advance(2000);  // the game-over scoring reads no keys
   f.Press(plat::VK_Z);
@@ -111,7 +111,7 @@ TEST(ControlsFlow, MuteTogglesOnTheTitleAndInPlayWithASignForASecond) {
 TEST(ControlsFlow, MuteIsNotReadBetweenStages) {
   ShellFixture f;
   f.StartToPlay();
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   f.PlayTicks(1);
   ASSERT_EQ(f.Form->Mode, ModeTally);
   f.Press(plat::VK_M);

@@ -191,7 +191,7 @@ TEST(KeptHighScore, ReadAtStartAndWrittenOnANewRecord) {
       yztest::ShellFixture::TextAt(f.Form->Image2.Picture, 180, 409, Strip20, StripColour, "High Score  23456"));
   f.StartToPlay();
   Player->Score = 23000;  // no new record: the file stays
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   f.Advance(7000);
   EXPECT_EQ(Get(KeptHighScorePath), "23456\n");
@@ -202,7 +202,7 @@ TEST(KeptHighScore, ReadAtStartAndWrittenOnANewRecord) {
   ASSERT_TRUE(f.Form->Timer1.Enabled());
   f.Form->CarriedScore = 0;
   Player->Score = 40000;
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   f.Advance(3000);  // up to the step that compares
   EXPECT_EQ(f.Form->HighScore, 40000);
@@ -226,7 +226,7 @@ TEST(KeptHighScore, ABrokenFileStartsAt10000AndIsReplaced) {
                       "at the next record\n");
   f.StartToPlay();
   Player->Score = 10500;
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   f.Advance(3000);
   EXPECT_EQ(Get(KeptHighScorePath), "10500\n");
@@ -243,7 +243,7 @@ TEST(KeptHighScore, WithoutTheSettingNothingIsReadOrWritten) {
   EXPECT_EQ(f.Form->HighScore, 10000);
   f.StartToPlay();
   Player->Score = 99999;
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   f.Advance(7000);
   EXPECT_EQ(f.Form->HighScore, 99999);

@@ -120,7 +120,7 @@ TEST(ItemMap, SpecialsAreHiddenAfterLoadingAndRevealedInChain) {
 
   size_t sounds = w.Backend.EffectsPlayed().size();
   TakeWith(8, 5);
-  EXPECT_EQ(ActorList->Outcome, 1);
+  EXPECT_EQ(ActorList->Outcome, OutcomeCleared);
   EXPECT_EQ(Player->Score, 100 + 3 * 150 + 200);
   EXPECT_EQ(w.Backend.EffectsPlayed().size(), sounds);  // no sound
   EXPECT_EQ(ItemMap->YunomiSlot, nullptr);

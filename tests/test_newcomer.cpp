@@ -170,7 +170,7 @@ TEST(StageTitle, TheIntroFrameNamesTheStageAndPlayRemovesIt) {
 TEST(StageTitle, TheNextStageIsNamedAfterATally) {
   ShellFixture f;
   f.StartToPlay();
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   f.PlayTicks(1);
   f.Advance(12000);  // the tally, then stage 2's load
   ASSERT_EQ(f.Form->Mode, ModeIntro);

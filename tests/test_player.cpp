@@ -242,7 +242,7 @@ TEST(PlayerItems, PapersOnlyInOrder) {
   w.Ticks(7);
   EXPECT_EQ(ItemMap->At(3, 7), nullptr);
   EXPECT_EQ(Player->PapersTaken, 2);
-  EXPECT_EQ(ActorList->Outcome, 0);
+  EXPECT_EQ(ActorList->Outcome, OutcomePlaying);
 }
 
 TEST(PlayerItems, FourthPaperClearsTheStage) {
@@ -252,7 +252,7 @@ TEST(PlayerItems, FourthPaperClearsTheStage) {
   Hold(w, plat::VK_UP, 1);
   w.Ticks(3);
   EXPECT_EQ(Player->PapersTaken, 4);
-  EXPECT_EQ(ActorList->Outcome, 1);
+  EXPECT_EQ(ActorList->Outcome, OutcomeCleared);
 }
 
 TEST(PlayerItems, TakenAtTheFourthWalkTickOnlyWhenMovingIn) {
@@ -324,7 +324,7 @@ TEST(PlayerHurt, LastHeartSpinsAtLeast48TicksAndTheStageIsLostOnCollapseTick97) 
   EXPECT_EQ(Player->SpinDirection, AngleUp);
   EXPECT_EQ(Player->Frame, 36);
   int collapse = 0;
-  while (ActorList->Outcome == 0 && collapse < 1000) {
+  while (ActorList->Outcome == OutcomePlaying && collapse < 1000) {
     PlayWorldTick(buffers);
     ++collapse;
     if (collapse % 3 == 0) {
@@ -332,5 +332,5 @@ TEST(PlayerHurt, LastHeartSpinsAtLeast48TicksAndTheStageIsLostOnCollapseTick97) 
     }
   }
   EXPECT_EQ(collapse, 97);
-  EXPECT_EQ(ActorList->Outcome, 2);
+  EXPECT_EQ(ActorList->Outcome, OutcomeLost);
 }

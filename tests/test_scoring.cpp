@@ -45,7 +45,7 @@ TEST_P(Tally, AddsTheTimeAndLifeBonuses) {
   StageTicks = c.ticks - 1;
   Player->Life = c.life;
   Player->Score = c.score;
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   f.PlayTicks(1);
   ASSERT_EQ(StageTicks, c.ticks);
   f.Advance(4500 + 3000);  // steps 0 to 3
@@ -76,7 +76,7 @@ TEST(Tally, ScoreLineShowsTheCarriedScoreBeforeAnyBonus) {
   ShellFixture f;
   f.StartToPlay();
   Player->Score = 4200;
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   f.PlayTicks(1);
   f.Advance(4500);
   EXPECT_TRUE(LineAt(f, 130, 372, White, "Score      04200"));
@@ -100,7 +100,7 @@ TEST_P(FinalScoring, UpdatesAndColoursTheHighScore) {
   f.StartToPlay();
   f.Form->HighScore = c.highBefore;
   Player->Score = c.score;
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   f.Advance(1000);  // step 0
   char line[48];

@@ -21,7 +21,7 @@ const plat::FontSpec ScoringFont{"ＭＳ ゴシック", 32, clWhite};
 
 // Play is lost at once; the final scoring runs through to the select menu.
 void LoseAndReachSelect(ShellFixture& f) {
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   ASSERT_EQ(f.Form->Mode, ModeGameOver);
   f.Advance(7000);
@@ -164,7 +164,7 @@ TEST(ShellFlow, EscapeInTheTickThatEndsTheStageStillGoesToTheTitleOnly) {
   ShellFixture f;
   f.StartToPlay();
   Player->Score = 99999;
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.Tap(plat::VK_ESCAPE);
   EXPECT_EQ(f.Form->Mode, ModeTitle);
   f.Advance(10000);
@@ -219,7 +219,7 @@ TEST(ShellFlow, ShiftEscapeTalliesAndLoadsTheNextStageWithTheScore) {
 TEST(ShellFlow, ClearedOutcomeHandsOverToTheTally) {
   ShellFixture f;
   f.StartToPlay();
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   f.PlayTicks(1);
   EXPECT_EQ(f.Form->Mode, ModeTally);
   EXPECT_FALSE(f.Form->Timer1.Enabled());
@@ -241,7 +241,7 @@ TEST(ShellFlow, LostStageRunsTheFinalScoringAndRaisesTheHighScore) {
   ShellFixture f;
   f.StartToPlay();
   Player->Score = 12345;
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   plat::MainWindow& w = f.Backend.Main();
   const plat::Bitmap& pic = w.Image2.Picture;
@@ -345,7 +345,7 @@ TEST(ShellFlow, SelectCursorMovesOnNewPressesAndWraps) {
 TEST(ShellFlow, ActionHeldWhenTheMenuAppearsChoosesOnRelease) {
   ShellFixture f;
   f.StartToPlay();
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   f.Advance(7000);
   ASSERT_EQ(f.Form->Mode, ModeSelect);
@@ -374,7 +374,7 @@ TEST(ShellFlow, ClearingStageEightShowsTheEndingThenTheTitle) {
   f.StartToPlay();
   f.Form->StageNumber = 8;
   Player->Score = 20000;
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   f.PlayTicks(1);
   f.Advance(4500 + 6000);
   EXPECT_EQ(f.Form->Mode, ModeEnding);
@@ -453,7 +453,7 @@ TEST(ShellFlow, ActionLetGoWhileDyingDoesNotChooseInTheMenu) {
   ShellFixture f;
   f.StartToPlay();
   LoseTheLastHeartWithKeyHeld(f, plat::VK_Z);
-  ActorList->Outcome = 2;  // the collapse has ended
+  ActorList->Outcome = OutcomeLost;  // the collapse has ended
   f.PlayTicks(1);
   ASSERT_EQ(f.Form->Mode, ModeGameOver);
   f.Advance(7000);
@@ -526,7 +526,7 @@ TEST(ShellFlow, NextStageMissingAfterATallyEndsInTheOpenBox) {
   ShellFixture f;
   f.RemoveFile("dat/MzMap02.dat");
   f.StartToPlay();
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   f.PlayTicks(1);
   f.Advance(4500 + 6000);
   ASSERT_EQ(f.Backend.Boxes.size(), 1u);

@@ -90,7 +90,7 @@ void Soak(uint64_t seed, const std::vector<std::string>& cells, int enemies, int
   std::set<std::string> statesSeen;
   int dashes = 0;
   for (int t = 0; t < ticks; ++t) {
-    if (ActorList->Outcome != 0 || (Player && std::string(Player->StateName()) == "Collapse")) {
+    if (ActorList->Outcome != OutcomePlaying || (Player && std::string(Player->StateName()) == "Collapse")) {
       // A lost stage starts over with a fresh crowd.
       ASSERT_TRUE(w.Load(cells, {}, Crowd(rng, cells, enemies)));
     }

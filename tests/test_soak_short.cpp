@@ -105,9 +105,9 @@ void SoakStage(int stage, uint64_t seed, int64_t ticks, SoakFigures& figures) {
   KeyScript keys(seed);
   for (int64_t t = 0; t < ticks; ++t) {
     // A stage ends as the shell ends it: cleared, lost, or at the tick limit.
-    if (ActorList->Outcome != 0 || StageTicks >= 30000) {
-      figures.cleared += ActorList->Outcome == 1;
-      figures.lost += ActorList->Outcome == 2;
+    if (ActorList->Outcome != OutcomePlaying || StageTicks >= 30000) {
+      figures.cleared += ActorList->Outcome == OutcomeCleared;
+      figures.lost += ActorList->Outcome == OutcomeLost;
       ++figures.restarts;
       if (!start()) return;
     }

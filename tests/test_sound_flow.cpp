@@ -64,7 +64,7 @@ TEST(SoundFlow, GameOverScoringAndTheSelectMenu) {
   ShellFixture f;
   f.StartToPlay();
   f.Backend.ClearRecords();
-  ActorList->Outcome = 2;
+  ActorList->Outcome = OutcomeLost;
   f.PlayTicks(1);
   f.Advance(7000);
   f.Tap(plat::VK_DOWN);
@@ -99,7 +99,7 @@ TEST(SoundFlow, EndingPlaysItsSoundAndTheTitleMusicFollows) {
   ShellFixture f;
   f.StartToPlay();
   f.Form->StageNumber = 8;
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   f.PlayTicks(1);
   f.Advance(4500 + 5000);
   f.Backend.ClearRecords();

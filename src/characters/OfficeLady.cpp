@@ -151,7 +151,7 @@ bool OfficeLady::TakePaper(Paper* paper, int32_t points) {
   if (paper->Chip.Index != PapersTaken) return false;
   PapersTaken += 1;
   Score += points;
-  if (PapersTaken == 4) ActorList->Outcome = 1;
+  if (PapersTaken == 4) ActorList->Outcome = OutcomeCleared;
   return true;
 }
 
@@ -383,5 +383,5 @@ void OfficeLady::Collapse(TBitmap& buffer) {
     if (Frame == 48) Frame = 44;
   }
   if (Images) Images->DrawPicture(buffer, PixelX, PixelY, Frame);
-  if (Step > 96) ActorList->Outcome = 2;
+  if (Step > 96) ActorList->Outcome = OutcomeLost;
 }

@@ -98,7 +98,7 @@ Yunomi::Yunomi(TMzImageList* images, int32_t column, int32_t row) : Item(images,
 
 bool Yunomi::Touch(OfficeLady* player) {
   player->Score += 200;
-  ActorList->Outcome = 1;
+  ActorList->Outcome = OutcomeCleared;
   return true;
 }
 

@@ -195,9 +195,9 @@ void TMainForm::Timer1Timer() {
   }
   if (samples && Keys.Current == InBackdrop) ToggleBackdrop();
 
-  if (ActorList->Outcome == 2 || StageTicks >= StageTickLimit) {
+  if (ActorList->Outcome == OutcomeLost || StageTicks >= StageTickLimit) {
     if (DemoStageEnded(DemoEnd::Lost)) ShowGameOver();
-  } else if (ActorList->Outcome == 1) {
+  } else if (ActorList->Outcome == OutcomeCleared) {
     if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
   }
 }

@@ -53,7 +53,7 @@ void MzActorList::Clear() {
   for (auto& a : Others) a.reset();
   Count = 0;
   Dasher = nullptr;
-  Outcome = 0;
+  Outcome = OutcomePlaying;
 }
 
 bool MzActorList::Read(plat::Stream& stream, TMzImageManager& images) {
@@ -81,7 +81,7 @@ void MzActorList::Tick(TBitmap& buffer) {
       if (Actor* a = ActorMap->Occupants[column][row]) a->Update(buffer);
   if (!Player) return;
   Player->DrawUpper(buffer);
-  if (Outcome != 0) return;
+  if (Outcome != OutcomePlaying) return;
   if (Dasher) Actor::SweepChain(Dasher);
   if (Player.get() != Dasher) Player->ContactCheck();
 }

@@ -23,6 +23,13 @@ class MzActorMap {
   Actor* Occupants[GridSize][GridSize] = {};  // [column][row]
 };
 
+// Where the running stage stands; the number is what traces print.
+enum : uint8_t {
+  OutcomePlaying = 0,
+  OutcomeCleared = 1,
+  OutcomeLost = 2,
+};
+
 class MzActorList {
  public:
   MzActorList();
@@ -39,7 +46,7 @@ class MzActorList {
   // The player, then the others in list order, standing.
   void DrawAll(TBitmap& buffer);
 
-  uint8_t Outcome = 0;  // 0 playing, 1 cleared, 2 lost
+  uint8_t Outcome = OutcomePlaying;
   std::unique_ptr<OfficeLady> Player;
   std::unique_ptr<Actor> Others[16];
   int32_t Count = 0;

@@ -149,7 +149,7 @@ Stop PlayTicks(plat::HeadlessBackend& backend, PlayBuffers& buffers, KeyPlayer& 
     if (trace) std::cout << WorldJson(tick, nullptr, stage) << "\n";
     if (event == PlayTickEvent::ShiftEscape) return Stop::ShiftEscape;
     if (Keys.Effective() == InEscape) return Stop::Escape;
-    if (ActorList->Outcome != 0) return Stop::Outcome;
+    if (ActorList->Outcome != OutcomePlaying) return Stop::Outcome;
     if (StageTicks >= kTickLimit) return Stop::TickLimit;
   }
   return strict ? Stop::Quit : Stop::Ticks;
@@ -159,7 +159,7 @@ DemoEnd EndOf(Stop stop) {
   switch (stop) {
     case Stop::ShiftEscape: return DemoEnd::Cleared;
     case Stop::Escape: return DemoEnd::Escape;
-    case Stop::Outcome: return ActorList->Outcome == 1 ? DemoEnd::Cleared : DemoEnd::Lost;
+    case Stop::Outcome: return ActorList->Outcome == OutcomeCleared ? DemoEnd::Cleared : DemoEnd::Lost;
     case Stop::TickLimit: return DemoEnd::Lost;
     default: return DemoEnd::Quit;
   }

@@ -210,7 +210,7 @@ class Run {
 // --- moves -----------------------------------------------------------------------
 
 bool Idle() { return Player->InState(&OfficeLady::Idle); }
-bool Over() { return ActorList->Outcome != 0 || Player->Life <= 0; }
+bool Over() { return ActorList->Outcome != OutcomePlaying || Player->Life <= 0; }
 
 // One tick with these keys held.
 void Tick(World& w, std::initializer_list<int> keys = {}) {
@@ -325,7 +325,7 @@ Outcome LookAhead(World& w, const Run& run, Move move, bool walkOn, int horizon)
     Outcome r;
     r.hurt = Player->Life < life;
     r.hurtAt = ticks;
-    r.cleared = ActorList->Outcome == 1;
+    r.cleared = ActorList->Outcome == OutcomeCleared;
     std::tie(r.left, r.cells) = run.Progress();
     if (write(pipefd[1], &r, sizeof r) != ssize_t(sizeof r)) _exit(1);
     _exit(0);  // no destructors, no leak report: this copy just ends
@@ -465,8 +465,8 @@ Result PlayOnce(const std::string& stage, const Targets& targets, Way way, Kind 
         }
       }
       // The dying ticks run on to the end of the stage.
-      while (ActorList->Outcome == 0 && Player->Life <= 0 && StageTicks < kRunTicks + 200) Tick(w);
-      r.cleared = ActorList->Outcome == 1;
+      while (ActorList->Outcome == OutcomePlaying && Player->Life <= 0 && StageTicks < kRunTicks + 200) Tick(w);
+      r.cleared = ActorList->Outcome == OutcomeCleared;
       r.ticks = StageTicks;
       r.life = Player->Life;
     }
