@@ -31,7 +31,7 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 window_of() { xwininfo -root -tree 2>/dev/null | awk '/"Yuzumaru/ { print $1; exit }'; }
 mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
 strip_seen() {
-  import -window "$1" "$OUT/title.png" 2>/dev/null || return 1
+  timeout 5 import -window "$1" "$OUT/title.png" 2>/dev/null || return 1
   convert "$OUT/title.png" -crop 512x20+0+410 +repage -format %c histogram:info:- 2>/dev/null |
     grep -qi "#0C3F63"
 }
@@ -61,16 +61,38 @@ close_game() {
   wait "$1"
 }
 
-echo "== start-up (three runs)"
-for run in 1 2 3; do
-  t0=$(now_ms)
-  start_game "$B/data" || { echo "the window never came"; exit 1; }
-  t1=$(now_ms)
-  until strip_seen "$WIN"; do sleep 0.005; done
-  t2=$(now_ms)
-  echo "run $run: window on screen after $((t1 - t0)) ms, title frame seen after $((t2 - t0)) ms"
-  close_game "$PID" "$WIN"; echo "   close box: exit status $?"
+# The game writes its own start-up timeline (YUZUMARU_STARTUP_TRACE holds the
+# launch time, so the figures count from just before the exec). The first
+# frame of the game is the title.
+STARTS="${STARTS:-7}"
+echo "== start-up (median of $STARTS starts; the title is checked on screen each time)"
+: >"$OUT/startup-all.txt"
+for run in $(seq 1 "$STARTS"); do
+  cd "$B/data" || exit 1
+  YUZUMARU_STARTUP_TRACE=$(date +%s%N) "$GAME" >/dev/null 2>"$OUT/startup-$run.txt" &
+  PID=$!
+  cd "$ROOT" || exit 1
+  t=0
+  until grep -q "first frame of the game shown" "$OUT/startup-$run.txt" 2>/dev/null; do
+    sleep 0.01; t=$((t + 1))
+    [ $t -lt 1000 ] || { echo "no title frame after 10 s"; kill "$PID"; exit 1; }
+  done
+  WIN=$(window_of)
+  t=0
+  until [ -n "$WIN" ] && strip_seen "$WIN"; do
+    WIN=$(window_of)
+    sleep 0.02; t=$((t + 1))
+    [ $t -lt 250 ] || { echo "the title never showed on screen"; kill "$PID"; exit 1; }
+  done
+  close_game "$PID" "$WIN" || echo "   close box: exit status $?"
+  title=$(awk '/first frame of the game shown/ { print $2 }' "$OUT/startup-$run.txt")
+  window=$(awk '/windows shown/ { print $2 }' "$OUT/startup-$run.txt")
+  echo "run $run: window on screen after $window ms, first title frame after $title ms"
+  echo "$title $run" >>"$OUT/startup-all.txt"
 done
+median_run=$(sort -n "$OUT/startup-all.txt" | awk -v n="$STARTS" 'NR == int((n + 1) / 2) { print $2 }')
+echo "median: first title frame after $(sort -n "$OUT/startup-all.txt" | awk -v n="$STARTS" 'NR == int((n + 1) / 2) { print $1 }') ms (run $median_run); its timeline:"
+sed 's/^startup: /   /' "$OUT/startup-$median_run.txt"
 
 echo "== ${PLAY_SECONDS} s of play"
 start_game "$B/data" || exit 1

@@ -11,6 +11,7 @@
 
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "platform/StartupTrace.h"
 #include "platform/Text.h"
 #include "platform/sdl/SdlBackend.h"
 #include "shell/Application.h"
@@ -20,6 +21,7 @@
 #include "shell/MainUnit.h"
 #include "shell/Overlays.h"
 #include "shell/Settings.h"
+#include "shell/SheetPrefetch.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ void EnterDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::StartupMark("main");
   // The settings first, so the command line wins where it says something.
   std::vector<std::string> warnings;
   const Settings settings = LoadSettings(SettingsPath(), warnings);
@@ -116,10 +119,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "yuzumaru: %s\n", error.c_str());
     return kBadDemoExitStatus;
   }
+  // The chip sheets are read on a second thread while the display opens.
+  PrefetchChipSheets();
   const bool timed = !options.TimeDemo.empty();
   // A timed run is silent: its sounds would all come at once.
   if (timed) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
+  plat::StartupMark("settings and command line read");
   if (!plat::FontsReady(error)) {
     plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
     return 1;
@@ -131,6 +137,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "yuzumaru: no folder for the high score (neither XDG_DATA_HOME nor HOME is set); it is not kept\n");
   }
+  plat::StartupMark("fonts found");
   plat::SdlOptions display;
   if (!plat::ConfigFolder().empty()) display.PadMappings = plat::ConfigFolder() + "/gamecontrollerdb.txt";
   display.Scale = options.Scale;

@@ -5,6 +5,7 @@
 #include "graphics/MzImageList.h"
 #include "platform/Text.h"
 #include "shell/Application.h"
+#include "shell/SheetPrefetch.h"
 #include "support/ShellFixture.h"
 
 using namespace yztest;
@@ -32,15 +33,39 @@ TEST(Application, StartUpFailuresAreShownWithTheirOwnText) {
                {"bmp/MzChips2.bmp", "MzChips2.bmp"}, {"bmp/spot.bmp", "spot.bmp"},
                {"bmp/heart.bmp", "heart.bmp"},       {"bmp/TimeFont.bmp", "TimeFont.bmp"},
                {"bmp/Title.bmp", "Title.bmp"}};
-  for (const auto& c : cases) {
-    ShellFixture f;
-    f.RemoveFile(c.file);
-    EXPECT_EQ(RunApplication(), 1) << c.file;
-    ASSERT_EQ(f.Backend.Boxes.size(), 1u) << c.file;
-    EXPECT_NE(f.Backend.Boxes[0].first.find(c.named), std::string::npos) << f.Backend.Boxes[0].first;
-    EXPECT_FALSE(f.Backend.Sound().MusicPlaying()) << c.file;  // no title screen
-    EXPECT_EQ(ImageManager, nullptr);
-    EXPECT_EQ(StageMap, nullptr);
+  // The same whether the game read the chip sheets ahead on its second
+  // thread (as it does) or when the form was made.
+  for (bool ahead : {false, true}) {
+    for (const auto& c : cases) {
+      ShellFixture f;
+      f.RemoveFile(c.file);
+      if (ahead) PrefetchChipSheets();
+      EXPECT_EQ(RunApplication(), 1) << c.file;
+      ASSERT_EQ(f.Backend.Boxes.size(), 1u) << c.file;
+      EXPECT_NE(f.Backend.Boxes[0].first.find(c.named), std::string::npos)
+          << c.file << ": " << f.Backend.Boxes[0].first;
+      EXPECT_FALSE(f.Backend.Sound().MusicPlaying()) << c.file;  // no title screen
+      EXPECT_EQ(ImageManager, nullptr);
+      EXPECT_EQ(StageMap, nullptr);
+    }
+  }
+}
+
+TEST(Application, ChipSheetsReadAheadAreTheSheetsReadInPlace) {
+  ShellFixture f;
+  PrefetchChipSheets();
+  std::unique_ptr<TMzImageManager> ahead = TakeChipSheets();
+  std::unique_ptr<TMzImageManager> inPlace = TakeChipSheets();  // nothing pending: read now
+  for (size_t i = 0; i < ahead->ImageLists.size(); ++i) {
+    const TMzImageList& a = *ahead->ImageLists[i];
+    const TMzImageList& b = *inPlace->ImageLists[i];
+    ASSERT_EQ(a.Count(), b.Count()) << i;
+    for (int n = 0; n < a.Count(); ++n) {
+      plat::Bitmap x(32, 24, 0x123456), y(32, 24, 0x123456);
+      a.Draw(x, 0, 0, n);
+      b.Draw(y, 0, 0, n);
+      EXPECT_EQ(x.Pixels(), y.Pixels()) << "list " << i << " image " << n;
+    }
   }
 }
 

@@ -1,11 +1,18 @@
 // Bitmaps, image lists with key-colour masks, text, and the timers on the
 // virtual clock.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/ImageList.h"
+#include "platform/StartupTrace.h"
 #include "platform/Text.h"
 #include "platform/headless/Headless.h"
 
@@ -194,6 +201,32 @@ TEST(ImageList, ImagesKeepTheirOwnCopies) {
   EXPECT_EQ(list.ImagePixel(1, 0, 0), 0x020202u);
 }
 
+// The fonts are found by their package's path without asking fontconfig;
+// that must be the file fontconfig itself would pick, or the text would
+// change with the way it was found.
+TEST(Text, KnownFontFilesAreTheOnesFontconfigPicks) {
+  for (const char* names : {"ＭＳ ゴシック\nIPAGothic", "ＭＳ Ｐゴシック\nIPAPGothic"}) {
+    const std::string both(names);
+    const std::string windowsName = both.substr(0, both.find('\n'));
+    const std::string family = both.substr(both.find('\n') + 1);
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    ASSERT_NE(pat, nullptr);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    ASSERT_NE(match, nullptr);
+    FcChar8* file = nullptr;
+    ASSERT_EQ(FcPatternGetString(match, FC_FILE, 0, &file), FcResultMatch);
+    // The same file, perhaps by another name (a link the fonts package makes).
+    EXPECT_EQ(std::filesystem::canonical(plat::ResolveFontFile(windowsName)),
+              std::filesystem::canonical(reinterpret_cast<const char*>(file)))
+        << family;
+    FcPatternDestroy(match);
+    FcPatternDestroy(pat);
+  }
+}
+
 TEST(Text, GameFontsResolveAndRenderOnTheirGround) {
   std::string err;
   ASSERT_TRUE(plat::FontsReady(err)) << err;
@@ -326,6 +359,28 @@ TEST(Timers, LongHoldResumesInsteadOfReplaying) {
   }
   EXPECT_EQ(n, 1);
   EXPECT_EQ(t.NextDue(), 3050);
+}
+
+}  // namespace
+
+namespace {
+
+// A measuring script gives the launch time; the marks count from it.
+TEST(StartupTrace, MarksCountFromTheLaunchTimeGiven) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const long long launched = (long long)now.tv_sec * 1000000000LL + now.tv_nsec - 250000000LL;  // 250 ms ago
+  setenv("YUZUMARU_STARTUP_TRACE", std::to_string(launched).c_str(), 1);
+  testing::internal::CaptureStderr();
+  plat::StartupMark("fonts found");
+  const std::string line = testing::internal::GetCapturedStderr();
+  unsetenv("YUZUMARU_STARTUP_TRACE");
+  double ms = 0;
+  char what[64] = {};
+  ASSERT_EQ(std::sscanf(line.c_str(), "startup: %lf ms %63[^\n]", &ms, what), 2) << line;
+  EXPECT_STREQ(what, "fonts found");
+  EXPECT_GE(ms, 250.0);
+  EXPECT_LT(ms, 60000.0);
 }
 
 }  // namespace

@@ -110,21 +110,30 @@ bool DecodeBmp(const uint8_t* d, size_t size, Bitmap& out, std::string& error) {
 
   Channel cr(maskR), cg(maskG), cb(maskB);
   out.SetSize(width, height);
+  // One loop per depth, so the sheets (24 bits, a megabyte each) decode
+  // without a decision per pixel.
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = d + offBits + stride * uint64_t(topDown ? y : height - 1 - y);
     uint32_t* dst = out.Row(y);
-    for (int x = 0; x < width; ++x) {
-      switch (bits) {
-        case 1: dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
-        case 4: dst[x] = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
-        case 8: dst[x] = palette[src[x]]; break;
-        case 24: dst[x] = RGBColour(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]); break;
-        case 32: {
+    switch (bits) {
+      case 1:
+        for (int x = 0; x < width; ++x) dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+      case 4:
+        for (int x = 0; x < width; ++x) dst[x] = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+        break;
+      case 8:
+        for (int x = 0; x < width; ++x) dst[x] = palette[src[x]];
+        break;
+      case 24:
+        for (int x = 0; x < width; ++x, src += 3) dst[x] = RGBColour(src[2], src[1], src[0]);
+        break;
+      case 32:
+        for (int x = 0; x < width; ++x) {
           uint32_t v = U32(src + x * 4);
           dst[x] = RGBColour(cr.Get(v), cg.Get(v), cb.Get(v));
-          break;
         }
-      }
+        break;
     }
   }
   return true;

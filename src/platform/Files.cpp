@@ -21,6 +21,12 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t li
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   out.clear();
+  // One allocation for a file of known size; the loop still decides the end.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > 0 && size_t(size) <= limit) out.reserve(size_t(size));
+    std::rewind(f);
+  }
   uint8_t buf[65536];
   size_t n;
   bool ok = true;

@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -12,15 +14,38 @@ namespace {
 
 // The Windows fonts the game names, and the families that stand in for them
 // (same metrics), best first. fontconfig has no aliases for these names.
+// The file of the first family where the usual package puts it: found
+// without starting fontconfig, which costs more than the rest of the text
+// set-up together.
 struct FontAlias {
   const char* windowsName;
   const char* families[3];
   bool monospaced;
+  const char* knownFile;
 };
 const FontAlias kAliases[] = {
-    {"ＭＳ ゴシック", {"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP"}, true},
-    {"ＭＳ Ｐゴシック", {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP"}, false},
+    {"ＭＳ ゴシック",
+     {"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP"},
+     true,
+     "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"},
+    {"ＭＳ Ｐゴシック",
+     {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP"},
+     false,
+     "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"},
 };
+
+// Someone who points fontconfig at their own configuration has chosen the
+// fonts: then fontconfig alone is asked.
+bool FontconfigChosen() {
+  return std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH") || std::getenv("FONTCONFIG_SYSROOT");
+}
+
+bool Readable(const char* file) {
+  std::FILE* f = std::fopen(file, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
 
 bool HasJapanese(FcPattern* font) {
   FcCharSet* cs = nullptr;
@@ -92,6 +117,7 @@ std::string ResolveFontFile(const std::string& fontName) {
   std::string file;
   for (const FontAlias& a : kAliases) {
     if (fontName != a.windowsName) continue;
+    if (!FontconfigChosen() && Readable(a.knownFile)) file = a.knownFile;
     for (const char* fam : a.families)
       if (file.empty()) file = MatchFile(fam, true);
     // Any installed Japanese gothic will do when the preferred ones are absent.

@@ -5,12 +5,14 @@
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
+#include "platform/StartupTrace.h"
 #include "shell/BackGroundUnit.h"
 #include "shell/Bindings.h"
 #include "shell/HighScoreFile.h"
 #include "shell/KeyState.h"
 #include "shell/Overlays.h"
 #include "shell/PlayTick.h"
+#include "shell/SheetPrefetch.h"
 #include "shell/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"
@@ -77,11 +79,8 @@ void TMainForm::FormCreate() {
     if (!warning.empty()) std::fprintf(stderr, "yuzumaru: %s\n", warning.c_str());
   }
   Mode = ModeTitle;
-  {
-    KLoadBitmap sheet1(".\\bmp\\MzChips1.bmp", CellWidth, CellHeight);
-    KLoadBitmap sheet2(".\\bmp\\MzChips2.bmp", CellWidth, CellHeight);
-    ImageManager = new TMzImageManager(sheet1, sheet2);
-  }
+  ImageManager = TakeChipSheets().release();
+  plat::StartupMark("sheets ready");
   FrameBuffer = std::make_unique<TBitmap>(ScreenWidth, ScreenHeight);
   FrameChanges = std::make_unique<FrameDamage>();
   BackgroundBuffer = std::make_unique<TBitmap>(ScreenWidth, ScreenHeight);
@@ -89,7 +88,9 @@ void TMainForm::FormCreate() {
   LoadPicture(".\\bmp\\spot.bmp", *SpotPicture);
   std::string error;
   if (!plat::Platform().Sound().OpenMusic(".\\mid\\bgm.mid", error)) throw MusicOpenError(error);
+  plat::StartupMark("music opened");
   ShowTitle();
+  plat::StartupMark("title drawn");
 }
 
 void TMainForm::FormClose() {

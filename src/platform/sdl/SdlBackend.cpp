@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "platform/Screenshot.h"
+#include "platform/StartupTrace.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlWindows.h"
@@ -57,6 +58,7 @@ class SdlBackend final : public Backend {
       return false;
     }
     sdlUp_ = true;
+    StartupMark("video open");
     SDL_StopTextInput();  // keys are sampled; no input method may swallow them
 
     int scale = options_.Scale;
@@ -102,11 +104,12 @@ class SdlBackend final : public Backend {
 
     SDL_ShowWindow(main_.window);
     if (options_.Fullscreen) SetFullscreen(true);
-    main_.Redraw();
     main_.Focus();
 
+    StartupMark("windows shown");
     audio_.Open();
     keys_.OpenPads(options_.PadMappings);
+    StartupMark("audio and pads open");
     return true;
   }
 
@@ -136,6 +139,14 @@ class SdlBackend final : public Backend {
   int RunMessageLoop() override {
     main_.mustPresent = true;
     while (!main_.Closed()) {
+      // What is ready is shown before any waiting: the first title frame
+      // must not wait for the first event or tick.
+      if (main_.mustPresent) {
+        main_.Redraw();
+        if (!firstShown_) StartupMark("first frame of the game shown");
+        firstShown_ = true;
+      }
+      backdrop_.RedrawIfDue();
       int64_t due = Earliest(Earliest(timers_.NextDue(), audio_.NextDue()), focusCheckAt_);
       SDL_Event e;
       int got;
@@ -159,6 +170,7 @@ class SdlBackend final : public Backend {
       // A handful of due ticks at most before events are looked at again.
       for (int i = 0; i < 4 && !main_.Closed() && timers_.FireOneDue(Now()); ++i) dirty = true;
       if (dirty || main_.mustPresent) main_.Redraw();
+      backdrop_.RedrawIfDue();
     }
     return 0;
   }
@@ -219,7 +231,7 @@ class SdlBackend final : public Backend {
     }
     if (e.window.windowID == backId) {
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED: backdrop_.Redraw(); break;
+        case SDL_WINDOWEVENT_EXPOSED: backdrop_.MustRedraw(); break;
         // It takes no input: the focus goes straight back to the game.
         case SDL_WINDOWEVENT_FOCUS_GAINED: main_.Focus(); break;
         default: break;
@@ -263,7 +275,8 @@ class SdlBackend final : public Backend {
   static constexpr int64_t kFocusGraceMs = 150;
 
   SdlOptions options_;
-  int64_t focusCheckAt_ = -1;  // when to look where the focus went, or -1
+  int64_t focusCheckAt_ = -1;
+  bool firstShown_ = false;  // when to look where the focus went, or -1
   bool sdlUp_ = false;
   bool freeRunning_ = false;
   int64_t virtualNow_ = 0;

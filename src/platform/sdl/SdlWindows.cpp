@@ -154,7 +154,7 @@ void SdlBackdrop::Show() {
   visible_ = true;
   if (suppressed_) return;
   SDL_ShowWindow(window);
-  Redraw();
+  due_ = true;
   // It must lie behind the game, and the game keeps the keys.
   if (main) main->Focus();
 }
@@ -186,10 +186,11 @@ void SdlBackdrop::SetLabel(const Bitmap& label) {
     label_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, labelW_, labelH_);
     if (label_) SDL_UpdateTexture(label_, nullptr, label.Pixels().data(), labelW_ * 4);
   }
-  if (visible_) Redraw();
+  if (visible_) due_ = true;
 }
 
 void SdlBackdrop::Redraw() {
+  due_ = false;
   if (!renderer || !visible_ || suppressed_) return;
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);

@@ -81,6 +81,13 @@ class SdlBackdrop final : public BackdropWindow {
   bool Visible() const override { return visible_; }
   void SetLabel(const Bitmap& label) override;
   void Redraw();
+  // Paints the window if it was shown or uncovered since it was last painted.
+  // The loop calls this after the game's own frame: the first paint of a
+  // desktop-sized window is slow, and the game's picture comes first.
+  void RedrawIfDue() {
+    if (due_) Redraw();
+  }
+  void MustRedraw() { due_ = true; }
   // While the game covers the screen the backdrop has nothing to hide: its
   // window stays down, but whether it is "shown" (F9) is kept for later.
   void SetSuppressed(bool suppressed);
@@ -88,6 +95,7 @@ class SdlBackdrop final : public BackdropWindow {
  private:
   bool visible_ = false;
   bool suppressed_ = false;
+  bool due_ = false;
   SDL_Texture* label_ = nullptr;
   int labelW_ = 0, labelH_ = 0;
 };
