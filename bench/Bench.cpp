@@ -21,7 +21,7 @@
 #include "platform/Bmp.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"

@@ -15,7 +15,7 @@
 
 #include "graphics/MzImageList.h"
 #include "platform/headless/Headless.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"

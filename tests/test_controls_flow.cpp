@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "characters/OfficeLady.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 

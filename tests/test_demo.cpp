@@ -13,7 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "shell/Demo.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 #include "support/ShippedFiles.h"

@@ -21,7 +21,7 @@
 #include "platform/Bmp.h"
 #include "platform/Files.h"
 #include "shell/KeyScript.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "shell/Overlays.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
@@ -136,7 +136,7 @@ RunFigures Play(const RunSpec& spec, const ShippedPictures& pictures, bool chang
   Keys_ keys = spec.clearingRun ? Keys_(yztest::ClearingRun(spec.stage)) : Keys_(spec.seed);
   if (start()) {
     for (int t = 0; t < spec.ticks; ++t) {
-      if (ActorList->Outcome != 0) {
+      if (ActorList->Outcome != OutcomePlaying) {
         if (spec.clearingRun) break;
         if (!start()) break;
       }

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "platform/headless/Headless.h"
-#include "shell/Bindings.h"
-#include "shell/KeyState.h"
+#include "platform/Bindings.h"
+#include "platform/KeyState.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "graphics/MzStatusBar.h"
 #include "objects/Items.h"
 #include "platform/Text.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "shell/Overlays.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"

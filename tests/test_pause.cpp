@@ -11,7 +11,7 @@
 #include "platform/Files.h"
 #include "shell/Demo.h"
 #include "shell/KeyScript.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 #include "support/ShippedFiles.h"

@@ -18,7 +18,7 @@
 #include "platform/Files.h"
 #include "shell/Application.h"
 #include "shell/MainUnit.h"
-#include "shell/Sound.h"
+#include "platform/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"
 #include "support/Invariants.h"

@@ -20,7 +20,7 @@
 #include "platform/Platform.h"
 #include "platform/sdl/SdlBackend.h"
 #include "shell/Application.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "shell/MainUnit.h"
 #include "stage/MzActorList.h"
 

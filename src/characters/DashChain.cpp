@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "characters/Actor.h"
-#include "shell/Sound.h"
+#include "platform/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"

@@ -1,8 +1,8 @@
 #include "characters/OfficeLady.h"
 
 #include "objects/Items.h"
-#include "shell/KeyState.h"
-#include "shell/Sound.h"
+#include "platform/KeyState.h"
+#include "platform/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"

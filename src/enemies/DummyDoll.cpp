@@ -2,7 +2,7 @@
 
 #include "enemies/EnemyFrame.h"
 
-#include "shell/Sound.h"
+#include "platform/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"

@@ -12,7 +12,7 @@
 
 #include "characters/Actor.h"
 #include "characters/OfficeLady.h"
-#include "shell/Sound.h"
+#include "platform/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"

@@ -2,7 +2,7 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
-#include "shell/Sound.h"
+#include "platform/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"

@@ -6,10 +6,10 @@
 #include "characters/OfficeLady.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "shell/Bindings.h"
-#include "shell/KeyState.h"
+#include "platform/Bindings.h"
+#include "platform/KeyState.h"
 #include "shell/MainUnit.h"
-#include "shell/Sound.h"
+#include "platform/Sound.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/Platform.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 
 namespace {
 

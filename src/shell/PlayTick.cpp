@@ -2,7 +2,7 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/MzStatusBar.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"

@@ -7,7 +7,7 @@
 #include "graphics/KLoadBitmap.h"
 #include "shell/HighScoreFile.h"
 #include "shell/MainUnit.h"
-#include "shell/Sound.h"
+#include "platform/Sound.h"
 
 namespace {
 

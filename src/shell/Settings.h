@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Bindings.h"
+#include "platform/Bindings.h"
 
 struct Settings {
   int MusicVolume = 100;    // 0-100

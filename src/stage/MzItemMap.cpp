@@ -5,7 +5,7 @@
 #include "characters/OfficeLady.h"
 #include "enemies/GhostMan.h"
 #include "objects/FireBall.h"
-#include "shell/Sound.h"
+#include "platform/Sound.h"
 #include "stage/MzStageMap.h"
 
 namespace {

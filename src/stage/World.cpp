@@ -1,6 +1,6 @@
 #include "stage/World.h"
 
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 
 int32_t ActorFrameWidth = 32;
 int32_t ActorFrameHeight = 48;

@@ -12,7 +12,7 @@
 #include "objects/RootObject.h"
 #include "platform/Bmp.h"
 #include "platform/Text.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "support/TestWorld.h"
 
 namespace yztest {

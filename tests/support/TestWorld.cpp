@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Files.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"

@@ -35,7 +35,7 @@
 #include "platform/headless/Headless.h"
 #include "shell/Demo.h"
 #include "shell/KeyScript.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "shell/MainUnit.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"

@@ -39,7 +39,7 @@
 #include "objects/Items.h"
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"

@@ -1,7 +1,7 @@
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 
 #include "platform/Platform.h"
-#include "shell/Bindings.h"
+#include "platform/Bindings.h"
 
 plat::Keyboard* SampledKeyboard = nullptr;
 

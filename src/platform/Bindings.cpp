@@ -1,4 +1,4 @@
-#include "shell/Bindings.h"
+#include "platform/Bindings.h"
 
 using plat::Control;
 

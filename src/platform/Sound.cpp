@@ -1,4 +1,4 @@
-#include "shell/Sound.h"
+#include "platform/Sound.h"
 
 #include "platform/Platform.h"
 
