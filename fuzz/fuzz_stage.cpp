@@ -14,8 +14,8 @@
 #include <string>
 
 #include "graphics/MzImageList.h"
-#include "platform/headless/Headless.h"
 #include "platform/KeyState.h"
+#include "platform/headless/Headless.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"

@@ -4,9 +4,9 @@
 
 #include <initializer_list>
 
-#include "platform/headless/Headless.h"
 #include "platform/Bindings.h"
 #include "platform/KeyState.h"
+#include "platform/headless/Headless.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "characters/OfficeLady.h"
 #include "platform/Files.h"
+#include "platform/KeyState.h"
 #include "shell/Demo.h"
 #include "shell/KeyScript.h"
-#include "platform/KeyState.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 #include "support/ShippedFiles.h"

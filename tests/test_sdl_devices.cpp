@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "characters/OfficeLady.h"
+#include "platform/KeyState.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlBackend.h"
 #include "shell/Application.h"
-#include "platform/KeyState.h"
 #include "shell/MainUnit.h"
 #include "stage/MzActorList.h"
 

@@ -1,7 +1,7 @@
 #include "platform/KeyState.h"
 
-#include "platform/Platform.h"
 #include "platform/Bindings.h"
+#include "platform/Platform.h"
 
 plat::Keyboard* SampledKeyboard = nullptr;
 

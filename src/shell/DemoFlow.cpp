@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "characters/OfficeLady.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
 #include "platform/Bindings.h"
+#include "platform/Files.h"
 #include "platform/KeyState.h"
-#include "shell/MainUnit.h"
 #include "platform/Sound.h"
+#include "platform/Text.h"
+#include "shell/MainUnit.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/KLoadBitmap.h"
+#include "platform/Sound.h"
 #include "shell/HighScoreFile.h"
 #include "shell/MainUnit.h"
-#include "platform/Sound.h"
 
 namespace {
 
