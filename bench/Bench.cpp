@@ -90,11 +90,16 @@ std::vector<uint8_t> BusiestStage(std::string& name) {
   if (!best.empty()) return best;
   name = "built stage";
   using yztest::ActorSpec;
-  std::vector<ActorSpec> actors = {{0x01, 7, 7, 1}};
-  const uint8_t kinds[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x7F};
+  std::vector<ActorSpec> actors = {{KindCode::OfficeLady, 7, 7, 1}};
+  const uint8_t kinds[] = {KindCode::GhostMan,     KindCode::Boss,     KindCode::MachoMan, KindCode::Otubone,
+                           KindCode::OfficeWorker, KindCode::LassBoss, KindCode::DummyDoll};
   for (int i = 0; i < 16; ++i) actors.push_back({kinds[i % 7], 2 + (i % 8) * 2 - (i / 8), 3 + (i / 8) * 8, i % 4});
   return yztest::BuildStageBytes(yztest::OpenFloor(),
-                                 {{0xC1, 0, 2, 2}, {0xC1, 1, 13, 2}, {0xC1, 2, 2, 13}, {0xC2, 0, 13, 13}}, actors);
+                                 {{KindCode::Tyaki, 0, 2, 2},
+                                  {KindCode::Tyaki, 1, 13, 2},
+                                  {KindCode::Tyaki, 2, 2, 13},
+                                  {KindCode::Yunomi, 0, 13, 13}},
+                                 actors);
 }
 
 bool LoadStage(const std::vector<uint8_t>& bytes) {
@@ -293,8 +298,11 @@ BENCHMARK(BM_StageLoad);
 void BM_RouteSearchOpenStage(benchmark::State& state) {
   TheWorld();
   if (!LoadStage(yztest::BuildStageBytes(yztest::OpenFloor(),
-                                         {{0xC1, 0, 2, 2}, {0xC1, 1, 13, 2}, {0xC1, 2, 2, 13}, {0xC2, 0, 13, 13}},
-                                         {{0x01, 7, 7, 0}}))) {
+                                         {{KindCode::Tyaki, 0, 2, 2},
+                                          {KindCode::Tyaki, 1, 13, 2},
+                                          {KindCode::Tyaki, 2, 2, 13},
+                                          {KindCode::Yunomi, 0, 13, 13}},
+                                         {{KindCode::OfficeLady, 7, 7, 0}}))) {
     state.SkipWithError("the open stage is refused");
     return;
   }

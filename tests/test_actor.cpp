@@ -48,7 +48,7 @@ TEST(ActorLoad, PositionAndFacing) {
 
 TEST(ActorKnockBack, WallBehindOnlySnaps) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 1, 5, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 9, 9, 0}, {KindCode::DummyDoll, 1, 5, 0}}));
   Actor* d = Other(0);
   d->PixelX += 5;
   d->Frame = 3;
@@ -60,7 +60,11 @@ TEST(ActorKnockBack, WallBehindOnlySnaps) {
 
 TEST(ActorKnockBack, LineOfThreeMovesBackTogether) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 6, 5, 0}, {0x7F, 5, 5, 0}, {0x7F, 4, 5, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {},
+                     {{KindCode::OfficeLady, 9, 9, 0},
+                      {KindCode::DummyDoll, 6, 5, 0},
+                      {KindCode::DummyDoll, 5, 5, 0},
+                      {KindCode::DummyDoll, 4, 5, 0}}));
   EXPECT_EQ(Other(0)->KnockBack(), (GridPoint{3, 5}));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Other(i)->Cell(), (GridPoint{5 - i, 5})) << i;
@@ -74,7 +78,11 @@ TEST(ActorKnockBack, LineOfThreeMovesBackTogether) {
 // blocks the one before it like a wall: nobody moves, nobody shares a cell.
 TEST(ActorKnockBack, LineAgainstAWallStopsShort) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 3, 5, 0}, {0x7F, 2, 5, 0}, {0x7F, 1, 5, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {},
+                     {{KindCode::OfficeLady, 9, 9, 0},
+                      {KindCode::DummyDoll, 3, 5, 0},
+                      {KindCode::DummyDoll, 2, 5, 0},
+                      {KindCode::DummyDoll, 1, 5, 0}}));
   Other(0)->PixelX += 6;  // knocked mid-step
   EXPECT_EQ(Other(0)->KnockBack(), (GridPoint{3, 5}));
   for (int i = 0; i < 3; ++i) {
@@ -89,7 +97,10 @@ TEST(ActorKnockBack, TwoBackToBackSwapCellsInsteadOfKnockingEachOtherForEver) {
   TestWorld w;
   // The doll at 5,5 faces right (4,5 behind it); the doll at 4,5 faces left
   // (5,5 behind it): each stands behind the other.
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 5, 5, AngleRight}, {0x7F, 4, 5, AngleLeft}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {},
+                     {{KindCode::OfficeLady, 9, 9, 0},
+                      {KindCode::DummyDoll, 5, 5, AngleRight},
+                      {KindCode::DummyDoll, 4, 5, AngleLeft}}));
   EXPECT_EQ(Other(0)->KnockBack(), (GridPoint{5, 5}));
   EXPECT_EQ(Other(0)->Cell(), (GridPoint{4, 5}));
   EXPECT_EQ(Other(1)->Cell(), (GridPoint{5, 5}));
@@ -103,7 +114,9 @@ TEST(ActorKnockBack, TwoBackToBackSwapCellsInsteadOfKnockingEachOtherForEver) {
 
 TEST(ActorMapTest, PlaceAndRemoveKeepTheNewcomer) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 3, 3, 0}, {0x7F, 5, 5, 0}}));
+  ASSERT_TRUE(
+      w.Load(yztest::OpenFloor(), {},
+             {{KindCode::OfficeLady, 9, 9, 0}, {KindCode::DummyDoll, 3, 3, 0}, {KindCode::DummyDoll, 5, 5, 0}}));
   Actor* a = Other(0);
   Actor* b = Other(1);
   b->PlaceAt(3, 3, 1);
@@ -119,7 +132,7 @@ TEST(ActorMapTest, PlaceAndRemoveKeepTheNewcomer) {
 
 TEST(ActorList, AnActorMovingIntoALaterCellActsOncePerTick) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 9, 9, 0}}));
   auto* walker = new Walker(nullptr);
   ActorList->Others[ActorList->Count++].reset(walker);
   walker->PlaceAt(4, 2, 1);
@@ -130,7 +143,7 @@ TEST(ActorList, AnActorMovingIntoALaterCellActsOncePerTick) {
 
 TEST(ActorList, ClearForgetsEverything) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 9, 9, 0}, {0x7F, 3, 3, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 9, 9, 0}, {KindCode::DummyDoll, 3, 3, 0}}));
   ActorList->Outcome = OutcomeCleared;
   ActorList->Dasher = Player;
   ActorList->Clear();
@@ -149,7 +162,7 @@ TEST(ActorDraw, ObstacleBelowCoversTheLowerHalf) {
   TestWorld w;
   auto cells = yztest::OpenFloor();
   cells[6][5] = '#';
-  ASSERT_TRUE(w.Load(cells, {}, {{0x01, 9, 9, 0}, {0x7F, 5, 5, 0}}));
+  ASSERT_TRUE(w.Load(cells, {}, {{KindCode::OfficeLady, 9, 9, 0}, {KindCode::DummyDoll, 5, 5, 0}}));
   TBitmap wall(512, 432), b(512, 432);
   StageMap->At(5, 6)->DrawUpper(wall);
   Other(0)->DrawStill(b);
@@ -166,7 +179,7 @@ TEST(ActorDraw, MovingNorthAlsoRedrawsTheRowTwoBelow) {
   TestWorld w;
   auto cells = yztest::OpenFloor();
   cells[7][5] = '#';
-  ASSERT_TRUE(w.Load(cells, {}, {{0x01, 9, 9, 0}, {0x7F, 5, 5, 3}}));
+  ASSERT_TRUE(w.Load(cells, {}, {{KindCode::OfficeLady, 9, 9, 0}, {KindCode::DummyDoll, 5, 5, 3}}));
   Actor* d = Other(0);
   d->PixelY = 5 * 24 + 12;  // half-way up from row 6 into row 5
   TBitmap wall(512, 432), b(512, 432);
@@ -182,7 +195,7 @@ TEST(ActorDraw, MovingSidewaysRedrawsBelowTheCellItComesFrom) {
   TestWorld w;
   auto cells = yztest::OpenFloor();
   cells[6][4] = '#';
-  ASSERT_TRUE(w.Load(cells, {}, {{0x01, 9, 9, 0}, {0x7F, 5, 5, 0}}));
+  ASSERT_TRUE(w.Load(cells, {}, {{KindCode::OfficeLady, 9, 9, 0}, {KindCode::DummyDoll, 5, 5, 0}}));
   Actor* d = Other(0);
   d->PixelX = 4 * 32 + 16;  // half-way from column 4 into column 5
   TBitmap wall(512, 432), b(512, 432);

@@ -65,11 +65,14 @@ struct ListSpec {
   int pictures;
 };
 
-const ListSpec kLists[] = {
-    {0x01, "OfficeLady", 64}, {0x80, "Floor", 8},         {0x90, "Obstacle", 48},  {0x11, "Boss", 16},
-    {0x7F, "DummyDoll", 16},  {0xD0, "Paper", 4},         {0xE0, "ScoreItem", 16}, {0x10, "GhostMan", 40},
-    {0x12, "MachoMan", 29},   {0x13, "Otubone", 36},      {0xC0, "Shortcake", 16}, {0xC1, "Tyaki", 12},
-    {0xC2, "Yunomi", 4},      {0x14, "OfficeWorker", 16}, {0xA0, "FireBall", 4},   {0x15, "LassBoss", 16}};
+const ListSpec kLists[] = {{KindCode::OfficeLady, "OfficeLady", 64}, {KindCode::Floor, "Floor", 8},
+                           {KindCode::Obstacle, "Obstacle", 48},     {KindCode::Boss, "Boss", 16},
+                           {KindCode::DummyDoll, "DummyDoll", 16},   {KindCode::Paper, "Paper", 4},
+                           {KindCode::ScoreItem, "ScoreItem", 16},   {KindCode::GhostMan, "GhostMan", 40},
+                           {KindCode::MachoMan, "MachoMan", 29},     {KindCode::Otubone, "Otubone", 36},
+                           {KindCode::Shortcake, "Shortcake", 16},   {KindCode::Tyaki, "Tyaki", 12},
+                           {KindCode::Yunomi, "Yunomi", 4},          {KindCode::OfficeWorker, "OfficeWorker", 16},
+                           {KindCode::FireBall, "FireBall", 4},      {KindCode::LassBoss, "LassBoss", 16}};
 
 class RealSheets : public ::testing::Test {
  protected:
@@ -154,7 +157,8 @@ TEST_F(RealSheets, NoTwoPicturesOfAListAreTheSame) {
 
 TEST_F(RealSheets, CharacterKindsDifferAtAGlance) {
   // The standing picture facing the viewer, kind against kind.
-  const uint8_t kinds[] = {0x01, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x7F};
+  const uint8_t kinds[] = {KindCode::OfficeLady, KindCode::GhostMan,     KindCode::Boss,     KindCode::MachoMan,
+                           KindCode::Otubone,    KindCode::OfficeWorker, KindCode::LassBoss, KindCode::DummyDoll};
   for (uint8_t a : kinds)
     for (uint8_t b : kinds)
       if (a < b) {
@@ -163,7 +167,8 @@ TEST_F(RealSheets, CharacterKindsDifferAtAGlance) {
 }
 
 TEST_F(RealSheets, FacingsOfEveryCharacterAreClearlyApart) {
-  const uint8_t kinds[] = {0x01, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x7F};
+  const uint8_t kinds[] = {KindCode::OfficeLady, KindCode::GhostMan,     KindCode::Boss,     KindCode::MachoMan,
+                           KindCode::Otubone,    KindCode::OfficeWorker, KindCode::LassBoss, KindCode::DummyDoll};
   for (uint8_t k : kinds)
     for (int a = 0; a < 4; ++a)
       for (int b = a + 1; b < 4; ++b)
@@ -175,7 +180,8 @@ TEST_F(RealSheets, FloorTilesAreSolidWhereTheyLie) {
   // stage through the background buffer.
   for (int n = 0; n < 8; ++n)
     for (int y = 0; y < CellHeight; ++y)
-      for (int x = 0; x < CellWidth; ++x) ASSERT_TRUE(List(0x80).ImageOpaque(2 * n, x, y)) << n << " " << x << "," << y;
+      for (int x = 0; x < CellWidth; ++x)
+        ASSERT_TRUE(List(KindCode::Floor).ImageOpaque(2 * n, x, y)) << n << " " << x << "," << y;
 }
 
 TEST_F(RealSheets, ObstaclesCoverTheirWholeCell) {
@@ -183,7 +189,8 @@ TEST_F(RealSheets, ObstaclesCoverTheirWholeCell) {
   // in the row above; it must be opaque to hide what lies behind it.
   for (int n = 0; n < 48; ++n)
     for (int y = 0; y < CellHeight; ++y)
-      for (int x = 0; x < CellWidth; ++x) ASSERT_TRUE(List(0x90).ImageOpaque(2 * n, x, y)) << n << " " << x << "," << y;
+      for (int x = 0; x < CellWidth; ++x)
+        ASSERT_TRUE(List(KindCode::Obstacle).ImageOpaque(2 * n, x, y)) << n << " " << x << "," << y;
 }
 
 // --- status strip, spotlight, screens, menu ------------------------------------

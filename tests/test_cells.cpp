@@ -44,12 +44,12 @@ TEST(World, RandomIsSeededAndInRange) {
 
 TEST(Cells, FloorPositionPictureAndDraw) {
   Sheets s;
-  TMzImageList* floors = ImageManager->GetImageList(0x80);
+  TMzImageList* floors = ImageManager->GetImageList(KindCode::Floor);
   Floor f(5, floors, 3, 7);
   EXPECT_EQ(f.PixelX, 96);
   EXPECT_EQ(f.PixelY, 168);
   EXPECT_EQ(f.Chip.Index, 5);
-  EXPECT_EQ(f.Chip.Kind, 0x80);
+  EXPECT_EQ(f.Chip.Kind, KindCode::Floor);
   EXPECT_TRUE(f.IsPassable());
   EXPECT_FALSE(f.CanPushOff());
   TBitmap b(512, 432, 0);
@@ -63,10 +63,10 @@ TEST(Cells, FloorPositionPictureAndDraw) {
 
 TEST(Cells, ObstacleBlocksAndDrawsOnlyItsUpperHalfOnDemand) {
   Sheets s;
-  Obstacle o(2, ImageManager->GetImageList(0x90), 1, 1);
+  Obstacle o(2, ImageManager->GetImageList(KindCode::Obstacle), 1, 1);
   EXPECT_FALSE(o.IsPassable());
   EXPECT_TRUE(o.CanPushOff());
-  EXPECT_EQ(o.Chip.Kind, 0x90);
+  EXPECT_EQ(o.Chip.Kind, KindCode::Obstacle);
   TBitmap b(512, 432, 0);
   o.DrawUpper(b);
   EXPECT_EQ(b.Pixel(32 + 4, 24 + 3), SyntheticColour(2, 2, 2, 4, 3));  // band 1, upper row
@@ -97,7 +97,7 @@ TEST(Cells, SaveWritesChipAndPosition) {
   Obstacle o(7, nullptr, 4, 12);
   plat::MemoryStream out(std::vector<uint8_t>{});
   ASSERT_TRUE(o.Save(out));
-  EXPECT_EQ(out.Data(), (std::vector<uint8_t>{7, 0x90, 4, 12}));
+  EXPECT_EQ(out.Data(), (std::vector<uint8_t>{7, KindCode::Obstacle, 4, 12}));
 }
 
 TEST(Cells, FacingByteMustBeZeroToThree) {
@@ -120,30 +120,30 @@ TEST(Cells, FacingByteMustBeZeroToThree) {
 TEST(StageMap, PlaceRecordRules) {
   Sheets s;
   MzStageMap m;
-  TMzImageList* l = ImageManager->GetImageList(0x80);
+  TMzImageList* l = ImageManager->GetImageList(KindCode::Floor);
   EXPECT_TRUE(m.PlaceRecord(ChipCode{0, 0x00}, nullptr, 1, 1));
   EXPECT_EQ(m.Cells[1][1], nullptr);
   EXPECT_FALSE(m.PlaceRecord(ChipCode{0, 0x91}, nullptr, 1, 1));
-  EXPECT_TRUE(m.PlaceRecord(ChipCode{3, 0x80}, l, 1, 1));
+  EXPECT_TRUE(m.PlaceRecord(ChipCode{3, KindCode::Floor}, l, 1, 1));
   EXPECT_FALSE(m.PlaceRecord(ChipCode{0, 0x00}, nullptr, 1, 1));  // occupied, whatever the kind
-  EXPECT_FALSE(m.PlaceRecord(ChipCode{0, 0x80}, l, 1, 1));
-  EXPECT_FALSE(m.PlaceRecord(ChipCode{0, 0x80}, l, 16, 0));  // off the grid
+  EXPECT_FALSE(m.PlaceRecord(ChipCode{0, KindCode::Floor}, l, 1, 1));
+  EXPECT_FALSE(m.PlaceRecord(ChipCode{0, KindCode::Floor}, l, 16, 0));  // off the grid
   m.RemoveAt(1, 1);
   EXPECT_EQ(m.Cells[1][1], nullptr);
-  EXPECT_TRUE(m.PlaceRecord(ChipCode{0, 0x90}, l, 1, 1));
+  EXPECT_TRUE(m.PlaceRecord(ChipCode{0, KindCode::Obstacle}, l, 1, 1));
 }
 
 TEST(StageMap, ReadsTheCellSection) {
   Sheets s;
   std::vector<uint8_t> bytes = yztest::BuildStageBytes(yztest::OpenFloor());
   bytes[104] = 0x05;  // record 52: column 4, row 3
-  bytes[105] = 0x80;
+  bytes[105] = KindCode::Floor;
   MzStageMap m;
   plat::MemoryStream st(bytes);
   ASSERT_TRUE(m.Read(st, *ImageManager));
   ASSERT_NE(m.Cells[4][3], nullptr);
   EXPECT_EQ(m.Cells[4][3]->Chip.Index, 5);
-  EXPECT_EQ(m.Cells[4][3]->Chip.Kind, 0x80);
+  EXPECT_EQ(m.Cells[4][3]->Chip.Kind, KindCode::Floor);
   EXPECT_EQ(m.Cells[4][3]->Column, 4);
   EXPECT_EQ(m.Cells[4][3]->Row, 3);
   EXPECT_FALSE(m.Cells[0][0]->IsPassable());

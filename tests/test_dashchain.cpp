@@ -46,7 +46,7 @@ void RunUntilIdle(TestWorld& w, int limit = 300) {
 
 TEST(DashChain, DollWithAWallRightBehindIsCrushedAtOnce) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(RowWithWall(3), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  ASSERT_TRUE(w.Load(RowWithWall(3), {}, {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 2, 5, 1}}));
   Launch(w, 10);
   w.Tick();  // launch: boxes apart still
   EXPECT_STREQ(Doll(0)->StateName(), "Stand");
@@ -66,7 +66,11 @@ TEST(DashChain, DollWithAWallRightBehindIsCrushedAtOnce) {
 
 TEST(DashChain, ThreeDollsAreCaughtInTurnAndCrushedWithTheSumOfTheirValues) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(RowWithWall(10), {}, {{0x01, 1, 5, 0}, {0x7F, 4, 5, 1}, {0x7F, 6, 5, 2}, {0x7F, 8, 5, 3}}));
+  ASSERT_TRUE(w.Load(RowWithWall(10), {},
+                     {{KindCode::OfficeLady, 1, 5, 0},
+                      {KindCode::DummyDoll, 4, 5, 1},
+                      {KindCode::DummyDoll, 6, 5, 2},
+                      {KindCode::DummyDoll, 8, 5, 3}}));
   Launch(w, 16);
   int caught = 0;
   for (int i = 0; i < 200 && std::string(Player->StateName()) != "Idle"; ++i) {
@@ -99,7 +103,7 @@ TEST(DashChain, ThreeDollsAreCaughtInTurnAndCrushedWithTheSumOfTheirValues) {
 
 TEST(DashChain, WhenTheChargeRunsOutTheCaughtDollFliesOnAlone) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 2, 5, 1}}));
   Launch(w, 3);  // two dash cells and a glide
   bool dollWasDasher = false;
   for (int i = 0; i < 200 && std::string(Doll(0)->StateName()) != "Dizzy"; ++i) {
@@ -118,7 +122,7 @@ TEST(DashChain, DollBrushedFromTheSideIsKnockedBackAgainstItsFacing) {
   TestWorld w;
   // Doll faces north; its box reaches 14 pixels into her row: overlapping but
   // not in line with her.
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 4, 5, 3}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 4, 5, 3}}));
   Doll(0)->PixelY -= 14;
   Launch(w, 8);
   for (int i = 0; i < 30 && std::string(Doll(0)->StateName()) == "Stand"; ++i) w.Tick();
@@ -136,7 +140,7 @@ TEST(DashChain, DollBrushedFromTheSideIsKnockedBackAgainstItsFacing) {
 
 TEST(DashChain, GlideBumpsADollOneCellWhenThereIsRoom) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 2, 5, 1}}));
   Launch(w, 1);  // a tap glides one cell
   RunUntilIdle(w);
   EXPECT_EQ(Doll(0)->Cell(), (GridPoint{3, 5}));
@@ -149,7 +153,7 @@ TEST(DashChain, GlideBumpsADollOneCellWhenThereIsRoom) {
 
 TEST(DashChain, GlideBumpWithoutRoomSendsHerBack) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(RowWithWall(3), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  ASSERT_TRUE(w.Load(RowWithWall(3), {}, {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 2, 5, 1}}));
   Launch(w, 1);
   RunUntilIdle(w);
   EXPECT_EQ(Doll(0)->Cell(), (GridPoint{2, 5}));
@@ -161,7 +165,9 @@ TEST(DashChain, GlideBumpWithoutRoomSendsHerBack) {
 
 TEST(DashChain, BumpIntoTwoDollsWithAWallBehindTheSecond) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(RowWithWall(4), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}, {0x7F, 3, 5, 1}}));
+  ASSERT_TRUE(
+      w.Load(RowWithWall(4), {},
+             {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 2, 5, 1}, {KindCode::DummyDoll, 3, 5, 1}}));
   Launch(w, 1);
   RunUntilIdle(w);
   EXPECT_EQ(Doll(1)->Cell(), (GridPoint{3, 5}));
@@ -174,7 +180,7 @@ TEST(DashChain, BumpIntoTwoDollsWithAWallBehindTheSecond) {
 
 TEST(DashChain, IntangibleDollIsNeitherCaughtNorHurting) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 3, 5, 1}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 3, 5, 1}}));
   Doll(0)->Reset();  // dizzy for 32 ticks
   Launch(w, 4);
   w.Ticks(12);
@@ -186,7 +192,9 @@ TEST(DashChain, IntangibleDollIsNeitherCaughtNorHurting) {
 
 TEST(DashChain, CrushValueSumsFromTheFrontToTheRear) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}, {0x7F, 3, 5, 1}}));
+  ASSERT_TRUE(
+      w.Load(yztest::OpenFloor(), {},
+             {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 2, 5, 1}, {KindCode::DummyDoll, 3, 5, 1}}));
   Doll(1)->CrushValue = 3;
   Player->Front = Doll(0);
   Doll(0)->Rear = Player;
@@ -206,7 +214,7 @@ TEST(DashChain, CrushValueSumsFromTheFrontToTheRear) {
 
 TEST(Contacts, OverlapAndAlignment) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 5, 5, 0}, {0x7F, 6, 5, 1}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 5, 5, 0}, {KindCode::DummyDoll, 6, 5, 1}}));
   Actor* p = Player;
   Actor* d = Doll(0);
   struct Case {
@@ -247,7 +255,9 @@ TEST(Contacts, OverlapAndAlignment) {
 // must not make the cells around her new place candidates as well.
 TEST(Contacts, FailedBumpKeepsTheCandidatesOfTheGlideCell) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(RowWithWall(6), {}, {{0x01, 5, 5, 0}, {0x7F, 5, 5, 1}, {0x7F, 4, 6, 1}}));
+  ASSERT_TRUE(
+      w.Load(RowWithWall(6), {},
+             {{KindCode::OfficeLady, 5, 5, 0}, {KindCode::DummyDoll, 5, 5, 1}, {KindCode::DummyDoll, 4, 6, 1}}));
   OfficeLady* p = Player;
   p->State = &OfficeLady::Glide;
   p->PixelX = 4 * 32 + 16;  // half-way from (4, 5) into (5, 5)
@@ -280,7 +290,8 @@ TEST(DashChain, CrushAtTheCatchCountsTheWholeChain) {
     TestWorld w;
     auto cells = RowWithWall(wall);
     cells[5][1] = '#';
-    ASSERT_TRUE(w.Load(cells, {}, {{0x01, 2, 5, 0}, {0x7F, 3, 5, 1}, {0x7F, 5, 5, 1}}));
+    ASSERT_TRUE(w.Load(
+        cells, {}, {{KindCode::OfficeLady, 2, 5, 0}, {KindCode::DummyDoll, 3, 5, 1}, {KindCode::DummyDoll, 5, 5, 1}}));
     Launch(w, 6);
     for (int i = 0; i < 200 && (ActorList->Dasher || std::string(Doll(1)->StateName()) != "Dizzy"); ++i) w.Tick();
     EXPECT_STREQ(Doll(0)->StateName(), "Dizzy");
@@ -313,7 +324,9 @@ void ExpectAllInTheMap() {
 // from instead of taking the walker's place.
 TEST(LostEnemies, CarriedDollStoppingWhereAWorkerWalkedIn) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(RowWithWall(6), {}, {{0x01, 1, 5, 0}, {0x7F, 3, 5, 1}, {0x14, 5, 4, AngleDown}}));
+  ASSERT_TRUE(w.Load(
+      RowWithWall(6), {},
+      {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 3, 5, 1}, {KindCode::OfficeWorker, 5, 4, AngleDown}}));
   auto* worker = static_cast<OfficeWorker*>(ActorList->Others[1].get());
   worker->WaitTicks = 1000;  // kept still until it is sent in
   Launch(w, 16);
@@ -353,7 +366,10 @@ TEST(LostEnemies, ChainThrownBackOntoADizzyEnemy) {
     SCOPED_TRACE(c.name);
     TestWorld w;
     ASSERT_TRUE(w.Load(RowWithWall(c.wall), {},
-                       {{0x01, 1, 5, 0}, {0x7F, 4, 5, 1}, {0x14, 6, 5, AngleDown}, {c.blocker, 7, 5, AngleLeft}}));
+                       {{KindCode::OfficeLady, 1, 5, 0},
+                        {KindCode::DummyDoll, 4, 5, 1},
+                        {KindCode::OfficeWorker, 6, 5, AngleDown},
+                        {c.blocker, 7, 5, AngleLeft}}));
     Actor* worker = ActorList->Others[1].get();
     if (c.blocker == KindCode::MachoMan)
       static_cast<MachoMan*>(ActorList->Others[2].get())->State = &MachoMan::GuardHold;
@@ -377,7 +393,8 @@ TEST(LostEnemies, BumpAgainstAWallOntoADizzyEnemy) {
   for (uint8_t kind : {KindCode::DummyDoll, KindCode::MachoMan}) {
     SCOPED_TRACE(int(kind));
     TestWorld w;
-    ASSERT_TRUE(w.Load(RowWithWall(3), {}, {{0x01, 2, 5, 0}, {kind, 2, 4, AngleDown}, {0x7F, 2, 5, 1}}));
+    ASSERT_TRUE(w.Load(RowWithWall(3), {},
+                       {{KindCode::OfficeLady, 2, 5, 0}, {kind, 2, 4, AngleDown}, {KindCode::DummyDoll, 2, 5, 1}}));
     Actor* bumped = ActorList->Others[0].get();
     Actor* dizzy = ActorList->Others[1].get();
     dizzy->Reset();
@@ -394,7 +411,7 @@ TEST(LostEnemies, BumpAgainstAWallOntoADizzyEnemy) {
 // moves and is drawn in that very tick too.
 TEST(LostEnemies, HandedOnDollMovesAndIsDrawnInEveryTick) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 5, 0}, {0x7F, 2, 5, 1}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 2, 5, 1}}));
   Launch(w, 3);
   int handedOver = 0;
   for (int i = 0; i < 200 && std::string(Doll(0)->StateName()) != "Dizzy"; ++i) {

@@ -21,8 +21,11 @@ TEST(ImageManager, SixteenListsWithTheirCounts) {
     uint8_t kind;
     int pictures;
   };
-  const Case cases[] = {{0x01, 64}, {0x80, 8},  {0x90, 48}, {0x11, 16}, {0x7F, 16}, {0xD0, 4},  {0xE0, 16}, {0x10, 40},
-                        {0x12, 29}, {0x13, 36}, {0xC0, 16}, {0xC1, 12}, {0xC2, 4},  {0x14, 16}, {0xA0, 4},  {0x15, 16}};
+  const Case cases[] = {
+      {KindCode::OfficeLady, 64}, {KindCode::Floor, 8},         {KindCode::Obstacle, 48},  {KindCode::Boss, 16},
+      {KindCode::DummyDoll, 16},  {KindCode::Paper, 4},         {KindCode::ScoreItem, 16}, {KindCode::GhostMan, 40},
+      {KindCode::MachoMan, 29},   {KindCode::Otubone, 36},      {KindCode::Shortcake, 16}, {KindCode::Tyaki, 12},
+      {KindCode::Yunomi, 4},      {KindCode::OfficeWorker, 16}, {KindCode::FireBall, 4},   {KindCode::LassBoss, 16}};
   for (const Case& c : cases) {
     TMzImageList* l = ImageManager->GetImageList(c.kind);
     ASSERT_NE(l, nullptr) << int(c.kind);
@@ -42,9 +45,11 @@ TEST(ImageManager, PicturesComeFromTheirBandsAndColumns) {
     int picture, sheet, band, column;
   };
   const Case cases[] = {
-      {0x01, 0, 1, 0, 0},   {0x01, 16, 1, 1, 0},   {0x01, 63, 1, 3, 15}, {0x10, 37, 1, 7, 5},  {0x12, 28, 1, 9, 12},
-      {0x13, 35, 1, 12, 3}, {0x15, 15, 1, 15, 15}, {0x7F, 0, 1, 13, 0},  {0x80, 7, 2, 0, 7},   {0x90, 47, 2, 3, 15},
-      {0xC1, 11, 2, 4, 11}, {0xD0, 3, 2, 13, 3},   {0xA0, 2, 2, 7, 2},   {0xE0, 15, 2, 6, 15},
+      {KindCode::OfficeLady, 0, 1, 0, 0},  {KindCode::OfficeLady, 16, 1, 1, 0}, {KindCode::OfficeLady, 63, 1, 3, 15},
+      {KindCode::GhostMan, 37, 1, 7, 5},   {KindCode::MachoMan, 28, 1, 9, 12},  {KindCode::Otubone, 35, 1, 12, 3},
+      {KindCode::LassBoss, 15, 1, 15, 15}, {KindCode::DummyDoll, 0, 1, 13, 0},  {KindCode::Floor, 7, 2, 0, 7},
+      {KindCode::Obstacle, 47, 2, 3, 15},  {KindCode::Tyaki, 11, 2, 4, 11},     {KindCode::Paper, 3, 2, 13, 3},
+      {KindCode::FireBall, 2, 2, 7, 2},    {KindCode::ScoreItem, 15, 2, 6, 15},
   };
   for (const Case& c : cases) {
     TMzImageList* l = ImageManager->GetImageList(c.kind);
@@ -59,7 +64,7 @@ TEST(ImageManager, PicturesComeFromTheirBandsAndColumns) {
 
 TEST(ImageManager, DrawPictureIsTransparentAndDrawPictureUpperStopsAtHalf) {
   Sheets w;
-  TMzImageList* l = ImageManager->GetImageList(0x80);
+  TMzImageList* l = ImageManager->GetImageList(KindCode::Floor);
   TBitmap target(64, 64, 0x0A0B0C);
   l->DrawPicture(target, 10, 5, 3);
   // The top-left 2 x 2 of each half is magenta in the sheet: untouched.

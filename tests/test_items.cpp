@@ -24,7 +24,8 @@ int Count(const std::vector<std::string>& v, const std::string& what) {
 
 // Shortcake at (3,5), Tyaki 0-2 at (5,5) (6,5) (7,5), Yunomi at (8,5).
 const std::vector<ItemSpec> kChain = {
-    {0xC0, 1, 3, 5}, {0xC1, 0, 5, 5}, {0xC1, 1, 6, 5}, {0xC1, 2, 7, 5}, {0xC2, 0, 8, 5},
+    {KindCode::Shortcake, 1, 3, 5}, {KindCode::Tyaki, 0, 5, 5},  {KindCode::Tyaki, 1, 6, 5},
+    {KindCode::Tyaki, 2, 7, 5},     {KindCode::Yunomi, 0, 8, 5},
 };
 
 void TakeWith(int column, int row) {
@@ -55,7 +56,7 @@ TEST(Items, ScoreItemValueClassIsCappedAtThree) {
   const Case cases[] = {{0, 0, 0, 100},  {1, 1, 4, 150},  {2, 2, 8, 200},
                         {3, 3, 12, 250}, {7, 3, 12, 250}, {9, 3, 12, 250}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {{0xE0, c.index, 4, 4}}, {{0x01, 3, 4, 0}}));
+    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {{KindCode::ScoreItem, c.index, 4, 4}}, {{KindCode::OfficeLady, 3, 4, 0}}));
     Item* it = ItemMap->At(4, 4);
     ASSERT_NE(it, nullptr);
     EXPECT_EQ(it->Chip.Index, c.chipIndex);
@@ -68,9 +69,10 @@ TEST(Items, ScoreItemValueClassIsCappedAtThree) {
 
 TEST(Items, ScoreItemLivesThreeHundredTicks) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 1, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 1, 0}}));
   StageTicks = 100;
-  ASSERT_TRUE(ItemMap->PlaceRecord(ChipCode{0, 0xE0}, ImageManager->GetImageList(0xE0), 4, 4));
+  ASSERT_TRUE(
+      ItemMap->PlaceRecord(ChipCode{0, KindCode::ScoreItem}, ImageManager->GetImageList(KindCode::ScoreItem), 4, 4));
   StageTicks = 398;
   w.Tick();  // 399: still drawn
   EXPECT_NE(ItemMap->At(4, 4), nullptr);
@@ -85,7 +87,7 @@ TEST(Items, ItemBelowAnObstacleHasItsLowerHalfCovered) {
   TestWorld w;
   auto cells = yztest::OpenFloor();
   cells[6][4] = '#';
-  ASSERT_TRUE(w.Load(cells, {{0xD0, 0, 4, 5}}, {{0x01, 1, 1, 0}}));
+  ASSERT_TRUE(w.Load(cells, {{KindCode::Paper, 0, 4, 5}}, {{KindCode::OfficeLady, 1, 1, 0}}));
   TBitmap wallOnly(512, 432);
   StageMap->At(4, 6)->DrawUpper(wallOnly);
   w.Tick();
@@ -95,14 +97,14 @@ TEST(Items, ItemBelowAnObstacleHasItsLowerHalfCovered) {
 
 TEST(ItemMap, SpecialsAreHiddenAfterLoadingAndRevealedInChain) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), kChain, {{0x01, 1, 1, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), kChain, {{KindCode::OfficeLady, 1, 1, 0}}));
   EXPECT_NE(ItemMap->At(3, 5), nullptr);
   for (int c = 5; c <= 8; ++c) EXPECT_EQ(ItemMap->At(c, 5), nullptr) << c;
   for (Item* t : ItemMap->TyakiSlots) EXPECT_NE(t, nullptr);
   EXPECT_NE(ItemMap->YunomiSlot, nullptr);
 
   // A score item that appeared on a Tyaki's cell makes way for it.
-  ASSERT_TRUE(ItemMap->PlaceRecord(ChipCode{0, 0xE0}, nullptr, 6, 5));
+  ASSERT_TRUE(ItemMap->PlaceRecord(ChipCode{0, KindCode::ScoreItem}, nullptr, 6, 5));
   TakeWith(3, 5);
   EXPECT_EQ(Player->Score, 100);
   EXPECT_EQ(ItemMap->ShortcakeSlot, nullptr);
@@ -128,10 +130,10 @@ TEST(ItemMap, SpecialsAreHiddenAfterLoadingAndRevealedInChain) {
 
 TEST(ItemMap, ReadingAnotherStageDeletesHiddenSpecialsOnce) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), kChain, {{0x01, 1, 1, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), kChain, {{KindCode::OfficeLady, 1, 1, 0}}));
   TakeWith(5, 5);  // nothing there: hidden
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), kChain, {{0x01, 1, 1, 0}}));
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 1, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), kChain, {{KindCode::OfficeLady, 1, 1, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 1, 0}}));
   for (Item* t : ItemMap->TyakiSlots) EXPECT_EQ(t, nullptr);
   EXPECT_EQ(ItemMap->ShortcakeSlot, nullptr);
   EXPECT_EQ(ItemMap->YunomiSlot, nullptr);
@@ -144,7 +146,12 @@ TEST(ItemMap, PlaceRecordRules) {
     bool ok;
   };
   const Case cases[] = {
-      {0x00, 0, true}, {0xC1, 2, true}, {0xC1, 3, false}, {0xD0, 9, true}, {0xA0, 0, false}, {0x80, 0, false},
+      {0x00, 0, true},
+      {KindCode::Tyaki, 2, true},
+      {KindCode::Tyaki, 3, false},
+      {KindCode::Paper, 9, true},
+      {KindCode::FireBall, 0, false},
+      {KindCode::Floor, 0, false},
   };
   int column = 1;
   for (const Case& c : cases) {
@@ -152,24 +159,24 @@ TEST(ItemMap, PlaceRecordRules) {
         << std::hex << int(c.kind) << " " << int(c.index);
     ++column;
   }
-  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{0, 0xD0}, nullptr, 2, 1));   // occupied
-  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{1, 0xC1}, nullptr, 16, 1));  // off the grid
-  EXPECT_TRUE(ItemMap->PlaceRecord(ChipCode{0, 0xC0}, nullptr, 1, 2));
-  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{1, 0xC0}, nullptr, 2, 2));
-  EXPECT_TRUE(ItemMap->PlaceRecord(ChipCode{0, 0xC2}, nullptr, 3, 2));
-  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{0, 0xC2}, nullptr, 4, 2));
+  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{0, KindCode::Paper}, nullptr, 2, 1));   // occupied
+  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{1, KindCode::Tyaki}, nullptr, 16, 1));  // off the grid
+  EXPECT_TRUE(ItemMap->PlaceRecord(ChipCode{0, KindCode::Shortcake}, nullptr, 1, 2));
+  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{1, KindCode::Shortcake}, nullptr, 2, 2));
+  EXPECT_TRUE(ItemMap->PlaceRecord(ChipCode{0, KindCode::Yunomi}, nullptr, 3, 2));
+  EXPECT_FALSE(ItemMap->PlaceRecord(ChipCode{0, KindCode::Yunomi}, nullptr, 4, 2));
 }
 
 TEST(SpawnPoints, FourteenPointsBuyOneScoreItem) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 1, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 1, 0}}));
   auto scoreItems = [] {
     int n = 0;
     for (int c = 0; c < 16; ++c)
       for (int r = 0; r < 16; ++r) {
         Item* it = ItemMap->At(c, r);
         if (it) {
-          EXPECT_EQ(it->Chip.Kind, 0xE0);
+          EXPECT_EQ(it->Chip.Kind, KindCode::ScoreItem);
           EXPECT_TRUE(c >= 1 && c <= 14 && r >= 1 && r <= 14);
         }
         n += it != nullptr;
@@ -200,7 +207,7 @@ TEST(SpawnPoints, ValueClassFollowsTheStageTime) {
   const int table[][2] = {{0, 3}, {599, 3}, {600, 2}, {1199, 2}, {1200, 1}, {1799, 1}, {1800, 0}, {2399, 0}};
   for (const auto& t : table) {
     TestWorld w;
-    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 1, 0}}));
+    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 1, 0}}));
     StageTicks = t[0];
     ItemMap->AddSpawnPoints(14);
     int found = -1;
@@ -216,7 +223,7 @@ TEST(SpawnPoints, CrowdedStageGivesUpTheSpawnAndKeepsThePoints) {
   std::vector<std::string> cells(16, std::string(16, '#'));
   cells[3][3] = '.';
   cells[9][12] = '.';
-  ASSERT_TRUE(w.Load(cells, {{0xD0, 0, 3, 3}}, {{0x01, 3, 3, 0}}));
+  ASSERT_TRUE(w.Load(cells, {{KindCode::Paper, 0, 3, 3}}, {{KindCode::OfficeLady, 3, 3, 0}}));
   // One free inner cell left: found even if the random draws miss it.
   ItemMap->AddSpawnPoints(14);
   ASSERT_NE(ItemMap->At(12, 9), nullptr);
@@ -229,12 +236,13 @@ TEST(SpawnPoints, CrowdedStageGivesUpTheSpawnAndKeepsThePoints) {
 
 TEST(FireBalls, DroppedOnlyOnAnEmptyCellAndRevealingATyakiGivesTheFireBack) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), kChain, {{0x01, 1, 1, 0}, {0x10, 5, 5, 0}, {0x10, 3, 5, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), kChain,
+                     {{KindCode::OfficeLady, 1, 1, 0}, {KindCode::GhostMan, 5, 5, 0}, {KindCode::GhostMan, 3, 5, 0}}));
   auto* onTyakiCell = static_cast<GhostMan*>(ActorList->Others[0].get());
   auto* onShortcake = static_cast<GhostMan*>(ActorList->Others[1].get());
   EXPECT_FALSE(ItemMap->DropFireBall(onShortcake));
   ASSERT_TRUE(ItemMap->DropFireBall(onTyakiCell));
-  EXPECT_EQ(ItemMap->At(5, 5)->Chip.Kind, 0xA0);
+  EXPECT_EQ(ItemMap->At(5, 5)->Chip.Kind, KindCode::FireBall);
   onTyakiCell->FireReady = 0;
   TakeWith(3, 5);
   EXPECT_EQ(ItemMap->At(5, 5), ItemMap->TyakiSlots[0]);

@@ -46,7 +46,7 @@ TEST(PlayerWalk, EasedStepsCoverExactlyOneCellAndTakeEightTicks) {
   };
   for (const Case& c : cases) {
     TestWorld w;
-    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 7, 7, c.facing}}));
+    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 7, 7, c.facing}}));
     GridPoint dest = GridPoint{7, 7} + CellStep[Angle(c.facing)];
     w.Backend.SetKey(plat::VK_X, true);
     const int frames[8] = {0, 1, 1, 2, 2, 3, 3, 0};
@@ -68,7 +68,7 @@ TEST(PlayerWalk, EasedStepsCoverExactlyOneCellAndTakeEightTicks) {
 
 TEST(PlayerWalk, WallAheadRefusesTheStep) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 14, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 14, 7, 0}}));
   Hold(w, plat::VK_UP, 3);
   EXPECT_EQ(Player->Cell(), (GridPoint{14, 7}));
   EXPECT_STREQ(Player->StateName(), "Idle");
@@ -76,7 +76,7 @@ TEST(PlayerWalk, WallAheadRefusesTheStep) {
 
 TEST(PlayerWalk, EnemyAheadDoesNotStopHer) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 5, 7, 0}, {0x7F, 6, 7, 2}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 5, 7, 0}, {KindCode::DummyDoll, 6, 7, 2}}));
   w.Backend.SetKey(plat::VK_UP, true);
   w.Tick();
   EXPECT_EQ(Player->Cell(), (GridPoint{6, 7}));
@@ -84,7 +84,7 @@ TEST(PlayerWalk, EnemyAheadDoesNotStopHer) {
 
 TEST(PlayerTurn, TurnsShowTheDiagonalPoseAndHoldHerFiveTicks) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 7, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 7, 7, 0}}));
   w.Backend.SetKey(plat::VK_RIGHT, true);
   w.Tick();
   EXPECT_EQ(Player->Facing, 1);
@@ -111,7 +111,7 @@ TEST(PlayerTurn, TurnsShowTheDiagonalPoseAndHoldHerFiveTicks) {
 
 TEST(PlayerTurn, KeyReleasedJustBeforeIdleStillCounts) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 7, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 7, 7, 0}}));
   Hold(w, plat::VK_RIGHT, 1);  // turn starts
   w.Ticks(3);
   w.Backend.SetKey(plat::VK_LEFT, true);
@@ -124,7 +124,7 @@ TEST(PlayerTurn, KeyReleasedJustBeforeIdleStillCounts) {
 
 TEST(PlayerCharge, ChargeGrowsToSixteenWithPicturesEveryFourTicks) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 7, 0}}));
   w.Backend.SetKey(plat::VK_Z, true);
   w.Tick();
   EXPECT_STREQ(Player->StateName(), "ChargeUp");
@@ -142,18 +142,18 @@ TEST(PlayerCharge, ChargeGrowsToSixteenWithPicturesEveryFourTicks) {
 
 TEST(PlayerCharge, NoBraceNoCharge) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 5, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 5, 7, 0}}));
   Hold(w, plat::VK_SPACE, 3);
   EXPECT_STREQ(Player->StateName(), "Idle");
 }
 
 TEST(PlayerCharge, ReleaseAfterTheSupportWentAwayDoesNotDash) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 7, 0}}));
   Hold(w, plat::VK_Z, 4);
   // The way ahead closes while she charges.
   StageMap->RemoveAt(2, 7);
-  StageMap->PlaceRecord(ChipCode{0, 0x90}, nullptr, 2, 7);
+  StageMap->PlaceRecord(ChipCode{0, KindCode::Obstacle}, nullptr, 2, 7);
   w.Tick();
   EXPECT_STREQ(Player->StateName(), "Idle");
   EXPECT_EQ(Player->Cell(), (GridPoint{1, 7}));
@@ -163,7 +163,7 @@ TEST(PlayerCharge, ReleaseAfterTheSupportWentAwayDoesNotDash) {
 TEST(PlayerDash, ChargeOfCCoversCCells) {
   for (int c : {2, 3, 5, 9}) {
     TestWorld w;
-    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 7, 0}}));
+    ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 7, 0}}));
     Hold(w, plat::VK_Z, c);  // the charge reaches c
     ASSERT_EQ(Player->Charge, c);
     w.Tick();  // release: the dash starts
@@ -185,7 +185,7 @@ TEST(PlayerDash, ChargeOfCCoversCCells) {
 
 TEST(PlayerDash, TapGlidesOneCellAtWalkingPace) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 7, 0}}));
   Hold(w, plat::VK_Z, 1);
   for (int i = 1; i <= 8; ++i) {
     w.Tick();
@@ -198,7 +198,7 @@ TEST(PlayerDash, TapGlidesOneCellAtWalkingPace) {
 
 TEST(PlayerDash, DashIntoOpenFloorStopsAtTheWallWithASound) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 1, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 7, 0}}));
   Hold(w, plat::VK_Z, 20);
   w.Ticks(80);
   EXPECT_STREQ(Player->StateName(), "Idle");
@@ -210,7 +210,7 @@ TEST(PlayerDash, DashIntoOpenFloorStopsAtTheWallWithASound) {
 
 TEST(PlayerDash, DizzyEnemyBehindIsASupport) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 5, 7, 0}, {0x7F, 4, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 5, 7, 0}, {KindCode::DummyDoll, 4, 7, 0}}));
   Actor* doll = ActorList->Others[0].get();
   EXPECT_FALSE(Player->PushOffTest());
   doll->Reset();  // dizzy
@@ -219,7 +219,8 @@ TEST(PlayerDash, DizzyEnemyBehindIsASupport) {
 
 TEST(PlayerItems, PapersOnlyInOrder) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {{0xD0, 1, 3, 7}, {0xD0, 0, 4, 7}}, {{0x01, 2, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {{KindCode::Paper, 1, 3, 7}, {KindCode::Paper, 0, 4, 7}},
+                     {{KindCode::OfficeLady, 2, 7, 0}}));
   Hold(w, plat::VK_UP, 1);
   w.Ticks(7);
   // Paper 1 first: it stays, no points, no sound.
@@ -247,7 +248,7 @@ TEST(PlayerItems, PapersOnlyInOrder) {
 
 TEST(PlayerItems, FourthPaperClearsTheStage) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {{0xD0, 3, 3, 7}}, {{0x01, 2, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {{KindCode::Paper, 3, 3, 7}}, {{KindCode::OfficeLady, 2, 7, 0}}));
   Player->PapersTaken = 3;
   Hold(w, plat::VK_UP, 1);
   w.Ticks(3);
@@ -257,7 +258,7 @@ TEST(PlayerItems, FourthPaperClearsTheStage) {
 
 TEST(PlayerItems, TakenAtTheFourthWalkTickOnlyWhenMovingIn) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {{0xE0, 0, 3, 7}}, {{0x01, 2, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {{KindCode::ScoreItem, 0, 3, 7}}, {{KindCode::OfficeLady, 2, 7, 0}}));
   Hold(w, plat::VK_UP, 1);
   w.Ticks(2);
   EXPECT_NE(ItemMap->At(3, 7), nullptr);
@@ -266,14 +267,14 @@ TEST(PlayerItems, TakenAtTheFourthWalkTickOnlyWhenMovingIn) {
   EXPECT_EQ(Player->Score, 100);
   // An item appearing under her while she stands is not taken.
   w.Ticks(10);
-  ItemMap->PlaceRecord(ChipCode{0, 0xE0}, nullptr, 3, 7);
+  ItemMap->PlaceRecord(ChipCode{0, KindCode::ScoreItem}, nullptr, 3, 7);
   w.Ticks(10);
   EXPECT_NE(ItemMap->At(3, 7), nullptr);
 }
 
 TEST(PlayerHurt, BlinkingProtectsAndTheFirstOverlapAfterItHurts) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 2, 7, 0}, {0x7F, 3, 7, 2}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 2, 7, 0}, {KindCode::DummyDoll, 3, 7, 2}}));
   Hold(w, plat::VK_UP, 1);
   w.Tick();
   EXPECT_EQ(Player->Life, 3);
@@ -292,7 +293,7 @@ TEST(PlayerHurt, BlinkingProtectsAndTheFirstOverlapAfterItHurts) {
 
 TEST(PlayerHurt, DrawnOnlyWhileBlinkTicksIsEven) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 7, 7, 0}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 7, 7, 0}}));
   for (int blink : {56, 55, 54, 53, 1, 0}) {
     TBitmap b(512, 432);
     Player->BlinkTicks = blink;
@@ -304,7 +305,7 @@ TEST(PlayerHurt, DrawnOnlyWhileBlinkTicksIsEven) {
 
 TEST(PlayerHurt, LastHeartSpinsAtLeast48TicksAndTheStageIsLostOnCollapseTick97) {
   TestWorld w;
-  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{0x01, 7, 7, 1}}));
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 7, 7, 1}}));
   Player->Life = 1;
   Player->Hurt(1);
   EXPECT_EQ(Player->Life, 0);

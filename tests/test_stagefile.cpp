@@ -20,9 +20,13 @@ using yztest::TestWorld;
 
 namespace {
 
-const std::vector<ItemSpec> kSpecials = {{0xC1, 0, 10, 10}, {0xC1, 1, 11, 10}, {0xC1, 2, 12, 10}, {0xC2, 0, 13, 10}};
+const std::vector<ItemSpec> kSpecials = {{KindCode::Tyaki, 0, 10, 10},
+                                         {KindCode::Tyaki, 1, 11, 10},
+                                         {KindCode::Tyaki, 2, 12, 10},
+                                         {KindCode::Yunomi, 0, 13, 10}};
 
-std::vector<uint8_t> Good(std::vector<ActorSpec> actors = {{0x01, 2, 2, 0}, {0x7F, 5, 5, 1}},
+std::vector<uint8_t> Good(std::vector<ActorSpec> actors = {{KindCode::OfficeLady, 2, 2, 0},
+                                                           {KindCode::DummyDoll, 5, 5, 1}},
                           std::vector<ItemSpec> items = kSpecials,
                           std::vector<std::string> cells = yztest::OpenFloor()) {
   return yztest::BuildStageBytes(cells, items, actors);
@@ -49,12 +53,13 @@ TEST(StageFile, GoodFileReadsAndHidesTheSpecials) {
 
 TEST(StageFile, SectionDetails) {
   TestWorld w;
-  auto bytes = Good({{0x01, 7, 7, 0}}, {{0xE0, 9, 3, 3}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]});
+  auto bytes = Good({{KindCode::OfficeLady, 7, 7, 0}},
+                    {{KindCode::ScoreItem, 9, 3, 3}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]});
   bytes[104] = 0x05;  // record 52: column 4, row 3
-  bytes[105] = 0x80;
+  bytes[105] = KindCode::Floor;
   ASSERT_TRUE(Read(bytes));
   RootObject* cell = StageMap->At(4, 3);
-  EXPECT_EQ(cell->Chip.Kind, 0x80);
+  EXPECT_EQ(cell->Chip.Kind, KindCode::Floor);
   EXPECT_EQ(cell->Chip.Index, 5);
   EXPECT_EQ(ItemMap->At(3, 3)->Chip.Index, 3);
   EXPECT_EQ(Player->Cell(), (GridPoint{7, 7}));
@@ -79,7 +84,7 @@ TEST(StageFile, ReaderRefusals) {
     std::vector<uint8_t> bytes;
   };
   std::vector<Case> cases;
-  auto shortFile = Good({{0x01, 2, 2, 0}});
+  auto shortFile = Good({{KindCode::OfficeLady, 2, 2, 0}});
   shortFile.resize(1028);  // the record is cut after its kind byte
   cases.push_back({"short actor record", shortFile});
   auto shortCells = Good();
@@ -91,24 +96,30 @@ TEST(StageFile, ReaderRefusals) {
   auto badItem = Good();
   badItem[512 + 2 * 20 + 1] = 0xB0;
   cases.push_back({"item kind 0xB0", badItem});
-  cases.push_back({"actor kind 0x16", Good({{0x01, 2, 2, 0}, {0x16, 5, 5, 0}})});
-  cases.push_back({"second player", Good({{0x01, 2, 2, 0}, {0x01, 3, 3, 0}})});
-  cases.push_back({"facing 4", Good({{0x01, 2, 2, 4}})});
-  cases.push_back({"facing 0xFF", Good({{0x01, 2, 2, -1}})});
-  cases.push_back({"Tyaki number 3",
-                   Good({{0x01, 2, 2, 0}}, {{0xC1, 3, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back({"actor kind 0x16", Good({{KindCode::OfficeLady, 2, 2, 0}, {0x16, 5, 5, 0}})});
+  cases.push_back({"second player", Good({{KindCode::OfficeLady, 2, 2, 0}, {KindCode::OfficeLady, 3, 3, 0}})});
+  cases.push_back({"facing 4", Good({{KindCode::OfficeLady, 2, 2, 4}})});
+  cases.push_back({"facing 0xFF", Good({{KindCode::OfficeLady, 2, 2, -1}})});
+  cases.push_back(
+      {"Tyaki number 3", Good({{KindCode::OfficeLady, 2, 2, 0}},
+                              {{KindCode::Tyaki, 3, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
   cases.push_back({"Tyaki number twice",
-                   Good({{0x01, 2, 2, 0}}, {{0xC1, 0, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
-  cases.push_back({"second Shortcake",
-                   Good({{0x01, 2, 2, 0}},
-                        {{0xC0, 0, 9, 9}, {0xC0, 1, 8, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
-  cases.push_back({"second Yunomi",
-                   Good({{0x01, 2, 2, 0}}, {{0xC2, 0, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
-  std::vector<ActorSpec> seventeen = {{0x01, 1, 1, 0}};
-  for (int i = 0; i < 17; ++i) seventeen.push_back({0x7F, 1 + i % 14, 3 + i / 14, 0});
+                   Good({{KindCode::OfficeLady, 2, 2, 0}},
+                        {{KindCode::Tyaki, 0, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back({"second Shortcake", Good({{KindCode::OfficeLady, 2, 2, 0}}, {{KindCode::Shortcake, 0, 9, 9},
+                                                                                {KindCode::Shortcake, 1, 8, 9},
+                                                                                kSpecials[0],
+                                                                                kSpecials[1],
+                                                                                kSpecials[2],
+                                                                                kSpecials[3]})});
+  cases.push_back(
+      {"second Yunomi", Good({{KindCode::OfficeLady, 2, 2, 0}},
+                             {{KindCode::Yunomi, 0, 9, 9}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
+  std::vector<ActorSpec> seventeen = {{KindCode::OfficeLady, 1, 1, 0}};
+  for (int i = 0; i < 17; ++i) seventeen.push_back({KindCode::DummyDoll, 1 + i % 14, 3 + i / 14, 0});
   cases.push_back({"17th enemy", Good(seventeen)});
   std::vector<ActorSpec> seventeenThenPlayer(seventeen.begin() + 1, seventeen.end());
-  seventeenThenPlayer.push_back({0x01, 1, 1, 0});
+  seventeenThenPlayer.push_back({KindCode::OfficeLady, 1, 1, 0});
   cases.push_back({"17th enemy before the player", Good(seventeenThenPlayer)});
   for (const Case& c : cases) {
     TestWorld w;
@@ -120,8 +131,8 @@ TEST(StageFile, ReaderRefusals) {
 TEST(StageFile, SixteenEnemiesAndThenThePlayerRead) {
   TestWorld w;
   std::vector<ActorSpec> actors;
-  for (int i = 0; i < 16; ++i) actors.push_back({0x7F, 1 + i % 14, 3 + i / 14, 0});
-  actors.push_back({0x01, 1, 1, 0});
+  for (int i = 0; i < 16; ++i) actors.push_back({KindCode::DummyDoll, 1 + i % 14, 3 + i / 14, 0});
+  actors.push_back({KindCode::OfficeLady, 1, 1, 0});
   std::string why;
   EXPECT_TRUE(Read(Good(actors), &why)) << why;
   EXPECT_EQ(ActorList->Count, 16);
@@ -135,27 +146,32 @@ TEST(StageFile, RuleRefusals) {
   std::vector<Case> cases;
   auto cells = yztest::OpenFloor();
   cells[7][7] = ' ';
-  cases.push_back({"empty cell", Good({{0x01, 2, 2, 0}}, kSpecials, cells)});
+  cases.push_back({"empty cell", Good({{KindCode::OfficeLady, 2, 2, 0}}, kSpecials, cells)});
   cells = yztest::OpenFloor();
   cells[0][5] = '.';
-  cases.push_back({"floor in the top wall", Good({{0x01, 2, 2, 0}}, kSpecials, cells)});
+  cases.push_back({"floor in the top wall", Good({{KindCode::OfficeLady, 2, 2, 0}}, kSpecials, cells)});
   cells = yztest::OpenFloor();
   cells[9][15] = ' ';
-  cases.push_back({"gap in the right wall", Good({{0x01, 2, 2, 0}}, kSpecials, cells)});
-  cases.push_back({"player on the ring", Good({{0x01, 0, 2, 0}})});
-  cases.push_back({"player off the grid", Good({{0x01, -1, 2, 0}})});
-  cases.push_back({"player far off the grid", Good({{0x01, 100, 100, 0}})});
-  cases.push_back({"enemy on the ring", Good({{0x01, 2, 2, 0}, {0x7F, 5, 15, 0}})});
-  cases.push_back({"enemy off the grid", Good({{0x01, 2, 2, 0}, {0x7F, 5, -3, 0}})});
-  cases.push_back({"two enemies on one cell", Good({{0x01, 2, 2, 0}, {0x7F, 5, 5, 0}, {0x7F, 5, 5, 1}})});
+  cases.push_back({"gap in the right wall", Good({{KindCode::OfficeLady, 2, 2, 0}}, kSpecials, cells)});
+  cases.push_back({"player on the ring", Good({{KindCode::OfficeLady, 0, 2, 0}})});
+  cases.push_back({"player off the grid", Good({{KindCode::OfficeLady, -1, 2, 0}})});
+  cases.push_back({"player far off the grid", Good({{KindCode::OfficeLady, 100, 100, 0}})});
+  cases.push_back({"enemy on the ring", Good({{KindCode::OfficeLady, 2, 2, 0}, {KindCode::DummyDoll, 5, 15, 0}})});
+  cases.push_back({"enemy off the grid", Good({{KindCode::OfficeLady, 2, 2, 0}, {KindCode::DummyDoll, 5, -3, 0}})});
   cases.push_back(
-      {"item on the ring",
-       Good({{0x01, 2, 2, 0}}, {{0xD0, 0, 15, 4}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
-  cases.push_back({"hidden Tyaki on the ring",
-                   Good({{0x01, 2, 2, 0}}, {{0xC1, 0, 0, 4}, kSpecials[1], kSpecials[2], kSpecials[3]})});
-  cases.push_back({"Tyaki missing", Good({{0x01, 2, 2, 0}}, {kSpecials[0], kSpecials[2], kSpecials[3]})});
-  cases.push_back({"Yunomi missing", Good({{0x01, 2, 2, 0}}, {kSpecials[0], kSpecials[1], kSpecials[2]})});
-  cases.push_back({"no player", Good({{0x7F, 5, 5, 0}})});
+      {"two enemies on one cell",
+       Good({{KindCode::OfficeLady, 2, 2, 0}, {KindCode::DummyDoll, 5, 5, 0}, {KindCode::DummyDoll, 5, 5, 1}})});
+  cases.push_back({"item on the ring",
+                   Good({{KindCode::OfficeLady, 2, 2, 0}},
+                        {{KindCode::Paper, 0, 15, 4}, kSpecials[0], kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back(
+      {"hidden Tyaki on the ring", Good({{KindCode::OfficeLady, 2, 2, 0}},
+                                        {{KindCode::Tyaki, 0, 0, 4}, kSpecials[1], kSpecials[2], kSpecials[3]})});
+  cases.push_back(
+      {"Tyaki missing", Good({{KindCode::OfficeLady, 2, 2, 0}}, {kSpecials[0], kSpecials[2], kSpecials[3]})});
+  cases.push_back(
+      {"Yunomi missing", Good({{KindCode::OfficeLady, 2, 2, 0}}, {kSpecials[0], kSpecials[1], kSpecials[2]})});
+  cases.push_back({"no player", Good({{KindCode::DummyDoll, 5, 5, 0}})});
   for (const Case& c : cases) {
     TestWorld w;
     std::string why;

@@ -9,7 +9,7 @@ template <class B>
 void Construct(B& b, uint8_t kind) {
   b.Chip = ChipCode{0, kind};
   b.HitBox = HitRect{4, 3, 27, 21};
-  b.CrushValue = 3;
+  b.CrushValue = FindKind(kind)->Crush;
   b.WaitTicks = NextRandom() % 8;
   b.ChasePhase = 0;
   b.State = &B::Waiting;
@@ -75,3 +75,6 @@ LassBoss::LassBoss(TMzImageList* images) : Actor(images) { Construct(*this, Kind
 void LassBoss::Decide(TBitmap& buffer) { BossDecide(*this, buffer); }
 void LassBoss::Walk(TBitmap& buffer) { BossWalk(*this, buffer); }
 const char* LassBoss::StateName() const { return BossStateName(*this); }
+
+Actor* MakeBoss(TMzImageList* images) { return new Boss(images); }
+Actor* MakeLassBoss(TMzImageList* images) { return new LassBoss(images); }

@@ -11,7 +11,7 @@ DummyDoll::DummyDoll(TMzImageList* images) : Actor(images) {
   Chip = ChipCode{0, KindCode::DummyDoll};
   HitBox = HitRect{4, 3, 27, 21};
   // The plainest enemy to crush, so it buys the least.
-  CrushValue = 2;
+  CrushValue = KindOf(KindCode::DummyDoll).Crush;
   State = &DummyDoll::Stand;
 }
 
@@ -83,3 +83,5 @@ void DummyDoll::Dizzy(TBitmap& buffer) {
   }
   DrawStill(buffer);
 }
+
+Actor* MakeDummyDoll(TMzImageList* images) { return new DummyDoll(images); }

@@ -7,7 +7,7 @@ static_assert(enemy::CoversOneCell(GhostMan::WalkSteps));
 GhostMan::GhostMan(TMzImageList* images) : Actor(images) {
   Chip = ChipCode{0, KindCode::GhostMan};
   HitBox = HitRect{4, 3, 27, 21};
-  CrushValue = 2;
+  CrushValue = KindOf(KindCode::GhostMan).Crush;
   WaitTicks = NextRandom() % 8;
   State = &GhostMan::Waiting;
   OnRoute = false;
@@ -97,3 +97,5 @@ const char* GhostMan::StateName() const {
   if (State == &GhostMan::CastFire) return "CastFire";
   return "";
 }
+
+Actor* MakeGhostMan(TMzImageList* images) { return new GhostMan(images); }

@@ -11,7 +11,7 @@ bool PlayerDashing() { return Player && Player->InState(&OfficeLady::Dash); }
 MachoMan::MachoMan(TMzImageList* images) : Actor(images) {
   Chip = ChipCode{0, KindCode::MachoMan};
   HitBox = HitRect{4, 3, 27, 21};
-  CrushValue = 4;
+  CrushValue = KindOf(KindCode::MachoMan).Crush;
   WaitTicks = NextRandom() % 8;
   State = &MachoMan::Waiting;
 }
@@ -123,3 +123,5 @@ const char* MachoMan::StateName() const {
   if (State == &MachoMan::GuardHold) return "GuardHold";
   return "";
 }
+
+Actor* MakeMachoMan(TMzImageList* images) { return new MachoMan(images); }

@@ -11,7 +11,7 @@ bool IsFree(GridPoint p) { return StageMap->Passable(p) && ActorMap->At(p) == nu
 OfficeWorker::OfficeWorker(TMzImageList* images) : Actor(images) {
   Chip = ChipCode{0, KindCode::OfficeWorker};
   HitBox = HitRect{4, 3, 27, 21};
-  CrushValue = 2;
+  CrushValue = KindOf(KindCode::OfficeWorker).Crush;
   WaitTicks = NextRandom() % 8;
   State = &OfficeWorker::Waiting;
   OnRoute = false;
@@ -114,3 +114,5 @@ const char* OfficeWorker::StateName() const {
   if (State == &OfficeWorker::Dizzy) return "Dizzy";
   return "";
 }
+
+Actor* MakeOfficeWorker(TMzImageList* images) { return new OfficeWorker(images); }

@@ -8,7 +8,7 @@ Otubone::Otubone(TMzImageList* images) : Actor(images) {
   WaitTicks = NextRandom() % 8;
   RushCooldown = 0;
   WanderRun = 0;
-  CrushValue = 4;
+  CrushValue = KindOf(KindCode::Otubone).Crush;
   State = &Otubone::Waiting;
 }
 
@@ -149,3 +149,5 @@ const char* Otubone::StateName() const {
   if (State == &Otubone::Rush) return "Rush";
   return "";
 }
+
+Actor* MakeOtubone(TMzImageList* images) { return new Otubone(images); }

@@ -1,10 +1,12 @@
-// The sixteen image lists cut from the two chip sheets, one per kind code.
+// The image lists cut from the two chip sheets, one per row of the table of
+// kinds.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include "graphics/KLoadBitmap.h"
+#include "graphics/Kinds.h"
 #include "platform/ImageList.h"
 
 constexpr plat::Colour KeyColour = plat::clFuchsia;
@@ -31,8 +33,8 @@ class TMzImageManager {
   // The list of a kind code, or none.
   TMzImageList* GetImageList(uint8_t kind) const;
 
-  std::array<std::unique_ptr<TMzImageList>, 16> ImageLists;
-  // Beside the sixteen lists: the marks drawn on papers for a first-time
+  std::array<std::unique_ptr<TMzImageList>, KindCount> ImageLists;  // in the order of Kinds
+  // Beside the lists: the marks drawn on papers for a first-time
   // player, from the paper band after its four pictures. Pictures 0-3 the
   // order numbers 1-4, 4-7 the glow under the next paper to take.
   std::unique_ptr<TMzImageList> PaperMarks;

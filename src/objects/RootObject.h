@@ -1,9 +1,10 @@
-// Everything that stands on the stage grid, the kind codes shared by the
-// stage file, the image lists and the classes, and the two stage cells.
+// Everything that stands on the stage grid and the two stage cells. The kind
+// codes and every fact per kind are in the table of kinds (graphics/Kinds.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/Kinds.h"
 #include "graphics/MzImageList.h"
 #include "platform/Files.h"
 #include "stage/World.h"
@@ -12,26 +13,6 @@ struct ChipCode {
   uint8_t Index = 0;
   uint8_t Kind = 0;
 };
-
-namespace KindCode {
-constexpr uint8_t None = 0x00;
-constexpr uint8_t OfficeLady = 0x01;
-constexpr uint8_t GhostMan = 0x10;
-constexpr uint8_t Boss = 0x11;
-constexpr uint8_t MachoMan = 0x12;
-constexpr uint8_t Otubone = 0x13;
-constexpr uint8_t OfficeWorker = 0x14;
-constexpr uint8_t LassBoss = 0x15;
-constexpr uint8_t DummyDoll = 0x7F;
-constexpr uint8_t Floor = 0x80;
-constexpr uint8_t Obstacle = 0x90;
-constexpr uint8_t FireBall = 0xA0;
-constexpr uint8_t Shortcake = 0xC0;
-constexpr uint8_t Tyaki = 0xC1;
-constexpr uint8_t Yunomi = 0xC2;
-constexpr uint8_t Paper = 0xD0;
-constexpr uint8_t ScoreItem = 0xE0;
-}  // namespace KindCode
 
 class RootObject {
  public:

@@ -1,7 +1,6 @@
 #include "stage/MzActorList.h"
 
 #include "characters/OfficeLady.h"
-#include "enemies/EnemyFactory.h"
 
 // --- MzActorMap -------------------------------------------------------------------
 
@@ -40,8 +39,9 @@ Actor* MzActorList::MakeActor(ChipCode record, TMzImageList* images) {
     return Player.get();
   }
   if (Count >= 16) return nullptr;
-  Actor* made = MakeEnemy(record.Kind, images);
-  if (!made) return nullptr;
+  const KindRow* kind = FindKind(record.Kind);
+  if (!kind || !kind->Make) return nullptr;
+  Actor* made = kind->Make(images);
   Others[Count].reset(made);
   Count += 1;
   return made;

@@ -16,13 +16,13 @@ std::vector<uint8_t> BuildStageBytes(const std::vector<std::string>& cells, cons
   for (int r = 0; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) {
       char ch = r < int(cells.size()) && c < int(cells[r].size()) ? cells[r][c] : '#';
-      uint8_t index = 0, kind = 0x90;
-      if (ch == '.') kind = 0x80;
+      uint8_t index = 0, kind = KindCode::Obstacle;
+      if (ch == '.') kind = KindCode::Floor;
       else if (ch >= '0' && ch <= '7') {
-        kind = 0x80;
+        kind = KindCode::Floor;
         index = uint8_t(ch - '0');
       } else if (ch >= 'A' && ch <= 'Z') {
-        kind = 0x90;
+        kind = KindCode::Obstacle;
         index = uint8_t(ch - 'A');
       } else if (ch == ' ') kind = 0x00;
       out[(r * 16 + c) * 2] = index;

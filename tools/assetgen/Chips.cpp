@@ -1,9 +1,11 @@
 // The two chip sheets: characters on sheet 1; floors, obstacles and items on
 // sheet 2. Each picture is a 32 x 48 band cell: picture c of band b sits at
-// column c % 16 of band b + c / 16.
+// column c % 16 of band b + c / 16. Which band holds a kind, and how many
+// pictures it has, is the table of kinds' to say.
 #include <cstdlib>
 
 #include "Assets.h"
+#include "graphics/Kinds.h"
 
 namespace art {
 namespace {
@@ -626,36 +628,35 @@ Bitmap FireBallItem(int f) {
 
 Bitmap MakeChips1(const Sources& src) {
   Bitmap sheet(512, 768, kKey);
-  struct L {
-    const char* kind;
-    int band;
-    int count;
-  };
-  const L lists[] = {{"OfficeLady", 0, 64}, {"Boss", 4, 16},       {"GhostMan", 5, 40},      {"MachoMan", 8, 29},
-                     {"Otubone", 10, 36},   {"DummyDoll", 13, 16}, {"OfficeWorker", 14, 16}, {"LassBoss", 15, 16}};
-  for (const L& l : lists)
-    for (int n = 0; n < l.count; ++n) Place(sheet, l.band, n, CharacterPicture(src, l.kind, n));
+  for (const KindRow& k : Kinds)
+    if (k.Sheet == 1)
+      for (int n = 0; n < k.Pictures; ++n) Place(sheet, k.Band, n, CharacterPicture(src, k.Name, n));
   return sheet;
 }
 
 Bitmap MakeChips2(const Sources&) {
   Bitmap sheet(512, 672, kKey);
-  for (int n = 0; n < 8; ++n) Place(sheet, 0, n, FloorTile(n));
-  for (int n = 0; n < 16; ++n) Place(sheet, 1, n, WallPiece(n, false));
-  for (int n = 0; n < 16; ++n) Place(sheet, 1, 16 + n, WallPiece(n, true));
-  for (int n = 0; n < 16; ++n) Place(sheet, 1, 32 + n, Furniture(n));
+  constexpr int floor = KindOf(KindCode::Floor).Band, obstacle = KindOf(KindCode::Obstacle).Band;
+  constexpr int tyaki = KindOf(KindCode::Tyaki).Band, yunomi = KindOf(KindCode::Yunomi).Band;
+  constexpr int score = KindOf(KindCode::ScoreItem).Band, fire = KindOf(KindCode::FireBall).Band;
+  constexpr int cake = KindOf(KindCode::Shortcake).Band, paper = KindOf(KindCode::Paper).Band;
+  for (int n = 0; n < 8; ++n) Place(sheet, floor, n, FloorTile(n));
+  for (int n = 0; n < 16; ++n) Place(sheet, obstacle, n, WallPiece(n, false));
+  for (int n = 0; n < 16; ++n) Place(sheet, obstacle, 16 + n, WallPiece(n, true));
+  for (int n = 0; n < 16; ++n) Place(sheet, obstacle, 32 + n, Furniture(n));
   for (int g = 0; g < 3; ++g)
-    for (int f = 0; f < 4; ++f) Place(sheet, 4, g * 4 + f, TeaWareItem(g, f));
-  for (int f = 0; f < 4; ++f) Place(sheet, 5, f, YunomiItem(f));
+    for (int f = 0; f < 4; ++f) Place(sheet, tyaki, g * 4 + f, TeaWareItem(g, f));
+  for (int f = 0; f < 4; ++f) Place(sheet, yunomi, f, YunomiItem(f));
   for (int g = 0; g < 4; ++g)
-    for (int f = 0; f < 4; ++f) Place(sheet, 6, g * 4 + f, ScoreItemPicture(g, f));
-  for (int f = 0; f < 4; ++f) Place(sheet, 7, f, FireBallItem(f));
+    for (int f = 0; f < 4; ++f) Place(sheet, score, g * 4 + f, ScoreItemPicture(g, f));
+  for (int f = 0; f < 4; ++f) Place(sheet, fire, f, FireBallItem(f));
   for (int g = 0; g < 4; ++g)
-    for (int f = 0; f < 4; ++f) Place(sheet, 8, g * 4 + f, CakeItem(g, f));
-  for (int f = 0; f < 4; ++f) Place(sheet, 13, f, PaperItem(f));
+    for (int f = 0; f < 4; ++f) Place(sheet, cake, g * 4 + f, CakeItem(g, f));
+  for (int f = 0; f < 4; ++f) Place(sheet, paper, f, PaperItem(f));
   // After the papers: their order numbers, then the glow of the next one.
-  for (int n = 0; n < 4; ++n) Place(sheet, 13, 4 + n, PaperNumber(n));
-  for (int f = 0; f < 4; ++f) Place(sheet, 13, 8 + f, PaperGlow(f));
+  constexpr int marks = KindOf(KindCode::Paper).Pictures;
+  for (int n = 0; n < 4; ++n) Place(sheet, paper, marks + n, PaperNumber(n));
+  for (int f = 0; f < 4; ++f) Place(sheet, paper, marks + 4 + f, PaperGlow(f));
   return sheet;
 }
 

@@ -80,15 +80,15 @@ bool ReadTargets(const std::string& path, Targets& t) {
   for (int i = 0; i < 256; ++i) {
     uint8_t number = b[512 + 2 * i], kind = b[512 + 2 * i + 1];
     GridPoint p{i % 16, i / 16};
-    if (kind == 0xD0 && number < 4) {
+    if (kind == KindCode::Paper && number < 4) {
       papers[number] = p;
       found[number] = true;
-    } else if (kind == 0xC0) {
+    } else if (kind == KindCode::Shortcake) {
       t.hasCake = true;
       t.cake = p;
-    } else if (kind == 0xC1) {
+    } else if (kind == KindCode::Tyaki) {
       t.tyaki.push_back(p);
-    } else if (kind == 0xC2) {
+    } else if (kind == KindCode::Yunomi) {
       t.yunomi = p;
     }
   }

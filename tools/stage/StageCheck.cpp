@@ -22,16 +22,8 @@ std::string KindText(uint8_t k) {
 }
 
 bool IsEnemyKind(uint8_t k) {
-  switch (k) {
-    case kind::GhostMan:
-    case kind::Boss:
-    case kind::MachoMan:
-    case kind::Otubone:
-    case kind::OfficeWorker:
-    case kind::LassBoss:
-    case kind::DummyDoll: return true;
-    default: return false;
-  }
+  const KindRow* row = FindKind(k);
+  return row && row->Group == KindGroup::Enemy;
 }
 
 class Checker {

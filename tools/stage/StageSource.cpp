@@ -22,18 +22,6 @@ constexpr const char ObstacleChars[] =
     "abcdefghijklmnop";
 constexpr char NoCellChar = '?';
 
-struct KindEntry {
-  uint8_t kind;
-  const char* name;
-};
-constexpr KindEntry Kinds[] = {
-    {kind::OfficeLady, "OfficeLady"}, {kind::GhostMan, "GhostMan"},   {kind::Boss, "Boss"},
-    {kind::MachoMan, "MachoMan"},     {kind::Otubone, "Otubone"},     {kind::OfficeWorker, "OfficeWorker"},
-    {kind::LassBoss, "LassBoss"},     {kind::DummyDoll, "DummyDoll"}, {kind::Floor, "Floor"},
-    {kind::Obstacle, "Obstacle"},     {kind::Shortcake, "Shortcake"}, {kind::Tyaki, "Tyaki"},
-    {kind::Yunomi, "Yunomi"},         {kind::Paper, "Paper"},         {kind::ScoreItem, "ScoreItem"},
-};
-
 struct ItemEntry {
   uint8_t kind;
   char letter;
@@ -108,16 +96,17 @@ std::string Where(int column, int row) { return "column " + std::to_string(colum
 
 }  // namespace
 
+// Every kind a stage file may hold has its name; what only play makes (the
+// fire) has none here.
 const char* KindName(uint8_t k) {
-  for (const KindEntry& e : Kinds)
-    if (e.kind == k) return e.name;
-  return nullptr;
+  const KindRow* row = FindKind(k);
+  return row && row->Group != KindGroup::Cast ? row->Name : nullptr;
 }
 
 bool KindFromName(const std::string& name, uint8_t& k) {
-  for (const KindEntry& e : Kinds) {
-    if (name == e.name) {
-      k = e.kind;
+  for (const KindRow& row : Kinds) {
+    if (row.Group != KindGroup::Cast && name == row.Name) {
+      k = row.Code;
       return true;
     }
   }
@@ -235,7 +224,8 @@ bool FormatText(const Stage& stage, std::string& out, std::string* why) {
     if (a.Index != 0)
       return fail("an actor record carries index " + std::to_string(a.Index) + "; the text keeps 0 only");
     const char* name = KindName(a.Kind);
-    bool isActor = name && a.Kind != kind::None && a.Kind < kind::Floor;
+    const KindRow* row = FindKind(a.Kind);
+    bool isActor = row && (row->Group == KindGroup::Player || row->Group == KindGroup::Enemy);
     o << (isActor ? std::string(name) : Hex2(a.Kind)) << ' ' << int(a.Column) << ' ' << int(a.Row) << ' ';
     if (const char* f = FacingName(a.Facing)) o << f;
     else o << int(a.Facing);
