@@ -41,10 +41,10 @@ void EnterDataFolder() {
   if (HasPictures(".")) return;
   std::vector<fs::path> candidates;
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    candidates.push_back(exe.parent_path() / "data");
-    candidates.push_back(exe.parent_path().parent_path() / "share" / "yuzumaru");
+  fs::path home = plat::ProgramFolder();
+  if (!home.empty()) {
+    candidates.push_back(home / "data");
+    candidates.push_back(home.parent_path() / "share" / "yuzumaru");
   }
 #ifdef YZ_INSTALL_DATADIR
   candidates.emplace_back(YZ_INSTALL_DATADIR);

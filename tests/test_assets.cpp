@@ -492,8 +492,12 @@ TEST(AssetBuild, GeneratorWritesTheSameBytesAgain) {
   namespace fs = std::filesystem;
   fs::path tmp = fs::temp_directory_path() / ("yz-assets-" + std::to_string(::getpid()));
   fs::remove_all(tmp);
-  std::string cmd = std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-assetgen\" \"" + tmp.string() + "\" \"" +
-                    YZ_SOURCE_DIR + "/data\"";
+  std::string cmd = std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-assetgen" YZ_EXE_SUFFIX "\" \"" + tmp.string() +
+                    "\" \"" + YZ_SOURCE_DIR + "/data\"";
+#ifdef _WIN32
+  // cmd.exe drops the first and last quote of a command that starts with one.
+  cmd = "\"" + cmd + "\"";
+#endif
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   int compared = 0;
   for (const auto& e : fs::recursive_directory_iterator(tmp)) {

@@ -1,7 +1,9 @@
 // Bitmaps, image lists with key-colour masks, text, and the timers on the
 // virtual clock.
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <time.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Files.h"
 #include "platform/ImageList.h"
 #include "platform/StartupTrace.h"
 #include "platform/Text.h"
@@ -201,6 +204,7 @@ TEST(ImageList, ImagesKeepTheirOwnCopies) {
   EXPECT_EQ(list.ImagePixel(1, 0, 0), 0x020202u);
 }
 
+#ifndef _WIN32
 // The fonts are found by their package's path without asking fontconfig;
 // that must be the file fontconfig itself would pick, or the text would
 // change with the way it was found.
@@ -226,6 +230,25 @@ TEST(Text, KnownFontFilesAreTheOnesFontconfigPicks) {
     FcPatternDestroy(pat);
   }
 }
+#endif
+
+// The tests run from the build folder, so that is where they live.
+TEST(Files, ProgramFolderIsTheFolderOfTheRunningProgram) {
+  std::filesystem::path home = plat::ProgramFolder();
+  ASSERT_FALSE(home.empty());
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::equivalent(home, YZ_BINARY_DIR, ec)) << home << " " << ec.message();
+}
+
+#ifdef _WIN32
+// Without the system's own gothic (under Wine it is absent), each name gets
+// its own IPA face: the fixed-pitch one and the proportional one.
+TEST(Text, WindowsNamesFallBackToTheirOwnIpaFaces) {
+  if (std::filesystem::exists(plat::SystemFontFolder() / "msgothic.ttc")) GTEST_SKIP() << "msgothic.ttc is installed";
+  EXPECT_TRUE(plat::ResolveFontFile("ＭＳ ゴシック").ends_with("ipag.ttf")) << plat::ResolveFontFile("ＭＳ ゴシック");
+  EXPECT_TRUE(plat::ResolveFontFile("ＭＳ Ｐゴシック").ends_with("ipagp.ttf")) << plat::ResolveFontFile("ＭＳ Ｐゴシック");
+}
+#endif
 
 TEST(Text, GameFontsResolveAndRenderOnTheirGround) {
   std::string err;

@@ -8,8 +8,44 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace plat {
+
+std::filesystem::path ProgramFolder() {
+#ifdef _WIN32
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
+    if (n == 0) return {};
+    if (n < name.size()) {
+      name.resize(n);
+      return std::filesystem::path(name).parent_path();
+    }
+    name.resize(name.size() * 2);  // a long path was cut short: ask again
+  }
+#else
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self.parent_path();
+#endif
+}
+
+std::filesystem::path SystemFontFolder() {
+#ifdef _WIN32
+  wchar_t windows[MAX_PATH];
+  UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  return std::filesystem::path(windows) / "Fonts";
+#else
+  return {};
+#endif
+}
 
 std::string NativePath(const std::string& gamePath) {
   std::string p = gamePath;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@ namespace plat {
 
 // ".\dat\MzMap01.dat" -> "./dat/MzMap01.dat".
 std::string NativePath(const std::string& gamePath);
+
+// The folder holding the running program, or an empty path when the system
+// will not say.
+std::filesystem::path ProgramFolder();
+
+// The system's font folder (Windows), or an empty path.
+std::filesystem::path SystemFontFolder();
 
 // Reads a whole file (native path); false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 64u << 20);

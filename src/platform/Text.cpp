@@ -1,16 +1,65 @@
 #include "platform/Text.h"
 
 #include <SDL_ttf.h>
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <system_error>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/Files.h"
 
 namespace plat {
 namespace {
+
+// A font file and the face inside it (a .ttc holds several).
+struct FontFile {
+  std::string path;
+  long face = 0;
+};
+
+#ifdef _WIN32
+
+// The files that hold the fonts the game names, best first: the system's own,
+// then the IPA fonts of the same metrics, installed or shipped beside the
+// game in its `fonts` folder.
+struct FontChoice {
+  const char* windowsName;
+  FontFile files[2];
+};
+const FontChoice kChoices[] = {
+    {"ＭＳ ゴシック", {{"msgothic.ttc", 0}, {"ipag.ttf", 0}}},
+    {"ＭＳ Ｐゴシック", {{"msgothic.ttc", 2}, {"ipagp.ttf", 0}}},
+};
+const char kMissingFontAdvice[] = "put ipag.ttf and ipagp.ttf in the fonts folder beside the game";
+
+FontFile FindFont(const std::string& fontName) {
+  std::vector<std::filesystem::path> folders;
+  if (!SystemFontFolder().empty()) folders.push_back(SystemFontFolder());
+  if (!ProgramFolder().empty()) folders.push_back(ProgramFolder() / "fonts");
+  for (const FontChoice& c : kChoices) {
+    if (fontName != c.windowsName) continue;
+    for (const FontFile& f : c.files) {
+      for (const auto& folder : folders) {
+        std::error_code ec;
+        std::filesystem::path file = folder / f.path;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        auto utf8 = file.u8string();
+        return {std::string(utf8.begin(), utf8.end()), f.face};
+      }
+    }
+  }
+  return {};
+}
+
+#else
 
 // The Windows fonts the game names, and the families that stand in for them
 // (same metrics), best first. fontconfig has no aliases for these names.
@@ -23,7 +72,7 @@ struct FontAlias {
   bool monospaced;
   const char* knownFile;
 };
-const FontAlias kAliases[] = {
+const FontAlias kChoices[] = {
     {"ＭＳ ゴシック",
      {"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP"},
      true,
@@ -75,8 +124,26 @@ std::string MatchFile(const char* family, bool requireFamily) {
   return file;
 }
 
+FontFile FindFont(const std::string& fontName) {
+  std::string file;
+  for (const FontAlias& a : kChoices) {
+    if (fontName != a.windowsName) continue;
+    if (!FontconfigChosen() && Readable(a.knownFile)) file = a.knownFile;
+    for (const char* fam : a.families)
+      if (file.empty()) file = MatchFile(fam, true);
+    // Any installed Japanese gothic will do when the preferred ones are absent.
+    if (file.empty()) file = MatchFile(a.monospaced ? "monospace" : "sans-serif", false);
+  }
+  if (file.empty()) file = MatchFile(fontName.c_str(), false);
+  return {file, 0};
+}
+
+const char kMissingFontAdvice[] = "install the package fonts-ipafont-gothic";
+
+#endif
+
 struct FontCache {
-  std::map<std::string, std::string> files;  // name -> file
+  std::map<std::string, FontFile> files;  // name -> file
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::unordered_map<std::string, Bitmap> texts;
   bool ttfReady = false;
@@ -96,43 +163,35 @@ FontCache& Cache() {
   return cache;
 }
 
+const FontFile& ResolveFont(const std::string& fontName) {
+  FontCache& c = Cache();
+  auto it = c.files.find(fontName);
+  if (it == c.files.end()) it = c.files.emplace(fontName, FindFont(fontName)).first;
+  return it->second;
+}
+
 TTF_Font* OpenFont(const std::string& name, int height) {
   FontCache& c = Cache();
   if (!c.InitTtf()) return nullptr;
   auto key = std::make_pair(name, height);
   auto it = c.fonts.find(key);
   if (it != c.fonts.end()) return it->second;
-  std::string file = ResolveFontFile(name);
-  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), height > 0 ? height : 12);
+  const FontFile& file = ResolveFont(name);
+  TTF_Font* font =
+      file.path.empty() ? nullptr : TTF_OpenFontIndex(file.path.c_str(), height > 0 ? height : 12, file.face);
   c.fonts[key] = font;
   return font;
 }
 
 }  // namespace
 
-std::string ResolveFontFile(const std::string& fontName) {
-  FontCache& c = Cache();
-  auto it = c.files.find(fontName);
-  if (it != c.files.end()) return it->second;
-  std::string file;
-  for (const FontAlias& a : kAliases) {
-    if (fontName != a.windowsName) continue;
-    if (!FontconfigChosen() && Readable(a.knownFile)) file = a.knownFile;
-    for (const char* fam : a.families)
-      if (file.empty()) file = MatchFile(fam, true);
-    // Any installed Japanese gothic will do when the preferred ones are absent.
-    if (file.empty()) file = MatchFile(a.monospaced ? "monospace" : "sans-serif", false);
-  }
-  if (file.empty()) file = MatchFile(fontName.c_str(), false);
-  c.files[fontName] = file;
-  return file;
-}
+std::string ResolveFontFile(const std::string& fontName) { return ResolveFont(fontName).path; }
 
 bool FontsReady(std::string& error) {
-  for (const FontAlias& a : kAliases) {
+  for (const auto& a : kChoices) {
     if (ResolveFontFile(a.windowsName).empty()) {
-      error = std::string("no Japanese gothic font was found for \"") + a.windowsName +
-              "\" (install the package fonts-ipafont-gothic)";
+      error =
+          std::string("no Japanese gothic font was found for \"") + a.windowsName + "\" (" + kMissingFontAdvice + ")";
       return false;
     }
     if (!OpenFont(a.windowsName, 20)) {

@@ -1,5 +1,6 @@
 // Text in the game's fonts. The Windows font names the game asks for are
-// mapped onto installed Japanese gothic fonts through fontconfig; rendered
+// mapped onto installed Japanese gothic fonts through fontconfig (on Windows:
+// the system's own, else the IPA fonts shipped beside the game); rendered
 // strings are cached, so a frame's text costs no rasterisation.
 #pragma once
 #include <string>
@@ -12,7 +13,7 @@ namespace plat {
 // `error` says what is missing.
 bool FontsReady(std::string& error);
 
-// The file a font name resolves to ("" when none).
+// The file a font name resolves to ("" when none; UTF-8).
 std::string ResolveFontFile(const std::string& fontName);
 
 // The string drawn in the font on an opaque ground. The reference stays valid

@@ -1,11 +1,10 @@
 #include "support/ShellFixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 #include "graphics/MzImageList.h"
@@ -30,6 +29,17 @@ std::vector<uint8_t> PlainStage() {
                          {{KindCode::OfficeLady, 3, 3, AngleDown}});
 }
 
+std::filesystem::path MakeTemporaryFolder(const std::string& prefix) {
+  static std::random_device entropy;
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path folder = base / (prefix + std::to_string(entropy()));
+    std::error_code ec;
+    if (fs::create_directory(folder, ec)) return folder;  // false: taken, try another name
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + base.string());
+}
+
 namespace {
 
 void Save(const std::string& path, const plat::Bitmap& bitmap) {
@@ -41,9 +51,7 @@ plat::Bitmap Plain(int w, int h, plat::Colour c) { return plat::Bitmap(w, h, c);
 }  // namespace
 
 ShellFixture::ShellFixture() {
-  char pattern[] = "/tmp/yz-shell-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
-  Folder = pattern;
+  Folder = MakeTemporaryFolder("yz-shell-").string();
   for (const char* sub : {"bmp", "wav", "mid", "dat"}) fs::create_directories(Folder + "/" + sub);
 
   const std::string bmp = Folder + "/bmp/";

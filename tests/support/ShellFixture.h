@@ -3,6 +3,7 @@
 // window and the backdrop. The test runs inside the folder.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ constexpr plat::Colour HeartColour = 0x0000FF;
 // Cell (column, row) of the select sheet and digit d of the time font.
 plat::Colour SelectColour(int column, int row);
 plat::Colour DigitColour(int digit);
+
+// A new empty folder under the system's temporary folder, named
+// `prefix` and a random number.
+std::filesystem::path MakeTemporaryFolder(const std::string& prefix);
 
 // A stage the loader accepts: open floor, the player at column 3, row 3
 // facing down, the hidden special items, nothing else.

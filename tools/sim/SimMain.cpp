@@ -25,6 +25,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "WorldJson.h"
 #include "characters/OfficeLady.h"
 #include "graphics/KLoadBitmap.h"
@@ -75,9 +80,8 @@ int Usage(const std::string& why) {
 }
 
 std::filesystem::path ExecutableDir() {
-  std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : self.parent_path();
+  std::filesystem::path home = plat::ProgramFolder();
+  return home.empty() ? std::filesystem::current_path() : home;
 }
 
 // A picture of the data folder, or an empty bitmap when it is not there.
@@ -217,6 +221,10 @@ int32_t StageNumberOf(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The report is the same bytes on every system: no CR before each LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   Options opt;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
