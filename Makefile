@@ -26,7 +26,7 @@ bench: setup
 	./build-bench/yuzumaru-bench
 
 clean:
-	rm -rf $(BUILD) build-bench
+	rm -rf $(BUILD) build-bench $(WIN_BUILD) dist
 
 # The house rules: layout by .clang-format, includes only downward through the
 # layers (see docs/HACKING.md). .ci/run checks both.
@@ -53,3 +53,20 @@ sanitize: setup
 
 measure: setup
 	bash scripts/measure.sh
+
+# Windows: cross-built with MinGW-w64, tested under Wine (see README).
+WIN_BUILD ?= build-windows
+.PHONY: windows windows-build test-windows
+windows-build: setup
+	@bash scripts/setup-windows.sh
+	@deps=$$(bash scripts/windows-deps.sh) && \
+	  cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DYZ_WINDOWS_DEPS="$$deps" \
+	    -DCMAKE_BUILD_TYPE=Release -DYZ_LINUX_BUILD="$(abspath $(BUILD))" $(if $(CI),-DYZ_WERROR=ON,) >/dev/null
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+
+windows: windows-build
+	@bash scripts/package-windows.sh $(WIN_BUILD) "$$(bash scripts/windows-deps.sh)"
+
+# The Linux build is the reference the Windows programs are compared with.
+test-windows: build windows
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
