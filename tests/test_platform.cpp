@@ -232,12 +232,11 @@ TEST(Text, KnownFontFilesAreTheOnesFontconfigPicks) {
 }
 #endif
 
-// The tests run from the build folder, so that is where they live.
 TEST(Files, ProgramFolderIsTheFolderOfTheRunningProgram) {
   std::filesystem::path home = plat::ProgramFolder();
   ASSERT_FALSE(home.empty());
-  std::error_code ec;
-  EXPECT_TRUE(std::filesystem::equivalent(home, YZ_BINARY_DIR, ec)) << home << " " << ec.message();
+  EXPECT_TRUE(home.is_absolute()) << home;
+  EXPECT_TRUE(std::filesystem::is_regular_file(home / ("test_platform" YZ_EXE_SUFFIX))) << home;
 }
 
 #ifdef _WIN32
