@@ -12,7 +12,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CACHE="${YZ_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/yuzumaru-windows-deps}"
 APTDIR="$CACHE/apt"
 mkdir -p "$APTDIR/lists/partial" "$APTDIR/archives/partial"
-SOURCES=(libsdl2 freetype libsdl2-ttf libsdl2-mixer)
+SOURCES=(libsdl2 freetype libsdl2-ttf libsdl2-mixer libsdl2-image)
 
 if [ ! -f "$APTDIR/sources.list" ]; then
   cat >"$APTDIR/sources.list" <<LIST
@@ -40,7 +40,7 @@ for s in "${SOURCES[@]}"; do
 done
 GCCVER="$(x86_64-w64-mingw32-g++-posix -dumpversion)"
 GTESTVER="$(dpkg-query -W -f='${Version}' googletest)"
-RECIPE=1  # raise when the build options below change
+RECIPE=2  # raise when the build options below change
 KEY+="googletest-${GTESTVER}_gcc-${GCCVER}_recipe-${RECIPE}"
 KEY="${KEY//[:~+]/-}"
 PREFIX="$CACHE/$KEY"
@@ -88,6 +88,12 @@ build sdl2-mixer "$(srcdir libsdl2-mixer)" -DBUILD_SHARED_LIBS=ON -DSDL2MIXER_VE
   -DSDL2MIXER_MIDI_NATIVE=ON -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF -DSDL2MIXER_MIDI_TIMIDITY=OFF \
   -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF
+
+# PNG through stb_image and the bundled miniz: no libpng or zlib to build.
+build sdl2-image "$(srcdir libsdl2-image)" -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_VENDORED=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON \
+  -DSDL2IMAGE_PNG_SAVE=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+  -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF
 
 # The licence texts of what the game ships.
 mkdir -p "$PREFIX/licenses"
