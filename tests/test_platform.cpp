@@ -245,7 +245,8 @@ TEST(Files, ProgramFolderIsTheFolderOfTheRunningProgram) {
 TEST(Text, WindowsNamesFallBackToTheirOwnIpaFaces) {
   if (std::filesystem::exists(plat::SystemFontFolder() / "msgothic.ttc")) GTEST_SKIP() << "msgothic.ttc is installed";
   EXPECT_TRUE(plat::ResolveFontFile("ＭＳ ゴシック").ends_with("ipag.ttf")) << plat::ResolveFontFile("ＭＳ ゴシック");
-  EXPECT_TRUE(plat::ResolveFontFile("ＭＳ Ｐゴシック").ends_with("ipagp.ttf")) << plat::ResolveFontFile("ＭＳ Ｐゴシック");
+  EXPECT_TRUE(plat::ResolveFontFile("ＭＳ Ｐゴシック").ends_with("ipagp.ttf"))
+      << plat::ResolveFontFile("ＭＳ Ｐゴシック");
 }
 #endif
 
