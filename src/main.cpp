@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     const std::string path = SettingsPath();
     std::string error;
     if (path.empty()) {
-      std::fprintf(stderr, "yuzumaru: no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set)\n");
+      std::fprintf(stderr, "yuzumaru: no folder for the settings (%s)\n",
+                   plat::NoUserFolderReason(plat::UserFolderKind::Config).c_str());
       return 1;
     }
     if (!plat::WriteFileAtomic(path, SettingsText(current), error, true)) {
@@ -123,7 +124,13 @@ int main(int argc, char** argv) {
   PrefetchChipSheets();
   const bool timed = !options.TimeDemo.empty();
   // A timed run is silent: its sounds would all come at once.
-  if (timed) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (timed) {
+#ifdef _WIN32
+    _putenv_s("SDL_AUDIODRIVER", "dummy");
+#else
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+#endif
+  }
 
   plat::StartupMark("settings and command line read");
   if (!plat::FontsReady(error)) {
@@ -134,8 +141,8 @@ int main(int argc, char** argv) {
   if (settings.KeepHighScore && demoFile.empty()) {
     KeptHighScorePath = HighScorePath();
     if (KeptHighScorePath.empty())
-      std::fprintf(stderr,
-                   "yuzumaru: no folder for the high score (neither XDG_DATA_HOME nor HOME is set); it is not kept\n");
+      std::fprintf(stderr, "yuzumaru: no folder for the high score (%s); it is not kept\n",
+                   plat::NoUserFolderReason(plat::UserFolderKind::Data).c_str());
   }
   plat::StartupMark("fonts found");
   plat::SdlOptions display;

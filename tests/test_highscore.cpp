@@ -3,10 +3,12 @@
 // in the middle of a write), and the game reading it at start and writing it
 // when the final scoring raises it, only with keep_high_score.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -24,10 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string TempFolder() {
-  char name[] = "/tmp/yz-high-XXXXXX";
-  return mkdtemp(name);
-}
+std::string TempFolder() { return yztest::MakeTemporaryFolder("yz-high-").string(); }
 
 void Put(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary);
@@ -132,9 +131,11 @@ TEST(HighScoreFile, WrittenWholeInOneStep) {
   ASSERT_TRUE(SaveHighScore(path, 30000, error)) << error;
   EXPECT_EQ(Get(path), "30000\n");
   EXPECT_EQ(FilesIn(dir + "/new/folders"), 1);
+#ifndef _WIN32
   struct stat st {};
   ASSERT_EQ(stat((dir + "/new").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 
   // Where no file can be made, the reason comes back and nothing changes.
   Put(dir + "/plain", "x");
@@ -143,6 +144,7 @@ TEST(HighScoreFile, WrittenWholeInOneStep) {
   fs::remove_all(dir);
 }
 
+#ifndef _WIN32
 // A writer killed at any moment leaves the old record or a new one, never a
 // broken file.
 TEST(HighScoreFile, AKillDuringTheWriteLeavesAGoodFile) {
@@ -174,6 +176,7 @@ TEST(HighScoreFile, AKillDuringTheWriteLeavesAGoodFile) {
   EXPECT_GT(last, 10001);  // the writers did get through
   fs::remove_all(dir);
 }
+#endif
 
 const plat::FontSpec Strip20{"ＭＳ ゴシック", 20, plat::clWhite};
 

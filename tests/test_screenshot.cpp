@@ -8,37 +8,26 @@
 
 #include "platform/Screenshot.h"
 #include "platform/headless/Headless.h"
+#include "support/Environment.h"
+#include "support/ShellFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for one test and puts it back.
-class Env {
- public:
-  Env(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~Env() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
-  }
+using Env = yztest::ScopedEnvironment;
 
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
+// The variables this system's data folder comes from.
+#ifdef _WIN32
+const char* const kDataVariable = "LOCALAPPDATA";
+const char* const kHomeVariable = "USERPROFILE";
+#else
+const char* const kDataVariable = "XDG_DATA_HOME";
+const char* const kHomeVariable = "HOME";
+#endif
 
 struct TempDir {
-  TempDir() {
-    char pattern[] = "/tmp/yz-shot-XXXXXX";
-    path = mkdtemp(pattern);
-  }
+  TempDir() : path(yztest::MakeTemporaryFolder("yz-shot-").string()) {}
   ~TempDir() {
     std::error_code ec;
     fs::remove_all(path, ec);
@@ -50,7 +39,7 @@ struct TempDir {
 
 TEST(Screenshot, SavesWhatTheWindowShowsPixelForPixel) {
   TempDir dir;
-  Env data("XDG_DATA_HOME", dir.path.c_str());
+  Env data(kDataVariable, dir.path.c_str());
   plat::HeadlessBackend backend;
   plat::MainWindow& w = backend.Main();
   // A play frame with every channel busy, half covered by a smaller picture.
@@ -82,6 +71,7 @@ TEST(Screenshot, SavesWhatTheWindowShowsPixelForPixel) {
 }
 
 TEST(Screenshot, AnEmptyOrRelativeDataFolderMeansTheOneInHome) {
+#ifndef _WIN32
   const struct {
     const char* data;
     const char* home;
@@ -100,10 +90,11 @@ TEST(Screenshot, AnEmptyOrRelativeDataFolderMeansTheOneInHome) {
     Env home("HOME", c.home);
     EXPECT_EQ(plat::ScreenshotFolder(), c.folder) << (c.data ? c.data : "(unset)");
   }
+#endif
   plat::HeadlessBackend backend;
-  Env data("XDG_DATA_HOME", "");
-  Env home("HOME", nullptr);
+  Env data(kDataVariable, "");
+  Env home(kHomeVariable, nullptr);
   std::string path, error;
   EXPECT_FALSE(plat::SaveScreenshot(backend.Main(), path, error));
-  EXPECT_NE(error.find("XDG_DATA_HOME"), std::string::npos) << error;
+  EXPECT_NE(error.find(kDataVariable), std::string::npos) << error;
 }

@@ -2,45 +2,28 @@
 // reported once with the file, the line and the default it falls back to;
 // the user folders; the file --write-settings writes reads back the same.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Screenshot.h"
+#include "shell/HighScoreFile.h"
 #include "shell/Settings.h"
+#include "support/Environment.h"
+#include "support/ShellFixture.h"
 
 using plat::Control;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
-  }
+using EnvVar = yztest::ScopedEnvironment;
 
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
-
-std::string TempFolder() {
-  char name[] = "/tmp/yz-settings-XXXXXX";
-  return mkdtemp(name);
-}
+std::string TempFolder() { return yztest::MakeTemporaryFolder("yz-settings-").string(); }
 
 TEST(Settings, GoodLinesSetEveryEntry) {
   std::vector<std::string> warnings;
@@ -200,6 +183,7 @@ TEST(Settings, MissingFileIsSilentAndAnUnreadableOneIsNot) {
   std::filesystem::remove_all(dir);
 }
 
+#ifndef _WIN32
 TEST(UserFolders, EmptyOrRelativeVariablesCountAsUnset) {
   struct Case {
     const char* config;
@@ -224,6 +208,88 @@ TEST(UserFolders, EmptyOrRelativeVariablesCountAsUnset) {
     EXPECT_EQ(plat::DataFolder(), c.wantData);
     EXPECT_EQ(SettingsPath(), *c.wantConfig ? std::string(c.wantConfig) + "/settings.ini" : "");
   }
+}
+#endif
+
+// Each system's custom from a given environment: the same table runs on
+// Linux and on Windows.
+TEST(UserFolders, EachSystemHasItsOwnCustom) {
+  using plat::FolderCustom;
+  using Variables = std::map<std::string, std::string>;
+  struct Case {
+    FolderCustom custom;
+    Variables variables;
+    const char* config;
+    const char* data;
+  };
+  const char* roaming = "C:/Users/Aoi/AppData/Roaming/yuzumaru";
+  const char* local = "C:/Users/Aoi/AppData/Local/yuzumaru";
+  const Case cases[] = {
+      {FolderCustom::Windows,
+       {{"APPDATA", "C:\\Users\\Aoi\\AppData\\Roaming"},
+        {"LOCALAPPDATA", "C:\\Users\\Aoi\\AppData\\Local"},
+        {"USERPROFILE", "C:\\Users\\Other"}},
+       roaming,
+       local},
+      // Separators at the end, of either kind; a drive's root.
+      {FolderCustom::Windows,
+       {{"APPDATA", "D:\\roam\\"}, {"LOCALAPPDATA", "d:/local//"}},
+       "D:/roam/yuzumaru",
+       "d:/local/yuzumaru"},
+      {FolderCustom::Windows, {{"APPDATA", "E:\\"}, {"LOCALAPPDATA", "E:/"}}, "E:/yuzumaru", "E:/yuzumaru"},
+      // Unset, empty, relative to a drive's current folder or to the current
+      // drive: the profile's own folders stand in.
+      {FolderCustom::Windows, {{"LOCALAPPDATA", ""}, {"USERPROFILE", "C:\\Users\\Aoi\\"}}, roaming, local},
+      {FolderCustom::Windows,
+       {{"APPDATA", "C:roam"}, {"LOCALAPPDATA", "\\local"}, {"USERPROFILE", "C:\\Users\\Aoi"}},
+       roaming,
+       local},
+      // A profile on a share.
+      {FolderCustom::Windows,
+       {{"APPDATA", "\\\\srv\\profiles\\aoi"}, {"USERPROFILE", "\\\\srv\\home\\aoi"}},
+       "//srv/profiles/aoi/yuzumaru",
+       "//srv/home/aoi/AppData/Local/yuzumaru"},
+      // The other system's variables do not count.
+      {FolderCustom::Windows,
+       {{"XDG_CONFIG_HOME", "/x/conf"}, {"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/p"}, {"USERPROFILE", "Aoi"}},
+       "",
+       ""},
+      {FolderCustom::Xdg,
+       {{"APPDATA", "C:\\roam"}, {"LOCALAPPDATA", "C:\\local"}, {"USERPROFILE", "C:\\Users\\Aoi"}, {"HOME", "/home/p"}},
+       "/home/p/.config/yuzumaru",
+       "/home/p/.local/share/yuzumaru"},
+      {FolderCustom::Xdg, {{"XDG_CONFIG_HOME", "C:\\conf"}, {"HOME", "C:\\Users\\Aoi"}}, "", ""},
+      {FolderCustom::Xdg, {{"XDG_CONFIG_HOME", "/"}, {"XDG_DATA_HOME", "///"}}, "/yuzumaru", "/yuzumaru"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto lookup = [&](const char* name) -> const char* {
+      auto it = c.variables.find(name);
+      return it == c.variables.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(plat::UserFolder(c.custom, plat::UserFolderKind::Config, lookup), c.config) << "case " << n;
+    EXPECT_EQ(plat::UserFolder(c.custom, plat::UserFolderKind::Data, lookup), c.data) << "case " << n;
+    ++n;
+  }
+  EXPECT_EQ(plat::NoUserFolderReason(FolderCustom::Windows, plat::UserFolderKind::Config),
+            "neither APPDATA nor USERPROFILE is set");
+  EXPECT_EQ(plat::NoUserFolderReason(FolderCustom::Windows, plat::UserFolderKind::Data),
+            "neither LOCALAPPDATA nor USERPROFILE is set");
+}
+
+// The settings, the kept high score and the screenshots follow this system's
+// variables.
+TEST(UserFolders, TheGamesFilesFollowThisSystemsVariables) {
+#ifdef _WIN32
+  EnvVar config("APPDATA", "C:\\roam"), data("LOCALAPPDATA", "C:\\local\\");
+  const std::string c = "C:/roam/yuzumaru", d = "C:/local/yuzumaru";
+#else
+  EnvVar config("XDG_CONFIG_HOME", "/x/conf"), data("XDG_DATA_HOME", "/x/data/");
+  const std::string c = "/x/conf/yuzumaru", d = "/x/data/yuzumaru";
+#endif
+  EXPECT_EQ(SettingsPath(), c + "/settings.ini");
+  EXPECT_EQ(HighScorePath(), d + "/highscore");
+  EXPECT_EQ(plat::ScreenshotFolder(), d + "/screenshots");
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #ifdef _WIN32
@@ -80,22 +85,76 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t li
 
 namespace {
 
-std::string UserFolder(const char* variable, const char* underHome) {
-  const char* value = std::getenv(variable);
-  std::string base;
-  if (value && value[0] == '/') {
-    base = value;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return "";
-    base = std::string(home) + underHome;
-  }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/yuzumaru";
+struct FolderRule {
+  const char* variable;   // the folder itself
+  const char* home;       // else this one ...
+  const char* underHome;  // ... with this below it
+};
+
+FolderRule RuleOf(FolderCustom custom, UserFolderKind kind) {
+  const bool config = kind == UserFolderKind::Config;
+  if (custom == FolderCustom::Windows)
+    return config ? FolderRule{"APPDATA", "USERPROFILE", "/AppData/Roaming"}
+                  : FolderRule{"LOCALAPPDATA", "USERPROFILE", "/AppData/Local"};
+  return config ? FolderRule{"XDG_CONFIG_HOME", "HOME", "/.config"}
+                : FolderRule{"XDG_DATA_HOME", "HOME", "/.local/share"};
 }
+
+// An absolute folder by the system's custom, with '/' between the names and
+// no separator at its end (so the root is ""); nothing for a missing, empty
+// or relative one.
+std::optional<std::string> AbsoluteFolder(FolderCustom custom, const char* value) {
+  if (!value) return std::nullopt;
+  std::string folder = value;
+  if (custom == FolderCustom::Windows) {
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    // C:\... (not C:..., which is relative to that drive's current folder),
+    // or a share, \\server\...
+    const bool drive = folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
+                       folder[2] == '/';
+    const bool share = folder.size() >= 3 && folder[0] == '/' && folder[1] == '/' && folder[2] != '/';
+    if (!drive && !share) return std::nullopt;
+  } else if (folder.empty() || folder[0] != '/') {
+    return std::nullopt;
+  }
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::string UserFolder(FolderCustom custom, UserFolderKind kind,
+                       const std::function<const char*(const char*)>& lookup) {
+  const FolderRule rule = RuleOf(custom, kind);
+  std::optional<std::string> base = AbsoluteFolder(custom, lookup(rule.variable));
+  if (!base) {
+    const std::optional<std::string> home = AbsoluteFolder(custom, lookup(rule.home));
+    if (!home) return "";
+    base = *home + rule.underHome;
+  }
+  return *base + "/yuzumaru";
+}
+
+std::string NoUserFolderReason(FolderCustom custom, UserFolderKind kind) {
+  const FolderRule rule = RuleOf(custom, kind);
+  return std::string("neither ") + rule.variable + " nor " + rule.home + " is set";
+}
+
+namespace {
+
+const char* Environment(const char* name) { return std::getenv(name); }
 
 // mkdir -p; new folders are private to the user.
 bool MakeFolders(const std::string& folder, std::string& error) {
+#ifdef _WIN32
+  // The user's own profile folders are private to the user already.
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    error = "cannot make the folder " + folder + ": " + ec.message();
+    return false;
+  }
+#else
   std::string path;
   size_t pos = 0;
   while (pos != std::string::npos) {
@@ -107,6 +166,7 @@ bool MakeFolders(const std::string& folder, std::string& error) {
       return false;
     }
   }
+#endif
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     error = folder + " is not a folder";
@@ -117,10 +177,70 @@ bool MakeFolders(const std::string& folder, std::string& error) {
 
 }  // namespace
 
-std::string ConfigFolder() { return UserFolder("XDG_CONFIG_HOME", "/.config"); }
+std::string ConfigFolder() { return UserFolder(kFolderCustom, UserFolderKind::Config, Environment); }
 
-std::string DataFolder() { return UserFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string DataFolder() { return UserFolder(kFolderCustom, UserFolderKind::Data, Environment); }
 
+#ifdef _WIN32
+namespace {
+
+std::string WindowsError(DWORD code) {
+  char* text = nullptr;
+  const DWORD n =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = n ? std::string(text, n) : "error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+    message.pop_back();
+  return message;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error, bool makeFolders) {
+  const size_t slash = path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (makeFolders && !MakeFolders(folder, error)) return false;
+  // A name of its own for every writer, so two games ending at once cannot
+  // write into the same new file.
+  static std::atomic<unsigned> serial{0};
+  std::string temp;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = path + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++) + ".new";
+    file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    error = "cannot write into " + folder + ": " + WindowsError(GetLastError());
+    return false;
+  }
+  auto fail = [&](const char* what) {
+    error = std::string(what) + " " + temp + ": " + WindowsError(GetLastError());
+    CloseHandle(file);
+    DeleteFileA(temp.c_str());
+    return false;
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, size_t(1) << 20));
+    DWORD wrote = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) return fail("cannot write");
+    done += wrote;
+  }
+  if (!FlushFileBuffers(file)) return fail("cannot flush");
+  CloseHandle(file);
+  // One step, old file or new; write-through: the new name is on the disk
+  // when the call returns.
+  if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = "cannot replace " + path + ": " + WindowsError(GetLastError());
+    DeleteFileA(temp.c_str());
+    return false;
+  }
+  return true;
+}
+#else
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error, bool makeFolders) {
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -166,6 +286,8 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
   }
   return true;
 }
+
+#endif
 
 bool FileStream::Open(const std::string& nativePath) {
   Close();

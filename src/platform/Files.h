@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,32 @@ std::filesystem::path SystemFontFolder();
 // Reads a whole file (native path); false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 64u << 20);
 
-// The user's folders for this game: settings under $XDG_CONFIG_HOME (else
-// ~/.config), kept data under $XDG_DATA_HOME (else ~/.local/share); a
-// variable that is set but empty counts as unset, and so does a relative
-// one. "" when neither the variable nor HOME gives a folder.
+// The user's folders for this game, by the custom of each system:
+// - Linux and the like: settings under $XDG_CONFIG_HOME (else ~/.config),
+//   kept data (the high score, screenshots) under $XDG_DATA_HOME (else
+//   ~/.local/share);
+// - Windows: settings under %APPDATA% (they follow the user from machine to
+//   machine), kept data under %LOCALAPPDATA% (this machine only), else under
+//   %USERPROFILE%\AppData\Roaming and \Local.
+// A variable that is set but empty counts as unset, and so does a relative
+// one. The result is ".../yuzumaru" with '/' between the names (Windows takes
+// them as well as '\'), or "" when nothing gives a folder.
+enum class UserFolderKind { Config, Data };
+enum class FolderCustom { Xdg, Windows };
+#ifdef _WIN32
+inline constexpr FolderCustom kFolderCustom = FolderCustom::Windows;
+#else
+inline constexpr FolderCustom kFolderCustom = FolderCustom::Xdg;
+#endif
+// The folder from the variables `lookup` gives (getenv's contract).
+std::string UserFolder(FolderCustom custom, UserFolderKind kind, const std::function<const char*(const char*)>& lookup);
+// Why there is none: "neither XDG_DATA_HOME nor HOME is set".
+std::string NoUserFolderReason(FolderCustom custom, UserFolderKind kind);
+
+// This system's folders, from the environment.
 std::string ConfigFolder();  // .../yuzumaru
 std::string DataFolder();    // .../yuzumaru
+inline std::string NoUserFolderReason(UserFolderKind kind) { return NoUserFolderReason(kFolderCustom, kind); }
 
 // Writes the whole file or nothing: the bytes go to a new file beside it,
 // which is flushed to the disk and then renamed over the old one, so a crash

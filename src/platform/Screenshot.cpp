@@ -8,11 +8,22 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include "platform/Files.h"
 
 namespace plat {
 namespace {
 
 bool MakeFolders(const std::string& folder, std::string& error) {
+#ifdef _WIN32
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    error = "cannot make the folder " + folder + ": " + ec.message();
+    return false;
+  }
+#else
   for (size_t pos = 1; pos != std::string::npos;) {
     pos = folder.find('/', pos + 1);
     const std::string path = folder.substr(0, pos);
@@ -21,6 +32,7 @@ bool MakeFolders(const std::string& folder, std::string& error) {
       return false;
     }
   }
+#endif
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     error = folder + " is not a folder";
@@ -44,22 +56,17 @@ Bitmap ComposeWindow(const MainWindow& window) {
 }
 
 std::string ScreenshotFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return "";
-    base = std::string(home) + "/.local/share";
-  }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/yuzumaru/screenshots";
+  const std::string data = DataFolder();
+  return data.empty() ? "" : data + "/screenshots";
 }
 
 std::string ScreenshotName(std::time_t when) {
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &when);
+#else
   localtime_r(&when, &local);
+#endif
   char name[64];
   std::strftime(name, sizeof name, "yuzumaru-%Y-%m-%d-%H%M%S.png", &local);
   return name;
@@ -111,7 +118,7 @@ bool LoadPng(const std::string& path, Bitmap& picture, std::string& error) {
 bool SaveScreenshot(const MainWindow& window, std::string& path, std::string& error) {
   const std::string folder = ScreenshotFolder();
   if (folder.empty()) {
-    error = "no folder for screenshots (neither XDG_DATA_HOME nor HOME is set)";
+    error = "no folder for screenshots (" + NoUserFolderReason(UserFolderKind::Data) + ")";
     return false;
   }
   if (!MakeFolders(folder, error)) return false;

@@ -1,6 +1,7 @@
 // Screenshots: the picture in the main window, at 1x, as a PNG in the user's
-// data folder ($XDG_DATA_HOME/yuzumaru/screenshots, else
-// ~/.local/share/yuzumaru/screenshots), named by date and time.
+// data folder (the "screenshots" folder in plat::DataFolder(): under
+// $XDG_DATA_HOME or ~/.local/share, on Windows under %LOCALAPPDATA%), named
+// by date and time.
 #pragma once
 #include <ctime>
 #include <string>
@@ -13,8 +14,7 @@ namespace plat {
 // What the window shows: black, then Image1, then Image2 where visible.
 Bitmap ComposeWindow(const MainWindow& window);
 
-// $XDG_DATA_HOME/yuzumaru/screenshots; a variable that is empty or relative
-// counts as unset, and HOME/.local/share stands in. "" when neither gives one.
+// DataFolder()/screenshots; "" when there is no data folder.
 std::string ScreenshotFolder();
 
 // "yuzumaru-2026-12-15-174503.png" for that local time.

@@ -119,7 +119,11 @@ const KeyRow kKeys[] = {
     {"F1", "how to play (on the title)"},
     {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
     {"Alt+Enter, F11", "fullscreen or window"},
+#ifdef _WIN32
+    {"F12", "save a screenshot in %LOCALAPPDATA%\\yuzumaru\\screenshots"},
+#else
     {"F12", "save a screenshot in $XDG_DATA_HOME/yuzumaru/screenshots"},
+#endif
 };
 
 const OptionRow* Find(const std::string& name) {

@@ -44,8 +44,8 @@ std::string HighScoreText(int32_t score) { return std::to_string(score < 0 ? 0 :
 int32_t LoadHighScore(const std::string& path, std::string& warning) {
   warning.clear();
   if (path.empty()) {
-    warning = "no folder for the high score (neither XDG_DATA_HOME nor HOME is set); the high score starts at " +
-              std::to_string(NoHighScore);
+    warning = "no folder for the high score (" + plat::NoUserFolderReason(plat::UserFolderKind::Data) +
+              "); the high score starts at " + std::to_string(NoHighScore);
     return NoHighScore;
   }
   std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -1,5 +1,6 @@
 // The high score kept between games (keep_high_score = yes): one decimal
-// number in $XDG_DATA_HOME/yuzumaru/highscore, replaced whole on every new
+// number in "highscore" in plat::DataFolder() (under $XDG_DATA_HOME, on
+// Windows under %LOCALAPPDATA%), replaced whole on every new
 // record. Without the setting nothing is read or written.
 #pragma once
 #include <cstdint>

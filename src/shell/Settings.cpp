@@ -199,8 +199,13 @@ std::string SettingsText(const Settings& s) {
   t += "# M mutes and unmutes both on the title and during play.\n";
   t += "music_volume = " + std::to_string(s.MusicVolume) + "\n";
   t += "effects_volume = " + std::to_string(s.EffectsVolume) + "\n\n";
+#ifdef _WIN32
+  t += "# yes: the high score is kept between games (in %LOCALAPPDATA%\\yuzumaru\\highscore).\n";
+  t += "# no: it starts at 10000 every time.\n";
+#else
   t += "# yes: the high score is kept between games (in $XDG_DATA_HOME/yuzumaru/highscore,\n";
   t += "# else ~/.local/share/yuzumaru/highscore). no: it starts at 10000 every time.\n";
+#endif
   t += std::string("keep_high_score = ") + YesNo(s.KeepHighScore) + "\n\n";
   t += "# Window scale, 1 to 8, or auto (the largest that fits the desktop); --scale wins.\n";
   t += "scale = " + (s.Scale > 0 ? std::to_string(s.Scale) : std::string("auto")) + "\n";
