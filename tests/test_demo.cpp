@@ -33,14 +33,23 @@ Demo ShippedDemo(int n) {
 
 // The last line yuzumaru-sim prints for the demo, and its exit status.
 std::string SimDemo(const std::string& demo, const std::string& data, int& status) {
-  const std::string cmd =
-      std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-sim\" --demo \"" + demo + "\" --data \"" + data + "\" 2>&1";
+  const std::string cmd = std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-sim" YZ_EXE_SUFFIX "\" --demo \"" + demo +
+                          "\" --data \"" + data + "\" 2>&1";
+#ifdef _WIN32
+  // cmd.exe drops the first and last quote of a command that starts with one.
+  FILE* p = _popen(("\"" + cmd + "\"").c_str(), "rb");
+#else
   FILE* p = popen(cmd.c_str(), "r");
+#endif
   std::string out, last;
   char buf[4096];
   while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+#ifdef _WIN32
+  status = p ? _pclose(p) : -1;  // the exit status itself
+#else
   status = p ? pclose(p) : -1;
   status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   size_t end = out.find_last_not_of('\n');
   if (end == std::string::npos) return "";
   size_t start = out.rfind('\n', end);

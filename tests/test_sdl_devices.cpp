@@ -4,7 +4,6 @@
 // SDL's disk audio driver. Runs with SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +22,8 @@
 #include "shell/Application.h"
 #include "shell/MainUnit.h"
 #include "stage/MzActorList.h"
+#include "support/Environment.h"
+#include "support/ShellFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +72,7 @@ TEST(SdlPad, AttachedAfterStartItPlaysAndUnpluggedItStops) {
   InDataFolder folder;
   // No window manager hands the dummy window the focus; the pad must count
   // all the same.
-  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  yztest::SetEnvironment("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
   std::string error;
   plat::SdlOptions options;
   options.Scale = 1;
@@ -175,16 +176,15 @@ TEST(SdlPad, AttachedAfterStartItPlaysAndUnpluggedItStops) {
 // The mean loudness of what the disk driver wrote while an effect played.
 double RecordedLoudness(int effectsVolume, bool muted) {
   InDataFolder folder;
-  char name[] = "/tmp/yz-disk-XXXXXX";
-  int fd = mkstemp(name);
-  close(fd);
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", name, 1);
+  const fs::path temp = yztest::MakeTemporaryFolder("yz-disk-");
+  const std::string name = (temp / "audio.raw").string();
+  yztest::SetEnvironment("SDL_AUDIODRIVER", "disk");
+  yztest::SetEnvironment("SDL_DISKAUDIOFILE", name.c_str());
   std::string error;
   plat::SdlOptions options;
   options.Scale = 1;
   std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(options, error);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  yztest::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   if (!backend) {
     ADD_FAILURE() << error;
     return -1;
@@ -205,7 +205,9 @@ double RecordedLoudness(int effectsVolume, bool muted) {
 
   std::ifstream f(name, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
-  unlink(name);
+  f.close();
+  std::error_code ec;
+  fs::remove_all(temp, ec);
   if (bytes.size() < 4096) {
     ADD_FAILURE() << "the disk driver wrote only " << bytes.size() << " bytes";
     return -1;

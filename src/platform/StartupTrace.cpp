@@ -1,7 +1,9 @@
 #include "platform/StartupTrace.h"
 
 #include <time.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@ long long NowNs(clockid_t clock) {
   return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
+#ifdef CLOCK_BOOTTIME
 // The process's start in CLOCK_BOOTTIME nanoseconds, from /proc/self/stat
 // (field 22, in clock ticks since boot), or -1.
 long long ProcessStartNs() {
@@ -48,6 +51,7 @@ long long ProcessStartNs() {
   if (field != 22 || hz <= 0) return -1;
   return (long long)(start * (1000000000ULL / (unsigned long long)hz));
 }
+#endif
 
 Origin FindOrigin() {
   Origin o;
