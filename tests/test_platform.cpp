@@ -89,8 +89,8 @@ TEST(ImageList, DrawIsClippedAndIgnoresBadIndexes) {
   EXPECT_TRUE(untouched == Bitmap(3, 3, 7));
 }
 
-// The fast draw (whole rows skipped or copied, vector blends of mixed rows)
-// must agree pixel for pixel with the plain rule at every position,
+// The fast draw (the opaque runs copied with plain stores, the clip decided
+// once per image) must agree pixel for pixel with the plain rule at every position,
 // including positions clipped on every side.
 TEST(ImageList, FastDrawAgreesWithThePlainRuleEverywhere) {
   const int w = 32, h = 24;
@@ -110,8 +110,9 @@ TEST(ImageList, FastDrawAgreesWithThePlainRuleEverywhere) {
     images.push_back(img);
   }
   for (int n = 0; n < 6; ++n) {
-    for (int px : {-31, -17, -1, 0, 5, 40, 61, 70, 90}) {
-      for (int py : {-23, -5, 0, 3, 50, 60, 75}) {
+    // Wholly outside, cut by one pixel, just inside, inside, on every side.
+    for (int px : {-33, -32, -31, -17, -1, 0, 1, 5, 40, 61, 67, 68, 69, 70, 90, 99, 100}) {
+      for (int py : {-25, -24, -23, -5, 0, 1, 3, 50, 55, 56, 57, 60, 75, 79, 80}) {
         Bitmap target(100, 80);
         for (int yy = 0; yy < 80; ++yy)
           for (int xx = 0; xx < 100; ++xx) target.SetPixel(xx, yy, (next() >> 8) & 0xFFFFFF);

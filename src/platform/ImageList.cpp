@@ -1,140 +1,145 @@
 #include "platform/ImageList.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define YZ_X86_DISPATCH 1
-#endif
 
 namespace plat {
 
 namespace {
 
-enum RowKind : uint8_t { RowClear = 0, RowSolid = 1, RowMixed = 2 };
-
-// A masked row: opaque source pixels replace the target's, the rest stay.
-void BlendRowPlain(uint32_t* d, const uint32_t* s, const uint32_t* m, int n) {
-  // Branch-free select so the compiler can vectorise the row.
-  for (int i = 0; i < n; ++i) d[i] = (s[i] & m[i]) | (d[i] & ~m[i]);
-}
-
-#ifdef YZ_X86_DISPATCH
-// With AVX-512 a masked store writes exactly the opaque pixels, sixteen at a
-// time, and never reads the target.
-__attribute__((target("avx512f"))) void BlendRowAvx512(uint32_t* d, const uint32_t* s, const uint32_t* m, int n) {
-  int i = 0;
-  for (; i + 16 <= n; i += 16) {
-    __m512i mv = _mm512_loadu_si512(m + i);
-    __mmask16 k = _mm512_test_epi32_mask(mv, mv);
-    _mm512_mask_storeu_epi32(d + i, k, _mm512_loadu_si512(s + i));
-  }
-  for (; i < n; ++i) d[i] = (s[i] & m[i]) | (d[i] & ~m[i]);
-}
-
-__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* d, const uint32_t* s, const uint32_t* m, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i mv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + i));
-    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(dv, sv, mv));
-  }
-  for (; i < n; ++i) d[i] = (s[i] & m[i]) | (d[i] & ~m[i]);
-}
-
-// A whole 32-pixel-wide image, unclipped across: one call per image, two
-// masked stores per row, rows without an opaque pixel skipped.
-__attribute__((target("avx512f"))) void DrawRows32Avx512(uint32_t* dst, size_t stride, const uint32_t* src,
-                                                         const uint32_t* bits, int rows) {
-  for (int row = 0; row < rows; ++row) {
-    uint32_t b = bits[row];
-    if (!b) continue;
-    const uint32_t* s = src + size_t(row) * 32;
-    uint32_t* d = dst + size_t(row) * stride;
-    _mm512_mask_storeu_epi32(d, __mmask16(b & 0xFFFF), _mm512_loadu_si512(s));
-    _mm512_mask_storeu_epi32(d + 16, __mmask16(b >> 16), _mm512_loadu_si512(s + 16));
+// A run of n opaque pixels (of an image cut by the target's edge) copied
+// with plain stores: groups of eight (or four), the last group ending exactly
+// at the run's end, overlapping the one before it, which writes the same
+// pixels twice and nothing outside the run.
+inline void CopyRun(uint32_t* d, const uint32_t* s, int n) {
+  if (n >= 8) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(d + i, s + i, 32);
+    if (i < n) std::memcpy(d + n - 8, s + n - 8, 32);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + n - 4, s + n - 4, 16);
+  } else {
+    for (int i = 0; i < n; ++i) d[i] = s[i];
   }
 }
 
-const bool HasAvx512 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") != 0;
-}();
-
-using BlendRowFn = void (*)(uint32_t*, const uint32_t*, const uint32_t*, int);
-
-BlendRowFn PickBlendRow() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return BlendRowAvx512;
-  if (__builtin_cpu_supports("avx2")) return BlendRowAvx2;
-  return BlendRowPlain;
-}
-
-const BlendRowFn BlendRow = PickBlendRow();
-#else
-constexpr auto BlendRow = BlendRowPlain;
+// An image wholly inside the target, as its fixed-width copies. Built twice
+// where the compiler can, for AVX2 (a copy of eight is one move) and for
+// plain x86-64; the loader picks one for the machine once, so nothing is
+// chosen per sprite or per row.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
 #endif
+void DrawCopies(uint32_t* base, ptrdiff_t stride, const uint32_t* px, const PixelCopy* c, const PixelCopy* fours,
+                const PixelCopy* ones, const PixelCopy* end) {
+  for (; c != fours; ++c) std::memcpy(base + stride * c->Row + c->Column, px + c->Source, 32);
+  for (; c != ones; ++c) std::memcpy(base + stride * c->Row + c->Column, px + c->Source, 16);
+  for (; c != end; ++c) base[stride * c->Row + c->Column] = px[c->Source];
+}
 
 }  // namespace
 
 void ImageList::AddMasked(const Bitmap& image, Colour key) {
-  size_t per = size_t(width_) * size_t(height_);
+  const size_t per = size_t(width_) * size_t(height_);
   pixels_.resize(pixels_.size() + per, 0);
   masks_.resize(masks_.size() + per, 0);
-  rowKinds_.resize(rowKinds_.size() + size_t(height_), RowClear);
-  rowBits_.resize(rowBits_.size() + size_t(height_), 0);
   uint32_t* px = pixels_.data() + per * count_;
   uint32_t* mk = masks_.data() + per * count_;
-  uint8_t* kinds = rowKinds_.data() + size_t(height_) * count_;
-  uint32_t* bits = rowBits_.data() + size_t(height_) * count_;
-  for (int y = 0; y < height_; ++y) {
-    int opaque = 0;
+  for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
-      size_t i = size_t(y) * width_ + x;
-      if (x < image.Width() && y < image.Height()) {
-        Colour c = image.Row(y)[x] & 0xFFFFFF;
-        if (c != (key & 0xFFFFFF)) {
-          px[i] = c;
-          mk[i] = 0xFFFFFFFFu;
-          if (x < 32) bits[y] |= 1u << x;
-          ++opaque;
-        }
-      }
+      if (x >= image.Width() || y >= image.Height()) continue;
+      const Colour c = image.Row(y)[x] & 0xFFFFFF;
+      if (c == (key & 0xFFFFFF)) continue;
+      const size_t i = size_t(y) * width_ + x;
+      px[i] = c;
+      mk[i] = 0xFFFFFFFFu;
     }
-    kinds[y] = opaque == 0 ? RowClear : opaque == width_ ? RowSolid : RowMixed;
+  // The box around the opaque pixels, then their runs, row by row, left to
+  // right, placed from the box's top-left corner.
+  Rect box{width_, height_, 0, 0};
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      if (mk[size_t(y) * width_ + x]) {
+        box.Left = std::min(box.Left, x);
+        box.Right = std::max(box.Right, x + 1);
+        box.Top = std::min(box.Top, y);
+        box.Bottom = std::max(box.Bottom, y + 1);
+      }
+  if (box.Left >= box.Right) box = Rect{};
+  opaqueBoxes_.push_back(box);
+  firstSpan_.push_back(uint32_t(spans_.size()));
+  for (int y = box.Top; y < box.Bottom; ++y) {
+    const uint32_t* m = mk + size_t(y) * width_;
+    for (int x = box.Left; x < box.Right;) {
+      if (!m[x]) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < width_ && m[end]) ++end;
+      spans_.push_back(OpaqueRun{uint16_t(y - box.Top), uint16_t(x - box.Left), uint16_t(end - x),
+                                 uint32_t(size_t(y) * width_ + x)});
+      x = end;
+    }
   }
+  std::vector<PixelCopy> eights, fours, ones;
+  for (size_t k = firstSpan_.back(); k < spans_.size(); ++k) {
+    const OpaqueRun& r = spans_[k];
+    auto at = [&](int offset) { return PixelCopy{r.Row, uint16_t(r.Start + offset), r.Source + uint32_t(offset)}; };
+    if (r.Length >= 8) {
+      int i = 0;
+      for (; i + 8 <= r.Length; i += 8) eights.push_back(at(i));
+      if (i < r.Length) eights.push_back(at(r.Length - 8));
+    } else if (r.Length >= 4) {
+      fours.push_back(at(0));
+      fours.push_back(at(r.Length - 4));
+    } else {
+      for (int i = 0; i < r.Length; ++i) ones.push_back(at(i));
+    }
+  }
+  Copies range;
+  range.First8 = uint32_t(copies_.size());
+  copies_.insert(copies_.end(), eights.begin(), eights.end());
+  range.First4 = uint32_t(copies_.size());
+  copies_.insert(copies_.end(), fours.begin(), fours.end());
+  range.First1 = uint32_t(copies_.size());
+  copies_.insert(copies_.end(), ones.begin(), ones.end());
+  range.End = uint32_t(copies_.size());
+  copyRanges_.push_back(range);
   ++count_;
 }
 
 void ImageList::Draw(Bitmap& target, int x, int y, int index) const {
   if (index < 0 || index >= count_) return;
-  int x0 = std::max(0, -x), y0 = std::max(0, -y);
-  int x1 = std::min(width_, target.Width() - x), y1 = std::min(height_, target.Height() - y);
-  if (x0 >= x1 || y0 >= y1) return;
-  size_t per = size_t(width_) * size_t(height_);
-  const uint32_t* px = pixels_.data() + per * index;
-  const uint32_t* mk = masks_.data() + per * index;
-  const uint8_t* kinds = rowKinds_.data() + size_t(height_) * index;
-  const int n = x1 - x0;
-  target.Damaged(Rect{x + x0, y + y0, x + x1, y + y1});
-#ifdef YZ_X86_DISPATCH
-  if (HasAvx512 && width_ == 32 && n == 32) {
-    DrawRows32Avx512(target.Row(y + y0) + x, size_t(target.Width()), px + size_t(y0) * 32,
-                     rowBits_.data() + size_t(height_) * index + y0, y1 - y0);
+  // Only the box around the opaque pixels can change.
+  const Rect& box = opaqueBoxes_[size_t(index)];
+  const int left = std::max(x + box.Left, 0), top = std::max(y + box.Top, 0);
+  const int right = std::min(x + box.Right, target.Width()), bottom = std::min(y + box.Bottom, target.Height());
+  if (left >= right || top >= bottom) return;
+  target.Damaged(Rect{left, top, right, bottom});
+
+  const size_t per = size_t(width_) * size_t(height_);
+  const uint32_t* px = pixels_.data() + per * size_t(index);
+  const OpaqueRun* run = spans_.data() + firstSpan_[size_t(index)];
+  const OpaqueRun* end =
+      spans_.data() + (size_t(index) + 1 < firstSpan_.size() ? firstSpan_[size_t(index) + 1] : spans_.size());
+  const ptrdiff_t stride = target.Width();
+  // The clip is decided once: a sprite wholly inside copies its runs as they are.
+  const int boxX = x + box.Left, boxY = y + box.Top;
+  if (left == boxX && top == boxY && right == x + box.Right && bottom == y + box.Bottom) {
+    const Copies& c = copyRanges_[size_t(index)];
+    const PixelCopy* all = copies_.data();
+    DrawCopies(target.Row(boxY) + boxX, stride, px, all + c.First8, all + c.First4, all + c.First1, all + c.End);
     return;
   }
-#endif
-  for (int row = y0; row < y1; ++row) {
-    if (kinds[row] == RowClear) continue;
-    const uint32_t* s = px + size_t(row) * width_ + x0;
-    uint32_t* d = target.Row(y + row) + x + x0;
-    if (kinds[row] == RowSolid) {
-      std::memcpy(d, s, size_t(n) * 4);
-    } else {
-      BlendRow(d, s, mk + size_t(row) * width_ + x0, n);
-    }
+  for (; run != end; ++run) {
+    const int row = boxY + run->Row;
+    if (row < top || row >= bottom) continue;
+    const int from = std::max(boxX + run->Start, left), to = std::min(boxX + run->Start + run->Length, right);
+    if (from >= to) continue;
+    CopyRun(target.Row(row) + from, px + run->Source + (from - boxX - run->Start), to - from);
   }
 }
 

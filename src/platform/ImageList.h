@@ -8,6 +8,20 @@
 
 namespace plat {
 
+// A run of opaque pixels in one row of an image: where it lies and where its
+// colours begin in the image's pixels.
+struct OpaqueRun {
+  uint16_t Row, Start, Length;
+  uint32_t Source;
+};
+
+// One fixed-width copy of an image drawn whole: eight, four or one pixels
+// from Source in the image to Row, Column from the opaque box's corner.
+struct PixelCopy {
+  uint16_t Row, Column;
+  uint32_t Source;
+};
+
 class ImageList {
  public:
   ImageList(int width, int height) : width_(width), height_(height) {}
@@ -35,12 +49,22 @@ class ImageList {
   int count_ = 0;
   std::vector<uint32_t> pixels_;  // image colours, transparent ones zeroed
   std::vector<uint32_t> masks_;   // 0xFFFFFFFF where opaque, 0 where not
-  // Per row of every image: 0 all transparent, 1 all opaque, 2 mixed. Whole
-  // rows are skipped or copied without looking at their masks.
-  std::vector<uint8_t> rowKinds_;
-  // For images up to 32 pixels wide: bit i of a row is set where pixel i is
-  // opaque, so a row is drawn with two masked stores.
-  std::vector<uint32_t> rowBits_;
+  // Every image is drawn as its opaque runs, found once when it is added, so
+  // a draw is plain copies with no test of a pixel or a row; spans_ holds the
+  // runs of all images in order, firstSpan_ where each image's begin.
+  std::vector<OpaqueRun> spans_;
+  std::vector<uint32_t> firstSpan_;
+  std::vector<Rect> opaqueBoxes_;  // around each image's opaque pixels
+  // The same runs cut into fixed-width copies for a draw wholly inside the
+  // target: eight pixels at a time, the last copy of a run ending at its end
+  // (overlapping the one before), runs of four to seven as two copies of
+  // four, shorter ones pixel by pixel. Every loop of a draw then runs a known
+  // number of times with nothing to decide per run.
+  struct Copies {
+    uint32_t First8, First4, First1, End;
+  };
+  std::vector<PixelCopy> copies_;
+  std::vector<Copies> copyRanges_;
 };
 
 }  // namespace plat
