@@ -75,7 +75,24 @@ World& TheWorld() {
   return *w;
 }
 
-// The shipped stage with the most characters, or a built one in its place.
+// A built stage: the player in the middle of an open floor, the four papers
+// in the corners and sixteen enemies of every kind around the player.
+std::vector<uint8_t> SixteenEnemyStage() {
+  using yztest::ActorSpec;
+  std::vector<ActorSpec> actors = {{KindCode::OfficeLady, 7, 7, 1}};
+  const uint8_t kinds[] = {KindCode::GhostMan,     KindCode::Boss,     KindCode::MachoMan, KindCode::Otubone,
+                           KindCode::OfficeWorker, KindCode::LassBoss, KindCode::DummyDoll};
+  const int columns[] = {2, 5, 9, 12}, rows[] = {3, 5, 10, 12};
+  for (int i = 0; i < 16; ++i) actors.push_back({kinds[i % 7], columns[i % 4], rows[i / 4], i % 4});
+  return yztest::BuildStageBytes(yztest::OpenFloor(),
+                                 {{KindCode::Tyaki, 0, 2, 2},
+                                  {KindCode::Tyaki, 1, 13, 2},
+                                  {KindCode::Tyaki, 2, 2, 13},
+                                  {KindCode::Yunomi, 0, 13, 13}},
+                                 actors);
+}
+
+// The shipped stage with the most characters, or the built one in its place.
 std::vector<uint8_t> BusiestStage(std::string& name) {
   std::vector<uint8_t> best;
   for (int n = 1; n <= 8; ++n) {
@@ -89,17 +106,7 @@ std::vector<uint8_t> BusiestStage(std::string& name) {
   }
   if (!best.empty()) return best;
   name = "built stage";
-  using yztest::ActorSpec;
-  std::vector<ActorSpec> actors = {{KindCode::OfficeLady, 7, 7, 1}};
-  const uint8_t kinds[] = {KindCode::GhostMan,     KindCode::Boss,     KindCode::MachoMan, KindCode::Otubone,
-                           KindCode::OfficeWorker, KindCode::LassBoss, KindCode::DummyDoll};
-  for (int i = 0; i < 16; ++i) actors.push_back({kinds[i % 7], 2 + (i % 8) * 2 - (i / 8), 3 + (i / 8) * 8, i % 4});
-  return yztest::BuildStageBytes(yztest::OpenFloor(),
-                                 {{KindCode::Tyaki, 0, 2, 2},
-                                  {KindCode::Tyaki, 1, 13, 2},
-                                  {KindCode::Tyaki, 2, 2, 13},
-                                  {KindCode::Yunomi, 0, 13, 13}},
-                                 actors);
+  return SixteenEnemyStage();
 }
 
 bool LoadStage(const std::vector<uint8_t>& bytes) {
@@ -316,20 +323,26 @@ void BM_RouteSearchOpenStage(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteSearchOpenStage);
 
-// One whole play tick: background copy, items, keyboard, every character,
-// the status strip. The player walks in a circle and braces now and then, so
-// the tick sees moves, turns and dashes; the stage is read again whenever it
-// ends, outside the timing.
+// One whole play tick: items, keyboard, every character, the status strip,
+// on the ground the composition gives (argument 1: 0 the whole background
+// copied first, the reference; 1 only what the last tick drew put back). The
+// stage is argument 0: 0 the shipped stage with the most characters, 1 a
+// built stage with sixteen enemies of every kind. The player walks in a
+// circle and braces now and then, so the tick sees moves, turns and dashes;
+// the stage is read again whenever it ends, outside the timing.
 void BM_PlayTick(benchmark::State& state) {
   World& w = TheWorld();
-  std::string name;
-  std::vector<uint8_t> bytes = BusiestStage(name);
+  std::string name = "sixteen enemies";
+  std::vector<uint8_t> bytes = state.range(0) == 0 ? BusiestStage(name) : SixteenEnemyStage();
+  const bool changedOnly = state.range(1) == 1;
   plat::Bitmap frame(kFrameW, kFrameH), background(kFrameW, kFrameH), spot(64, 64, 0xE0C080);
+  FrameDamage damage;
   PlayBuffers buffers;
   buffers.Frame = &frame;
   buffers.Background = &background;
   buffers.Spot = &spot;
   buffers.StatusBar = w.statusBar.get();
+  buffers.Damage = changedOnly ? &damage : nullptr;
   auto restart = [&] {
     if (!LoadStage(bytes)) return false;
     DrawStageBackground(background);
@@ -341,11 +354,11 @@ void BM_PlayTick(benchmark::State& state) {
     return;
   }
   const int keys[] = {plat::VK_UP, plat::VK_UP, plat::VK_RIGHT, plat::VK_Z, 0, plat::VK_UP, plat::VK_LEFT, 0};
-  int64_t ticks = 0, restarts = 0;
+  int64_t ticks = 0, restarts = 0, dying = 0;
   for (auto _ : state) {
     w.backend.ReleaseAllKeys();
     if (int k = keys[(ticks / 6) & 7]) w.backend.SetKey(k, true);
-    PlayWorldTick(buffers);
+    dying += PlayWorldTick(buffers) == PlayTickEvent::Dying;
     ++ticks;
     benchmark::DoNotOptimize(frame.Pixels().data());
     if (ActorList->Outcome != OutcomePlaying || (ticks & 4095) == 0) {
@@ -356,10 +369,12 @@ void BM_PlayTick(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.SetLabel(name + (w.shippedSheets ? ", shipped sheets" : ", synthetic sheets"));
+  state.SetLabel(name + (w.shippedSheets ? ", shipped sheets" : ", synthetic sheets") +
+                 (changedOnly ? ", changes only" : ", whole frame"));
   state.counters["restarts"] = double(restarts);
+  state.counters["dying"] = double(dying) / double(std::max<int64_t>(1, ticks));
 }
-BENCHMARK(BM_PlayTick);
+BENCHMARK(BM_PlayTick)->ArgNames({"stage", "changes"})->ArgsProduct({{0, 1}, {0, 1}});
 
 }  // namespace
 

@@ -112,14 +112,47 @@ void SdlMainWindow::Redraw() {
       for (int x = x0; x < x1; ++x) frame_[size_t(y) * kClientWidth + x] = Sign.Picture.Row(y - SignY)[x - SignX];
   }
   if (paused) PutSign();
-  if (!mustPresent && frame_ == shown_) return;
-  SDL_UpdateTexture(texture, nullptr, frame_.data(), kClientWidth * 4);
+  const bool whole = mustPresent || shown_.size() != frame_.size();
+  if (!whole && frame_ == shown_) return;
+  if (whole) {
+    SDL_UpdateTexture(texture, nullptr, frame_.data(), kClientWidth * 4);
+  } else {
+    // The texture still holds what was shown last: only the bands of rows
+    // that changed go up, a play tick's few characters instead of the frame.
+    UploadChangedRows();
+  }
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
   framesShown_ += 1;
   shown_.swap(frame_);
   mustPresent = false;
+}
+
+void SdlMainWindow::UploadChangedRows() {
+  const size_t w = kClientWidth;
+  auto same = [&](int y) { return std::memcmp(&frame_[y * w], &shown_[y * w], w * 4) == 0; };
+  int y = 0;
+  while (y < kClientHeight) {
+    if (same(y)) {
+      ++y;
+      continue;
+    }
+    // A band ends after a few unchanged rows, so that a sprite's rows that
+    // happen to match do not split it into many uploads.
+    int end = y + 1, quiet = 0;
+    for (int k = y + 1; k < kClientHeight && quiet < 8; ++k) {
+      if (same(k)) {
+        ++quiet;
+      } else {
+        quiet = 0;
+        end = k + 1;
+      }
+    }
+    const SDL_Rect band{0, y, kClientWidth, end - y};
+    SDL_UpdateTexture(texture, &band, &frame_[y * w], kClientWidth * 4);
+    y = end;
+  }
 }
 
 void SdlMainWindow::PutSign() {

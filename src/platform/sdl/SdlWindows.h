@@ -58,6 +58,7 @@ class SdlMainWindow final : public MainWindow {
  private:
   void Put(const Layer& layer);
   void PutSign();
+  void UploadChangedRows();  // frame_ against shown_, band by band
 
   std::string caption_;
   bool closed_ = false;
