@@ -25,7 +25,7 @@ if [ "${3:-}" != "--inside" ]; then
   [ -x "$GAME" ] && [ -x "$SIM" ] || { echo "FAIL: the game or yuzumaru-sim has not been built"; exit 1; }
   rm -rf "$OUT"
   mkdir -p "$OUT"
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$BUILD" "$SRC" --inside
+  exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$0" "$BUILD" "$SRC" --inside
 fi
 
 # ------------------------------------------------------------------ inside ----

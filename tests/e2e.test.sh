@@ -22,7 +22,7 @@ if [ "${3:-}" != "--inside" ]; then
   mkdir -p "$OUT"
   rm -f "$OUT"/*.png
   cc -O1 -o "$OUT/wmclose" "$SRC/tests/e2e/wmclose.c" -lX11 || { echo "FAIL: cannot build the close helper"; exit 1; }
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$BUILD" "$SRC" --inside
+  exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$0" "$BUILD" "$SRC" --inside
 fi
 
 # ------------------------------------------------------------------ inside ----

@@ -22,7 +22,7 @@ if [ "${3:-}" != "--inside" ]; then
   [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
   mkdir -p "$OUT"
   rm -f "$OUT"/*.png
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$BUILD" "$SRC" --inside
+  exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" bash "$0" "$BUILD" "$SRC" --inside
 fi
 
 # ------------------------------------------------------------------ inside ----

@@ -120,6 +120,14 @@ void ShellFixture::Start() {
     SeedRandom(7);
     worldMade_ = true;
   }
+  // Started again: the first form goes as the window would take it.
+  if (Form) {
+    BackGroundForm = nullptr;
+    Backdrop.reset();
+    if (!Backend.Main().Closed()) Form->FormClose();
+    MainForm = nullptr;
+    Form.reset();
+  }
   Form = std::make_unique<TMainForm>();
   MainForm = Form.get();
   Form->FormCreate();
