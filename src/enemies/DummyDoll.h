@@ -1,7 +1,5 @@
 // The enemy that never moves by itself: it stands, blocks its cell, hurts on
-// contact, and can be carried, crushed and knocked like any other. Having no
-// walk, it keeps out of the walking enemies' frame and borrows from it only
-// the carrying.
+// contact, and can be carried, crushed and knocked like any other.
 #pragma once
 #include "characters/Actor.h"
 
@@ -22,7 +20,7 @@ class DummyDoll : public Actor {
   bool StepForward(TBitmap&) override { return false; }
   void TurnLeft(TBitmap&) override {}
   void TurnRight(TBitmap&) override {}
-  const char* KindName() const override { return KindOf(KindCode::DummyDoll).Name; }
+  const char* KindName() const override { return "DummyDoll"; }
   const char* StateName() const override;
 
   void Stand(TBitmap& buffer);

@@ -4,16 +4,24 @@
 
 static_assert(enemy::CoversOneCell(GhostMan::WalkSteps));
 
-GhostMan::GhostMan(TMzImageList* images) : WalkingEnemy(images, KindCode::GhostMan) {}
+GhostMan::GhostMan(TMzImageList* images) : Actor(images) {
+  Chip = ChipCode{0, KindCode::GhostMan};
+  HitBox = HitRect{4, 3, 27, 21};
+  CrushValue = KindOf(KindCode::GhostMan).Crush;
+  WaitTicks = NextRandom() % 8;
+  State = &GhostMan::Waiting;
+  OnRoute = false;
+  FireReady = 1;
+}
 
 bool GhostMan::Load(plat::Stream& stream) {
-  if (!WalkingEnemy::Load(stream)) return false;
+  if (!enemy::Load(*this, stream)) return false;
   Home = Cell();
   return true;
 }
 
 void GhostMan::PlaceAt(int32_t column, int32_t row, Angle facing) {
-  WalkingEnemy::PlaceAt(column, row, facing);
+  enemy::PlaceAt(*this, column, row, facing);
   OnRoute = false;
 }
 
@@ -79,10 +87,15 @@ void GhostMan::CastFire(TBitmap& buffer) {
   DrawStill(buffer);
 }
 
-namespace {
-const enemy::NamedState<GhostMan> kOwnStates[] = {
-    {&GhostMan::Decide, "Decide"}, {&GhostMan::Walk, "Walk"}, {&GhostMan::CastFire, "CastFire"}};
-}  // namespace
-const enemy::StateNames<GhostMan> GhostMan::OwnStates{kOwnStates};
+const char* GhostMan::StateName() const {
+  if (State == &GhostMan::Waiting) return "Wait";
+  if (State == &GhostMan::Decide) return "Decide";
+  if (State == &GhostMan::Walk) return "Walk";
+  if (State == &GhostMan::TurnPause) return "TurnPause";
+  if (State == &GhostMan::Carried) return "Carried";
+  if (State == &GhostMan::Dizzy) return "Dizzy";
+  if (State == &GhostMan::CastFire) return "CastFire";
+  return "";
+}
 
 Actor* MakeGhostMan(TMzImageList* images) { return new GhostMan(images); }

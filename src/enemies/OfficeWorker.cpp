@@ -8,23 +8,31 @@ namespace {
 bool IsFree(GridPoint p) { return StageMap->Passable(p) && ActorMap->At(p) == nullptr; }
 }  // namespace
 
-OfficeWorker::OfficeWorker(TMzImageList* images) : WalkingEnemy(images, KindCode::OfficeWorker) {}
+OfficeWorker::OfficeWorker(TMzImageList* images) : Actor(images) {
+  Chip = ChipCode{0, KindCode::OfficeWorker};
+  HitBox = HitRect{4, 3, 27, 21};
+  CrushValue = KindOf(KindCode::OfficeWorker).Crush;
+  WaitTicks = NextRandom() % 8;
+  State = &OfficeWorker::Waiting;
+  OnRoute = false;
+  LookCooldown = 5;
+}
 
 bool OfficeWorker::Load(plat::Stream& stream) {
-  if (!WalkingEnemy::Load(stream)) return false;
+  if (!enemy::Load(*this, stream)) return false;
   Home = Cell();
   return true;
 }
 
 void OfficeWorker::PlaceAt(int32_t column, int32_t row, Angle facing) {
-  WalkingEnemy::PlaceAt(column, row, facing);
+  enemy::PlaceAt(*this, column, row, facing);
   OnRoute = false;
 }
 
 bool OfficeWorker::StepForward(TBitmap& buffer) {
   // Only steps actually taken bring the next look around closer.
   if (CanStepAhead() && LookCooldown > 0) --LookCooldown;
-  return WalkingEnemy::StepForward(buffer);
+  return enemy::StepForward(*this, buffer);
 }
 
 void OfficeWorker::Decide(TBitmap& buffer) {
@@ -96,10 +104,15 @@ void OfficeWorker::Walk(TBitmap& buffer) {
   DrawMoving(buffer);
 }
 
-namespace {
-const enemy::NamedState<OfficeWorker> kOwnStates[] = {
-    {&OfficeWorker::Decide, "Decide"}, {&OfficeWorker::LookAround, "LookAround"}, {&OfficeWorker::Walk, "Walk"}};
-}  // namespace
-const enemy::StateNames<OfficeWorker> OfficeWorker::OwnStates{kOwnStates};
+const char* OfficeWorker::StateName() const {
+  if (State == &OfficeWorker::Waiting) return "Wait";
+  if (State == &OfficeWorker::Decide) return "Decide";
+  if (State == &OfficeWorker::LookAround) return "LookAround";
+  if (State == &OfficeWorker::Walk) return "Walk";
+  if (State == &OfficeWorker::TurnPause) return "TurnPause";
+  if (State == &OfficeWorker::Carried) return "Carried";
+  if (State == &OfficeWorker::Dizzy) return "Dizzy";
+  return "";
+}
 
 Actor* MakeOfficeWorker(TMzImageList* images) { return new OfficeWorker(images); }
