@@ -170,7 +170,7 @@ TEST(SdlPad, AttachedAfterStartItPlaysAndUnpluggedItStops) {
   EXPECT_EQ(s.At, s.Steps.size());
   EXPECT_EQ(turns, 1);
   plat::SetPlatform(nullptr);
-  backend.reset();
+  // The driver timer goes first, then the back-end (declared before it).
 }
 
 // The mean loudness of what the disk driver wrote while an effect played.
@@ -193,13 +193,16 @@ double RecordedLoudness(int effectsVolume, bool muted) {
   backend->Sound().SetVolumes(100, effectsVolume);
   backend->Sound().SetMuted(muted);
   backend->Sound().PlayEffect(".\\wav\\scoreUP.wav");
-  plat::Timer stop(backend->Timers(), 400);
-  stop.OnTimer = [&] {
-    stop.SetEnabled(false);
-    backend->Main().Close();
-  };
-  stop.SetEnabled(true);
-  backend->RunMessageLoop();
+  {
+    // The timer goes before the back-end whose timers it is on.
+    plat::Timer stop(backend->Timers(), 400);
+    stop.OnTimer = [&] {
+      stop.SetEnabled(false);
+      backend->Main().Close();
+    };
+    stop.SetEnabled(true);
+    backend->RunMessageLoop();
+  }
   plat::SetPlatform(nullptr);
   backend.reset();
 
