@@ -144,7 +144,8 @@ namespace {
 
 const char* Environment(const char* name) { return std::getenv(name); }
 
-// mkdir -p; new folders are private to the user.
+}  // namespace
+
 bool MakeFolders(const std::string& folder, std::string& error) {
 #ifdef _WIN32
   // The user's own profile folders are private to the user already.
@@ -174,8 +175,6 @@ bool MakeFolders(const std::string& folder, std::string& error) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string ConfigFolder() { return UserFolder(kFolderCustom, UserFolderKind::Config, Environment); }
 

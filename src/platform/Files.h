@@ -51,6 +51,10 @@ std::string ConfigFolder();  // .../yuzumaru
 std::string DataFolder();    // .../yuzumaru
 inline std::string NoUserFolderReason(UserFolderKind kind) { return NoUserFolderReason(kFolderCustom, kind); }
 
+// mkdir -p: makes the folder and those above it that are missing, new ones
+// private to the user. False with the reason, also when it is not a folder.
+bool MakeFolders(const std::string& folder, std::string& error);
+
 // Writes the whole file or nothing: the bytes go to a new file beside it,
 // which is flushed to the disk and then renamed over the old one, so a crash
 // or a power cut leaves the old or the new contents, never a part. Makes the

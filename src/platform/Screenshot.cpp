@@ -15,32 +15,6 @@
 namespace plat {
 namespace {
 
-bool MakeFolders(const std::string& folder, std::string& error) {
-#ifdef _WIN32
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    error = "cannot make the folder " + folder + ": " + ec.message();
-    return false;
-  }
-#else
-  for (size_t pos = 1; pos != std::string::npos;) {
-    pos = folder.find('/', pos + 1);
-    const std::string path = folder.substr(0, pos);
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-      error = "cannot make the folder " + path + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-#endif
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    error = folder + " is not a folder";
-    return false;
-  }
-  return true;
-}
-
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
