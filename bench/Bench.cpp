@@ -144,6 +144,12 @@ BENCHMARK(BM_FrameMemcpy);
 // ----------------------------------------------------------- sprite drawing --
 void BM_DrawPicture(benchmark::State& state) {
   TheWorld();
+  const auto kernel = plat::ImageList::Kernel(state.range(0));
+  const auto before = plat::ImageList::CurrentKernel();
+  if (!plat::ImageList::SetKernel(kernel)) {
+    state.SkipWithError("this processor lacks the kernel");
+    return;
+  }
   KLoadBitmap sheet(SpriteBand(), 32, 24);
   TMzImageList list;
   list.AddPictures(sheet, 0, 0, 1);
@@ -156,8 +162,9 @@ void BM_DrawPicture(benchmark::State& state) {
     benchmark::DoNotOptimize(frame.Pixels().data());
     benchmark::ClobberMemory();
   }
+  plat::ImageList::SetKernel(before);
 }
-BENCHMARK(BM_DrawPicture);
+BENCHMARK(BM_DrawPicture)->ArgName("kernel")->Arg(0)->Arg(1);
 
 void BM_SdlBlitRleColourKey(benchmark::State& state) {
   plat::Bitmap band = SpriteBand();

@@ -64,7 +64,7 @@ TEST(Application, ChipSheetsReadAheadAreTheSheetsReadInPlace) {
       plat::Bitmap x(32, 24, 0x123456), y(32, 24, 0x123456);
       a.Draw(x, 0, 0, n);
       b.Draw(y, 0, 0, n);
-      EXPECT_EQ(x.Pixels(), y.Pixels()) << "list " << i << " image " << n;
+      EXPECT_TRUE(x == y) << "list " << i << " image " << n;
     }
   }
 }

@@ -58,11 +58,14 @@ struct ShippedPictures {
 // vectorises, which keeps the test fast under the sanitizers too.
 std::vector<uint32_t> Fingerprint(const TBitmap& frame) {
   uint32_t lanes[16] = {};
-  const std::vector<uint32_t>& p = frame.Pixels();
-  size_t i = 0;
-  for (; i + 16 <= p.size(); i += 16)
-    for (int k = 0; k < 16; ++k) lanes[k] = lanes[k] * 31u + p[i + k];
-  for (; i < p.size(); ++i) lanes[0] = lanes[0] * 37u + p[i];
+  const size_t w = size_t(frame.Width());
+  for (int y = 0; y < frame.Height(); ++y) {
+    const uint32_t* p = frame.Row(y);
+    size_t i = 0;
+    for (; i + 16 <= w; i += 16)
+      for (int k = 0; k < 16; ++k) lanes[k] = lanes[k] * 31u + p[i + k];
+    for (; i < w; ++i) lanes[0] = lanes[0] * 37u + p[i];
+  }
   return std::vector<uint32_t>(lanes, lanes + 16);
 }
 

@@ -89,10 +89,11 @@ TEST(ImageList, DrawIsClippedAndIgnoresBadIndexes) {
   EXPECT_TRUE(untouched == Bitmap(3, 3, 7));
 }
 
-// The fast draw (the opaque runs copied with plain stores, the clip decided
-// once per image) must agree pixel for pixel with the plain rule at every position,
-// including positions clipped on every side.
-TEST(ImageList, FastDrawAgreesWithThePlainRuleEverywhere) {
+// Every draw kernel this machine has (the opaque runs copied with plain
+// stores; sixteen pixels a masked store) must agree pixel for pixel with the
+// plain rule at every position, including positions clipped on every side,
+// on a target with plain rows and on one whose rows are padded.
+TEST(ImageList, EveryDrawKernelAgreesWithThePlainRuleEverywhere) {
   const int w = 32, h = 24;
   plat::ImageList list(w, h);
   uint32_t seed = 12345;
@@ -109,21 +110,53 @@ TEST(ImageList, FastDrawAgreesWithThePlainRuleEverywhere) {
     list.AddMasked(img, plat::clFuchsia);
     images.push_back(img);
   }
-  for (int n = 0; n < 6; ++n) {
-    // Wholly outside, cut by one pixel, just inside, inside, on every side.
-    for (int px : {-33, -32, -31, -17, -1, 0, 1, 5, 40, 61, 67, 68, 69, 70, 90, 99, 100}) {
-      for (int py : {-25, -24, -23, -5, 0, 1, 3, 50, 55, 56, 57, 60, 75, 79, 80}) {
-        Bitmap target(100, 80);
-        for (int yy = 0; yy < 80; ++yy)
-          for (int xx = 0; xx < 100; ++xx) target.SetPixel(xx, yy, (next() >> 8) & 0xFFFFFF);
-        Bitmap want = target;
-        for (int yy = 0; yy < h; ++yy)
-          for (int xx = 0; xx < w; ++xx)
-            if (images[n].Pixel(xx, yy) != plat::clFuchsia) want.SetPixel(px + xx, py + yy, images[n].Pixel(xx, yy));
-        list.Draw(target, px, py, n);
-        ASSERT_TRUE(target == want) << "image " << n << " at " << px << "," << py;
+  const plat::ImageList::Kernel before = plat::ImageList::CurrentKernel();
+  int kernelsRun = 0;
+  for (plat::ImageList::Kernel kernel : {plat::ImageList::Kernel::Copies, plat::ImageList::Kernel::WideMaskedStores}) {
+    if (!plat::ImageList::SetKernel(kernel)) continue;
+    ++kernelsRun;
+    for (int targetW : {100, 128}) {
+      for (int n = 0; n < 6; ++n) {
+        // Wholly outside, cut by one pixel, just inside, inside, on every side.
+        for (int px : {-33, -32, -31, -17, -1, 0, 1, 5, 40, 61, 67, 68, 69, 70, 90, 96, 97, 99, 100, 127, 128}) {
+          for (int py : {-25, -24, -23, -5, 0, 1, 3, 50, 55, 56, 57, 60, 75, 79, 80}) {
+            Bitmap target(targetW, 80);
+            for (int yy = 0; yy < 80; ++yy)
+              for (int xx = 0; xx < targetW; ++xx) target.SetPixel(xx, yy, (next() >> 8) & 0xFFFFFF);
+            Bitmap want = target;
+            for (int yy = 0; yy < h; ++yy)
+              for (int xx = 0; xx < w; ++xx)
+                if (images[n].Pixel(xx, yy) != plat::clFuchsia)
+                  want.SetPixel(px + xx, py + yy, images[n].Pixel(xx, yy));
+            list.Draw(target, px, py, n);
+            ASSERT_TRUE(target == want) << "kernel " << int(kernel) << ", target " << targetW << " wide, image " << n
+                                        << " at " << px << "," << py;
+          }
+        }
       }
     }
+  }
+  plat::ImageList::SetKernel(before);
+  EXPECT_GE(kernelsRun, 1);
+}
+
+// Rows whose width is a multiple of 64 pixels are padded; nothing a bitmap
+// does reads or writes the padding, and equality looks at the pixels only.
+TEST(Bitmap, PaddedRowsHoldTheSamePixelsAsPlainOnes) {
+  for (int width : {63, 64, 512}) {
+    Bitmap filled(width, 3, 0x010203);
+    Bitmap painted(width, 3, 0);
+    painted.FillRect(Rect{0, 0, width, 3}, 0x010203);
+    EXPECT_TRUE(filled == painted) << width;
+    EXPECT_GE(painted.Stride(), width);
+    EXPECT_EQ(painted.Stride() > width, width % 64 == 0) << width;
+    // A row's last pixel and the next row's first stay apart.
+    painted.SetPixel(width - 1, 0, 0xAAAAAA);
+    EXPECT_EQ(painted.Pixel(0, 1), 0x010203u) << width;
+    Bitmap copy(width, 3, 0);
+    copy.CopyRect(Rect{0, 0, width, 3}, painted, Rect{0, 0, width, 3});
+    EXPECT_TRUE(copy == painted) << width;
+    EXPECT_EQ(copy.Pixel(width - 1, 0), 0xAAAAAAu) << width;
   }
 }
 

@@ -17,6 +17,7 @@ Bitmap& Bitmap::operator=(const Bitmap& o) {
   Font = o.Font;
   width_ = o.width_;
   height_ = o.height_;
+  stride_ = o.stride_;
   pixels_ = o.pixels_;
   Damaged(Rect{0, 0, width_, height_});
   return *this;
@@ -29,6 +30,7 @@ Bitmap& Bitmap::operator=(Bitmap&& o) noexcept {
   Font = std::move(o.Font);
   width_ = o.width_;
   height_ = o.height_;
+  stride_ = o.stride_;
   pixels_ = std::move(o.pixels_);
   Damaged(Rect{0, 0, width_, height_});
   return *this;
@@ -37,19 +39,27 @@ Bitmap& Bitmap::operator=(Bitmap&& o) noexcept {
 void Bitmap::SetSize(int width, int height, Colour fill) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
-  pixels_.assign(size_t(width_) * size_t(height_), fill);
+  stride_ = width_ > 0 && width_ % 64 == 0 ? width_ + 16 : width_;
+  pixels_.assign(size_t(stride_) * size_t(height_), fill);
   Damaged(Rect{0, 0, width_, height_});
 }
 
 Colour Bitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[size_t(y) * width_ + x];
+  return Row(y)[x];
 }
 
 void Bitmap::SetPixel(int x, int y, Colour c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[size_t(y) * width_ + x] = c;
+  Row(y)[x] = c;
   Damaged(Rect{x, y, x + 1, y + 1});
+}
+
+bool Bitmap::operator==(const Bitmap& o) const {
+  if (width_ != o.width_ || height_ != o.height_) return false;
+  for (int y = 0; y < height_; ++y)
+    if (std::memcmp(Row(y), o.Row(y), size_t(width_) * sizeof(uint32_t)) != 0) return false;
+  return true;
 }
 
 void Bitmap::FillRect(const Rect& r) { FillRect(r, BrushColor); }

@@ -48,6 +48,7 @@ class Bitmap {
         Font(o.Font),
         width_(o.width_),
         height_(o.height_),
+        stride_(o.stride_),
         pixels_(o.pixels_) {}
   Bitmap(Bitmap&& o) noexcept
       : BrushColor(o.BrushColor),
@@ -55,6 +56,7 @@ class Bitmap {
         Font(std::move(o.Font)),
         width_(o.width_),
         height_(o.height_),
+        stride_(o.stride_),
         pixels_(std::move(o.pixels_)) {}
   Bitmap& operator=(const Bitmap& o);
   Bitmap& operator=(Bitmap&& o) noexcept;
@@ -64,10 +66,16 @@ class Bitmap {
   int Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
 
-  uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
-  const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
+  // Rows lie Stride() pixels apart. A width that is a multiple of 64 pixels
+  // gets one cache line more per row: rows a power of two bytes apart (the
+  // 512-pixel frame's are 2 KiB) fall into a handful of cache sets, and
+  // drawing a sprite down such rows was measured three to seven times
+  // slower than down padded ones. The padding is never drawn on.
+  int Stride() const { return stride_; }
+  uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(stride_); }
+  const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(stride_); }
+  // All the rows, Stride() apart, padding included.
   const std::vector<uint32_t>& Pixels() const { return pixels_; }
-  std::vector<uint32_t>& Pixels() { return pixels_; }
 
   // While set, every change of the pixels made through this class or an
   // image list appends the rectangle it touched, clipped to the bitmap, so
@@ -99,12 +107,12 @@ class Bitmap {
   // Text in Font on an opaque ground of BrushColor, top-left at x, y.
   void TextOut(int x, int y, const std::string& utf8);
 
-  bool operator==(const Bitmap& o) const { return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_; }
+  bool operator==(const Bitmap& o) const;
 
  private:
   void LinePixels(int x0, int y0, int x1, int y1);
 
-  int width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0, stride_ = 0;
   std::vector<uint32_t> pixels_;
 };
 

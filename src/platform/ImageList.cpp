@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define YZ_WIDE_STORES 1
+#endif
+
 namespace plat {
 
 namespace {
@@ -39,7 +44,54 @@ void DrawCopies(uint32_t* base, ptrdiff_t stride, const uint32_t* px, const Pixe
   for (; c != end; ++c) base[stride * c->Row + c->Column] = px[c->Source];
 }
 
+#if YZ_WIDE_STORES
+// Each row of the box as stores of sixteen pixels, each writing only the
+// opaque ones: the mask is the top bit of the image's flagged pixels, so a
+// row of up to 32 pixels is two loads, two tests and two stores, with
+// nothing decided per run. The last store of a row may reach past the box;
+// its pixels there are transparent, so nothing is written (and a masked-off
+// lane never touches memory).
+__attribute__((target("avx512f"))) void DrawWide(uint32_t* firstRow, ptrdiff_t stride, const uint32_t* src,
+                                                 ptrdiff_t srcStride, int width, int rows) {
+  const __m512i flag = _mm512_set1_epi32(int(0x80000000u));
+  const __m512i colour = _mm512_set1_epi32(0x00FFFFFF);
+  for (int r = 0; r < rows; ++r) {
+    uint32_t* d = firstRow + stride * r;
+    const uint32_t* s = src + srcStride * r;
+    for (int done = 0; done < width; done += 16) {
+      const __m512i v = _mm512_loadu_si512(s + done);
+      _mm512_mask_storeu_epi32(d + done, _mm512_test_epi32_mask(v, flag), _mm512_and_si512(v, colour));
+    }
+  }
+}
+#endif
+
+ImageList::Kernel BestKernel() {
+#if YZ_WIDE_STORES
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return ImageList::Kernel::WideMaskedStores;
+#endif
+  return ImageList::Kernel::Copies;
+}
+
+ImageList::Kernel& TheKernel() {
+  static ImageList::Kernel kernel = BestKernel();
+  return kernel;
+}
+
 }  // namespace
+
+ImageList::Kernel ImageList::CurrentKernel() { return TheKernel(); }
+
+bool ImageList::HasKernel(Kernel kernel) {
+  return kernel == Kernel::Copies || BestKernel() == Kernel::WideMaskedStores;
+}
+
+bool ImageList::SetKernel(Kernel kernel) {
+  if (!HasKernel(kernel)) return false;
+  TheKernel() = kernel;
+  return true;
+}
 
 void ImageList::AddMasked(const Bitmap& image, Colour key) {
   const size_t per = size_t(width_) * size_t(height_);
@@ -55,6 +107,14 @@ void ImageList::AddMasked(const Bitmap& image, Colour key) {
       const size_t i = size_t(y) * width_ + x;
       px[i] = c;
       mk[i] = 0xFFFFFFFFu;
+    }
+  const size_t flaggedStride = size_t(width_) + kPad;
+  flagged_.resize(flagged_.size() + flaggedStride * size_t(height_), 0);
+  uint32_t* fl = flagged_.data() + flaggedStride * size_t(height_) * count_;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      const size_t i = size_t(y) * width_ + x;
+      if (mk[i]) fl[flaggedStride * y + x] = px[i] | 0x80000000u;
     }
   // The box around the opaque pixels, then their runs, row by row, left to
   // right, placed from the box's top-left corner.
@@ -125,10 +185,18 @@ void ImageList::Draw(Bitmap& target, int x, int y, int index) const {
   const OpaqueRun* run = spans_.data() + firstSpan_[size_t(index)];
   const OpaqueRun* end =
       spans_.data() + (size_t(index) + 1 < firstSpan_.size() ? firstSpan_[size_t(index) + 1] : spans_.size());
-  const ptrdiff_t stride = target.Width();
+  const ptrdiff_t stride = target.Stride();
   // The clip is decided once: a sprite wholly inside copies its runs as they are.
   const int boxX = x + box.Left, boxY = y + box.Top;
   if (left == boxX && top == boxY && right == x + box.Right && bottom == y + box.Bottom) {
+#if YZ_WIDE_STORES
+    if (TheKernel() == Kernel::WideMaskedStores) {
+      const ptrdiff_t flaggedStride = width_ + kPad;
+      const uint32_t* first = flagged_.data() + flaggedStride * (ptrdiff_t(height_) * index + box.Top) + box.Left;
+      DrawWide(target.Row(boxY) + boxX, stride, first, flaggedStride, box.Right - box.Left, box.Bottom - box.Top);
+      return;
+    }
+#endif
     const Copies& c = copyRanges_[size_t(index)];
     const PixelCopy* all = copies_.data();
     DrawCopies(target.Row(boxY) + boxX, stride, px, all + c.First8, all + c.First4, all + c.First1, all + c.End);

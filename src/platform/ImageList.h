@@ -40,6 +40,15 @@ class ImageList {
   // nothing.
   void Draw(Bitmap& target, int x, int y, int index) const;
 
+  // How an image wholly inside the target is drawn: wide masked stores
+  // (sixteen pixels a store, the opaque ones chosen by a mask) where the
+  // processor has them, else the image's opaque runs as fixed-width copies. Chosen once for the machine; tests switch
+  // to hold each to the plain rule. Setting a kernel the machine lacks fails.
+  enum class Kernel { Copies, WideMaskedStores };
+  static Kernel CurrentKernel();
+  static bool SetKernel(Kernel kernel);
+  static bool HasKernel(Kernel kernel);
+
   // For tests and tools: the colour and mask of one pixel of an image.
   Colour ImagePixel(int index, int x, int y) const;
   bool ImageOpaque(int index, int x, int y) const;
@@ -49,6 +58,11 @@ class ImageList {
   int count_ = 0;
   std::vector<uint32_t> pixels_;  // image colours, transparent ones zeroed
   std::vector<uint32_t> masks_;   // 0xFFFFFFFF where opaque, 0 where not
+  // For the wide stores: each image row followed by sixteen transparent
+  // pixels, opaque pixels flagged by their top bit, so that a row's last
+  // load of sixteen stays inside and every load carries its own mask.
+  std::vector<uint32_t> flagged_;
+  static constexpr int kPad = 16;
   // Every image is drawn as its opaque runs, found once when it is added, so
   // a draw is plain copies with no test of a pixel or a row; spans_ holds the
   // runs of all images in order, firstSpan_ where each image's begin.

@@ -217,7 +217,7 @@ void SdlBackdrop::SetLabel(const Bitmap& label) {
   labelH_ = label.Height();
   if (renderer && !label.Empty()) {
     label_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, labelW_, labelH_);
-    if (label_) SDL_UpdateTexture(label_, nullptr, label.Pixels().data(), labelW_ * 4);
+    if (label_) SDL_UpdateTexture(label_, nullptr, label.Row(0), label.Stride() * 4);
   }
   if (visible_) due_ = true;
 }
