@@ -170,7 +170,12 @@ void BM_SdlBlitRleColourKey(benchmark::State& state) {
   plat::Bitmap band = SpriteBand();
   // XBGR8888 keeps the pixel exactly as the game stores it (0x00BBGGRR).
   SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormat(0, 32, 48, 32, SDL_PIXELFORMAT_XBGR8888);
-  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_XBGR8888);
+  // Argument 1: SDL drawing into rows padded as the game's frame's are, so
+  // that the comparison does not rest on the layout alone.
+  const int pitchPixels = state.range(0) ? plat::Bitmap(kFrameW, 1).Stride() : kFrameW;
+  std::vector<uint32_t> framePixels(size_t(pitchPixels) * kFrameH);
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(framePixels.data(), kFrameW, kFrameH, 32, pitchPixels * 4,
+                                                          SDL_PIXELFORMAT_XBGR8888);
   if (!sprite || !frame) {
     state.SkipWithError(SDL_GetError());
     return;
@@ -193,7 +198,7 @@ void BM_SdlBlitRleColourKey(benchmark::State& state) {
   SDL_FreeSurface(sprite);
   SDL_FreeSurface(frame);
 }
-BENCHMARK(BM_SdlBlitRleColourKey);
+BENCHMARK(BM_SdlBlitRleColourKey)->ArgName("padded")->Arg(0)->Arg(1);
 
 // A draw kernel the image list could adopt, measured here against the two
 // above: the mask rows are stored with the first and last opaque column of

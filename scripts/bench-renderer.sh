@@ -18,7 +18,7 @@ cmake --build "$B" -j "$(nproc)" --target yuzumaru-bench >/dev/null
 OUT="$(mktemp)"
 trap 'rm -f "$OUT"' EXIT
 LOAD_BEFORE="$(cut -d' ' -f1-3 /proc/loadavg)"
-"$B/yuzumaru-bench" --benchmark_filter='BM_FrameMemcpy|BM_DrawPicture$|BM_SdlBlitRleColourKey|BM_PlayTick' \
+"$B/yuzumaru-bench" --benchmark_filter='BM_FrameMemcpy|BM_DrawPicture/|BM_SdlBlitRleColourKey|BM_PlayTick' \
   --benchmark_repetitions="$REPS" --benchmark_format=json >"$OUT" 2>/dev/null
 LOAD_AFTER="$(cut -d' ' -f1-3 /proc/loadavg)"
 python3 - "$OUT" "$REPS" "$LOAD_BEFORE" "$LOAD_AFTER" <<'PY'
@@ -31,11 +31,14 @@ for b in data["benchmarks"]:
     runs.setdefault(b["run_name"], []).append(b["cpu_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]])
 med = {k: statistics.median(v) for k, v in runs.items()}
 memcpy = med.get("BM_FrameMemcpy")
-sdl = med.get("BM_SdlBlitRleColourKey")
+sdl = med.get("BM_SdlBlitRleColourKey/padded:0")
+sdlPadded = med.get("BM_SdlBlitRleColourKey/padded:1")
 names = {
     "BM_FrameMemcpy": "frame `memcpy`",
-    "BM_DrawPicture": "`DrawPicture` 32 x 48",
-    "BM_SdlBlitRleColourKey": "SDL RLE colour-key blit",
+    "BM_DrawPicture/kernel:1": "`DrawPicture` 32 x 48, wide masked stores",
+    "BM_DrawPicture/kernel:0": "`DrawPicture` 32 x 48, fixed copies (other processors)",
+    "BM_SdlBlitRleColourKey/padded:0": "SDL RLE colour-key blit, SDL's own surface",
+    "BM_SdlBlitRleColourKey/padded:1": "SDL RLE colour-key blit, rows padded as the frame's",
     "BM_PlayTick/stage:0/changes:0": "play tick, busiest stage, whole frame",
     "BM_PlayTick/stage:0/changes:1": "play tick, busiest stage, changes only",
     "BM_PlayTick/stage:1/changes:0": "play tick, sixteen enemies, whole frame",
@@ -52,7 +55,9 @@ for key, label in names.items():
     against = ""
     if key.startswith("BM_PlayTick") and memcpy:
         against = f"{med[key]/memcpy:.2f}x memcpy"
-    elif key == "BM_DrawPicture" and sdl:
+    elif key.startswith("BM_DrawPicture") and sdl:
         against = f"{med[key]/sdl:.2f}x SDL blit"
+        if sdlPadded:
+            against += f" ({med[key]/sdlPadded:.2f}x on padded rows)"
     print(f"| {label} | {unit(med[key])} | {unit(min(v))}-{unit(max(v))} | {against} |")
 PY
