@@ -101,37 +101,48 @@ void SdlMainWindow::Focus() {
 
 void SdlMainWindow::Redraw() {
   if (!renderer || !texture || closed_) return;
-  frame_.assign(size_t(kClientWidth) * kClientHeight, 0);
-  Put(Image1);
-  Put(Image2);
-  if (Sign.Visible && !Sign.Picture.Empty()) {
-    const int x0 = std::max(0, SignX), y0 = std::max(0, SignY);
-    const int x1 = std::min(kClientWidth, SignX + Sign.Picture.Width());
-    const int y1 = std::min(kClientHeight, SignY + Sign.Picture.Height());
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) frame_[size_t(y) * kClientWidth + x] = Sign.Picture.Row(y - SignY)[x - SignX];
-  }
-  if (paused) PutSign();
-  const bool whole = mustPresent || shown_.size() != frame_.size();
-  if (!whole && frame_ == shown_) return;
-  if (whole) {
-    SDL_UpdateTexture(texture, nullptr, frame_.data(), kClientWidth * 4);
+  const bool whole = mustPresent || shown_.size() != size_t(kClientWidth) * kClientHeight;
+  const Bitmap& field = Image1.Picture;
+  const bool fieldAlone = Image1.Visible && field.Width() >= kClientWidth && field.Height() >= kClientHeight &&
+                          !(Image2.Visible && !Image2.Picture.Empty()) && !(Sign.Visible && !Sign.Picture.Empty()) &&
+                          !paused;
+  if (fieldAlone && !whole) {
+    // A play tick: the field covers the client area by itself, so its rows
+    // are compared and sent up as they are, with no composed copy.
+    if (!UploadChangedRows(field.Row(0), size_t(field.Stride()))) return;
   } else {
-    // The texture still holds what was shown last: only the bands of rows
-    // that changed go up, a play tick's few characters instead of the frame.
-    UploadChangedRows();
+    frame_.assign(size_t(kClientWidth) * kClientHeight, 0);
+    Put(Image1);
+    Put(Image2);
+    if (Sign.Visible && !Sign.Picture.Empty()) {
+      const int x0 = std::max(0, SignX), y0 = std::max(0, SignY);
+      const int x1 = std::min(kClientWidth, SignX + Sign.Picture.Width());
+      const int y1 = std::min(kClientHeight, SignY + Sign.Picture.Height());
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) frame_[size_t(y) * kClientWidth + x] = Sign.Picture.Row(y - SignY)[x - SignX];
+    }
+    if (paused) PutSign();
+    if (whole) {
+      SDL_UpdateTexture(texture, nullptr, frame_.data(), kClientWidth * 4);
+      shown_.swap(frame_);
+    } else if (!UploadChangedRows(frame_.data(), kClientWidth)) {
+      // The texture still holds what was shown last: only the bands of rows
+      // that changed went up, a play tick's few characters, not the frame.
+      return;
+    }
   }
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
   framesShown_ += 1;
-  shown_.swap(frame_);
   mustPresent = false;
 }
 
-void SdlMainWindow::UploadChangedRows() {
+bool SdlMainWindow::UploadChangedRows(const uint32_t* first, size_t pitch) {
   const size_t w = kClientWidth;
-  auto same = [&](int y) { return std::memcmp(&frame_[y * w], &shown_[y * w], w * 4) == 0; };
+  auto row = [&](int y) { return first + size_t(y) * pitch; };
+  auto same = [&](int y) { return std::memcmp(row(y), &shown_[y * w], w * 4) == 0; };
+  bool changed = false;
   int y = 0;
   while (y < kClientHeight) {
     if (same(y)) {
@@ -150,9 +161,12 @@ void SdlMainWindow::UploadChangedRows() {
       }
     }
     const SDL_Rect band{0, y, kClientWidth, end - y};
-    SDL_UpdateTexture(texture, &band, &frame_[y * w], kClientWidth * 4);
+    SDL_UpdateTexture(texture, &band, row(y), int(pitch * 4));
+    for (int k = y; k < end; ++k) std::memcpy(&shown_[k * w], row(k), w * 4);
+    changed = true;
     y = end;
   }
+  return changed;
 }
 
 void SdlMainWindow::PutSign() {

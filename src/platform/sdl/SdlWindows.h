@@ -58,7 +58,10 @@ class SdlMainWindow final : public MainWindow {
  private:
   void Put(const Layer& layer);
   void PutSign();
-  void UploadChangedRows();  // frame_ against shown_, band by band
+  // The rows of a client-sized picture (rows pitch pixels apart) against
+  // shown_, band by band: changed bands go up and into shown_. False when
+  // nothing changed.
+  bool UploadChangedRows(const uint32_t* first, size_t pitch);
 
   std::string caption_;
   bool closed_ = false;
