@@ -2,9 +2,10 @@
 // virtual joystick plays the game (attached after start, unplugged while
 // playing, two at once), and the effects volume and mute heard through
 // SDL's disk audio driver. Runs with SDL_VIDEODRIVER=dummy.
-#include <SDL.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -215,14 +216,16 @@ double RecordedLoudness(int effectsVolume, bool muted) {
     ADD_FAILURE() << "the disk driver wrote only " << bytes.size() << " bytes";
     return -1;
   }
-  double sum = 0;
+  // The loudest sample: unlike a mean over the recording, it does not depend
+  // on how much silence a busy machine let the driver write around the sound.
+  double peak = 0;
   const size_t samples = bytes.size() / 2;
   for (size_t i = 0; i < samples; ++i) {
     int16_t v;
     std::memcpy(&v, bytes.data() + 2 * i, 2);
-    sum += std::abs(double(v));
+    peak = std::max(peak, std::abs(double(v)));
   }
-  return sum / double(samples);
+  return peak;
 }
 
 TEST(SdlSound, VolumeAndMuteReachWhatIsHeard) {
@@ -230,7 +233,7 @@ TEST(SdlSound, VolumeAndMuteReachWhatIsHeard) {
   const double half = RecordedLoudness(50, false);
   const double none = RecordedLoudness(0, false);
   const double muted = RecordedLoudness(100, true);
-  EXPECT_GT(full, 50.0);
+  EXPECT_GT(full, 1000.0);
   EXPECT_GT(half, full * 0.3);
   EXPECT_LT(half, full * 0.7);
   EXPECT_EQ(none, 0.0);
