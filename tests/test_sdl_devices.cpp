@@ -2,8 +2,8 @@
 // virtual joystick plays the game (attached after start, unplugged while
 // playing, two at once), and the effects volume and mute heard through
 // SDL's disk audio driver. Runs with SDL_VIDEODRIVER=dummy.
+#include <SDL.h>
 #include <gtest/gtest.h>
-#include <algorithm>
 
 #include <algorithm>
 #include <cmath>
