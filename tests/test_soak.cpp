@@ -114,6 +114,9 @@ void Soak(uint64_t seed, const std::vector<std::string>& cells, int enemies, int
   const bool carried =
       std::any_of(statesSeen.begin(), statesSeen.end(), [](const std::string& s) { return s.ends_with(".Carried"); });
   EXPECT_TRUE(carried) << "seed " << seed << ": no enemy was ever carried";
+  // Every state an enemy was in is in its kind's table of state names.
+  for (const std::string& s : statesSeen)
+    EXPECT_FALSE(s.ends_with(".")) << "seed " << seed << ": unnamed state of " << s;
 }
 
 TEST(Soak, CrowdedOfficeWithRandomKeys) {

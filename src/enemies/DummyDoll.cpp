@@ -57,9 +57,9 @@ void DummyDoll::Knocked() {
 }
 
 const char* DummyDoll::StateName() const {
-  if (State == &DummyDoll::Carried) return "Carried";
-  if (State == &DummyDoll::Dizzy) return "Dizzy";
-  return "Stand";
+  static const enemy::NamedState<DummyDoll> names[] = {
+      {&DummyDoll::Stand, "Stand"}, {&DummyDoll::Carried, "Carried"}, {&DummyDoll::Dizzy, "Dizzy"}};
+  return enemy::NameOf<DummyDoll>(State, names, "Stand");
 }
 
 void DummyDoll::Stand(TBitmap& buffer) {

@@ -1,5 +1,7 @@
 // The enemy that never moves by itself: it stands, blocks its cell, hurts on
-// contact, and can be carried, crushed and knocked like any other.
+// contact, and can be carried, crushed and knocked like any other. Having no
+// walk, it keeps out of the walking enemies' frame and borrows from it only
+// the carrying.
 #pragma once
 #include "characters/Actor.h"
 
@@ -20,7 +22,7 @@ class DummyDoll : public Actor {
   bool StepForward(TBitmap&) override { return false; }
   void TurnLeft(TBitmap&) override {}
   void TurnRight(TBitmap&) override {}
-  const char* KindName() const override { return "DummyDoll"; }
+  const char* KindName() const override { return KindOf(KindCode::DummyDoll).Name; }
   const char* StateName() const override;
 
   void Stand(TBitmap& buffer);

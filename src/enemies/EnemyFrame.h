@@ -1,17 +1,21 @@
 // The frame every walking enemy shares: waiting, turning, being carried in
 // a dash chain, spinning dizzy, and the overrides through which the dash
-// chain and the stage load reach an enemy. Each kind keeps its own State
-// (a pointer to one of its own member functions) and calls these with
-// itself; a kind E provides the handlers Waiting, Decide, TurnPause,
-// Carried and Dizzy, the constant DizzyTicks, PictureBase() (added to every
-// picture it sets) and EndDizzy() (what else the end of a spin does).
+// chain and the stage load reach an enemy. A kind derives from
+// WalkingEnemy<Kind>, keeps its State (a pointer to one of its own member
+// functions) there, and writes only its own states: Decide, Walk and
+// whatever else it does, with the table of their names. The shared states
+// are the functions in namespace enemy, called with the kind itself, so that
+// each sees the kind's own constants (DizzyTicks), PictureBase() (added to
+// every picture it sets) and EndDizzy() (what else the end of a spin does).
 #pragma once
 #include <array>
 #include <cstddef>
+#include <span>
 #include <utility>
 
 #include "characters/Actor.h"
 #include "characters/OfficeLady.h"
+#include "graphics/Kinds.h"
 #include "platform/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
@@ -215,4 +219,73 @@ void Carried(E& e, TBitmap& buffer) {
   e.DrawMoving(buffer);
 }
 
+// One state of a kind and its name in traces.
+template <class E>
+struct NamedState {
+  void (E::*Handler)(TBitmap&);
+  const char* Name;
+};
+template <class E>
+using StateNames = std::span<const NamedState<E>>;
+
+template <class E>
+const char* NameOf(void (E::*state)(TBitmap&), StateNames<E> names, const char* none) {
+  for (const NamedState<E>& n : names)
+    if (state == n.Handler) return n.Name;
+  return none;
+}
+
 }  // namespace enemy
+
+// The frame written once. E is the kind itself; it provides Decide and Walk,
+// its own states with their names (OwnStates), DizzyTicks, and where it
+// differs PictureBase() and EndDizzy(). What it does otherwise on being
+// loaded, placed, caught or bumped it overrides as any Actor does.
+template <class E>
+class WalkingEnemy : public Actor {
+ public:
+  using StateHandler = void (E::*)(TBitmap&);
+
+  WalkingEnemy(TMzImageList* images, uint8_t kind) : Actor(images) {
+    Chip = ChipCode{0, kind};
+    HitBox = HitRect{4, 3, 27, 21};
+    CrushValue = FindKind(kind)->Crush;
+    WaitTicks = NextRandom() % 8;
+  }
+
+  // --- overrides ------------------------------------------------------------
+  bool CanPushOff() override { return State == &E::Dizzy; }
+  bool Load(plat::Stream& stream) override { return enemy::Load(Self(), stream); }
+  void Reset() override { State = &E::Dizzy; }
+  int CaughtBy(Actor* pusher) override { return enemy::CaughtBy(Self(), pusher); }
+  void Wait(TBitmap& buffer) override { Self().Waiting(buffer); }
+  void StepBack() override { enemy::StepBack(Self()); }
+  void Update(TBitmap& buffer) override { enemy::Update(Self(), buffer); }
+  bool IsIntangible() override { return State == &E::Dizzy; }
+  void PlaceAt(int32_t column, int32_t row, Angle facing) override { enemy::PlaceAt(Self(), column, row, facing); }
+  void Knocked() override { enemy::Knocked(Self()); }
+  bool StepForward(TBitmap& buffer) override { return enemy::StepForward(Self(), buffer); }
+  void TurnLeft(TBitmap& buffer) override { enemy::Turn(Self(), TurnedLeft(Facing), buffer); }
+  void TurnRight(TBitmap& buffer) override { enemy::Turn(Self(), TurnedRight(Facing), buffer); }
+  const char* KindName() const override { return FindKind(Chip.Kind)->Name; }
+  const char* StateName() const override {
+    static const enemy::NamedState<E> shared[] = {
+        {&E::Waiting, "Wait"}, {&E::TurnPause, "TurnPause"}, {&E::Carried, "Carried"}, {&E::Dizzy, "Dizzy"}};
+    if (const char* name = enemy::NameOf<E>(State, shared, nullptr)) return name;
+    return enemy::NameOf<E>(State, E::OwnStates, "");
+  }
+
+  // --- the states every kind shares ----------------------------------------
+  void Waiting(TBitmap& buffer) { enemy::Waiting(Self(), buffer); }
+  void TurnPause(TBitmap& buffer) { enemy::TurnPause(Self(), buffer); }
+  void Carried(TBitmap& buffer) { enemy::Carried(Self(), buffer); }
+  void Dizzy(TBitmap& buffer) { enemy::Dizzy(Self(), buffer); }
+
+  int32_t PictureBase() const { return 0; }
+  void EndDizzy() {}
+
+  StateHandler State = &E::Waiting;
+
+ protected:
+  E& Self() { return static_cast<E&>(*this); }
+};

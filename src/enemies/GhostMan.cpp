@@ -4,24 +4,16 @@
 
 static_assert(enemy::CoversOneCell(GhostMan::WalkSteps));
 
-GhostMan::GhostMan(TMzImageList* images) : Actor(images) {
-  Chip = ChipCode{0, KindCode::GhostMan};
-  HitBox = HitRect{4, 3, 27, 21};
-  CrushValue = KindOf(KindCode::GhostMan).Crush;
-  WaitTicks = NextRandom() % 8;
-  State = &GhostMan::Waiting;
-  OnRoute = false;
-  FireReady = 1;
-}
+GhostMan::GhostMan(TMzImageList* images) : WalkingEnemy(images, KindCode::GhostMan) {}
 
 bool GhostMan::Load(plat::Stream& stream) {
-  if (!enemy::Load(*this, stream)) return false;
+  if (!WalkingEnemy::Load(stream)) return false;
   Home = Cell();
   return true;
 }
 
 void GhostMan::PlaceAt(int32_t column, int32_t row, Angle facing) {
-  enemy::PlaceAt(*this, column, row, facing);
+  WalkingEnemy::PlaceAt(column, row, facing);
   OnRoute = false;
 }
 
@@ -87,15 +79,10 @@ void GhostMan::CastFire(TBitmap& buffer) {
   DrawStill(buffer);
 }
 
-const char* GhostMan::StateName() const {
-  if (State == &GhostMan::Waiting) return "Wait";
-  if (State == &GhostMan::Decide) return "Decide";
-  if (State == &GhostMan::Walk) return "Walk";
-  if (State == &GhostMan::TurnPause) return "TurnPause";
-  if (State == &GhostMan::Carried) return "Carried";
-  if (State == &GhostMan::Dizzy) return "Dizzy";
-  if (State == &GhostMan::CastFire) return "CastFire";
-  return "";
-}
+namespace {
+const enemy::NamedState<GhostMan> kOwnStates[] = {
+    {&GhostMan::Decide, "Decide"}, {&GhostMan::Walk, "Walk"}, {&GhostMan::CastFire, "CastFire"}};
+}  // namespace
+const enemy::StateNames<GhostMan> GhostMan::OwnStates{kOwnStates};
 
 Actor* MakeGhostMan(TMzImageList* images) { return new GhostMan(images); }

@@ -8,13 +8,7 @@ namespace {
 bool PlayerDashing() { return Player && Player->InState(&OfficeLady::Dash); }
 }  // namespace
 
-MachoMan::MachoMan(TMzImageList* images) : Actor(images) {
-  Chip = ChipCode{0, KindCode::MachoMan};
-  HitBox = HitRect{4, 3, 27, 21};
-  CrushValue = KindOf(KindCode::MachoMan).Crush;
-  WaitTicks = NextRandom() % 8;
-  State = &MachoMan::Waiting;
-}
+MachoMan::MachoMan(TMzImageList* images) : WalkingEnemy(images, KindCode::MachoMan) {}
 
 void MachoMan::Decide(TBitmap& buffer) {
   Step = 0;
@@ -112,16 +106,12 @@ bool MachoMan::BumpedBy(Actor* bumper, Angle direction) {
   return false;
 }
 
-const char* MachoMan::StateName() const {
-  if (State == &MachoMan::Waiting) return "Wait";
-  if (State == &MachoMan::Decide) return "Decide";
-  if (State == &MachoMan::Walk) return "Walk";
-  if (State == &MachoMan::TurnPause) return "TurnPause";
-  if (State == &MachoMan::Carried) return "Carried";
-  if (State == &MachoMan::Dizzy) return "Dizzy";
-  if (State == &MachoMan::GuardRaise) return "GuardRaise";
-  if (State == &MachoMan::GuardHold) return "GuardHold";
-  return "";
-}
+namespace {
+const enemy::NamedState<MachoMan> kOwnStates[] = {{&MachoMan::Decide, "Decide"},
+                                                  {&MachoMan::Walk, "Walk"},
+                                                  {&MachoMan::GuardRaise, "GuardRaise"},
+                                                  {&MachoMan::GuardHold, "GuardHold"}};
+}  // namespace
+const enemy::StateNames<MachoMan> MachoMan::OwnStates{kOwnStates};
 
 Actor* MakeMachoMan(TMzImageList* images) { return new MachoMan(images); }

@@ -8,31 +8,23 @@ namespace {
 bool IsFree(GridPoint p) { return StageMap->Passable(p) && ActorMap->At(p) == nullptr; }
 }  // namespace
 
-OfficeWorker::OfficeWorker(TMzImageList* images) : Actor(images) {
-  Chip = ChipCode{0, KindCode::OfficeWorker};
-  HitBox = HitRect{4, 3, 27, 21};
-  CrushValue = KindOf(KindCode::OfficeWorker).Crush;
-  WaitTicks = NextRandom() % 8;
-  State = &OfficeWorker::Waiting;
-  OnRoute = false;
-  LookCooldown = 5;
-}
+OfficeWorker::OfficeWorker(TMzImageList* images) : WalkingEnemy(images, KindCode::OfficeWorker) {}
 
 bool OfficeWorker::Load(plat::Stream& stream) {
-  if (!enemy::Load(*this, stream)) return false;
+  if (!WalkingEnemy::Load(stream)) return false;
   Home = Cell();
   return true;
 }
 
 void OfficeWorker::PlaceAt(int32_t column, int32_t row, Angle facing) {
-  enemy::PlaceAt(*this, column, row, facing);
+  WalkingEnemy::PlaceAt(column, row, facing);
   OnRoute = false;
 }
 
 bool OfficeWorker::StepForward(TBitmap& buffer) {
   // Only steps actually taken bring the next look around closer.
   if (CanStepAhead() && LookCooldown > 0) --LookCooldown;
-  return enemy::StepForward(*this, buffer);
+  return WalkingEnemy::StepForward(buffer);
 }
 
 void OfficeWorker::Decide(TBitmap& buffer) {
@@ -104,15 +96,10 @@ void OfficeWorker::Walk(TBitmap& buffer) {
   DrawMoving(buffer);
 }
 
-const char* OfficeWorker::StateName() const {
-  if (State == &OfficeWorker::Waiting) return "Wait";
-  if (State == &OfficeWorker::Decide) return "Decide";
-  if (State == &OfficeWorker::LookAround) return "LookAround";
-  if (State == &OfficeWorker::Walk) return "Walk";
-  if (State == &OfficeWorker::TurnPause) return "TurnPause";
-  if (State == &OfficeWorker::Carried) return "Carried";
-  if (State == &OfficeWorker::Dizzy) return "Dizzy";
-  return "";
-}
+namespace {
+const enemy::NamedState<OfficeWorker> kOwnStates[] = {
+    {&OfficeWorker::Decide, "Decide"}, {&OfficeWorker::LookAround, "LookAround"}, {&OfficeWorker::Walk, "Walk"}};
+}  // namespace
+const enemy::StateNames<OfficeWorker> OfficeWorker::OwnStates{kOwnStates};
 
 Actor* MakeOfficeWorker(TMzImageList* images) { return new OfficeWorker(images); }

@@ -2,15 +2,7 @@
 
 #include <cstdlib>
 
-Otubone::Otubone(TMzImageList* images) : Actor(images) {
-  Chip = ChipCode{0, KindCode::Otubone};
-  HitBox = HitRect{4, 3, 27, 21};
-  WaitTicks = NextRandom() % 8;
-  RushCooldown = 0;
-  WanderRun = 0;
-  CrushValue = KindOf(KindCode::Otubone).Crush;
-  State = &Otubone::Waiting;
-}
+Otubone::Otubone(TMzImageList* images) : WalkingEnemy(images, KindCode::Otubone) {}
 
 bool Otubone::PlayerInLane(Angle d, int32_t reach) const {
   if (!Player) return false;
@@ -138,16 +130,12 @@ void Otubone::Walk(TBitmap& buffer) {
   DrawMoving(buffer);
 }
 
-const char* Otubone::StateName() const {
-  if (State == &Otubone::Waiting) return "Wait";
-  if (State == &Otubone::Decide) return "Decide";
-  if (State == &Otubone::Walk) return "Walk";
-  if (State == &Otubone::TurnPause) return "TurnPause";
-  if (State == &Otubone::Carried) return "Carried";
-  if (State == &Otubone::Dizzy) return "Dizzy";
-  if (State == &Otubone::RushWindUp) return "RushWindUp";
-  if (State == &Otubone::Rush) return "Rush";
-  return "";
-}
+namespace {
+const enemy::NamedState<Otubone> kOwnStates[] = {{&Otubone::Decide, "Decide"},
+                                                 {&Otubone::Walk, "Walk"},
+                                                 {&Otubone::RushWindUp, "RushWindUp"},
+                                                 {&Otubone::Rush, "Rush"}};
+}  // namespace
+const enemy::StateNames<Otubone> Otubone::OwnStates{kOwnStates};
 
 Actor* MakeOtubone(TMzImageList* images) { return new Otubone(images); }

@@ -634,8 +634,12 @@ Bitmap MakeChips1(const Sources& src) {
   return sheet;
 }
 
-Bitmap MakeChips2(const Sources&) {
+Bitmap MakeChips2(const Sources& src) {
   Bitmap sheet(512, 672, kKey);
+  // Characters are drawn on the first sheet while it has room.
+  for (const KindRow& k : Kinds)
+    if (k.Sheet == 2 && (k.Group == KindGroup::Player || k.Group == KindGroup::Enemy))
+      for (int n = 0; n < k.Pictures; ++n) Place(sheet, k.Band, n, CharacterPicture(src, k.Name, n));
   constexpr int floor = KindOf(KindCode::Floor).Band, obstacle = KindOf(KindCode::Obstacle).Band;
   constexpr int tyaki = KindOf(KindCode::Tyaki).Band, yunomi = KindOf(KindCode::Yunomi).Band;
   constexpr int score = KindOf(KindCode::ScoreItem).Band, fire = KindOf(KindCode::FireBall).Band;

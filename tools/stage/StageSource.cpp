@@ -46,9 +46,18 @@ const char* const Header[] = {
     "  Pn Paper with order number n, Sn Shortcake of look n, Tn Tyaki number n,",
     "  Yn Yunomi, $n ScoreItem of value class n",
     "Actors: one line a character, in file order: KIND COLUMN ROW FACING",
-    "  KIND: OfficeLady (the player) GhostMan Boss MachoMan Otubone OfficeWorker LassBoss DummyDoll, or 0xNN",
+    nullptr,  // the kinds of characters, from the table of kinds (ActorKindsLine)
     "  FACING: right down left up, or a number",
 };
+
+std::string ActorKindsLine() {
+  std::string line = "  KIND:";
+  for (const KindRow& k : Kinds) {
+    if (k.Group == KindGroup::Player) line += std::string(" ") + k.Name + " (the player)";
+    if (k.Group == KindGroup::Enemy) line += std::string(" ") + k.Name;
+  }
+  return line + ", or 0xNN";
+}
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -184,7 +193,7 @@ bool FormatText(const Stage& stage, std::string& out, std::string* why) {
   if (!stage.Tail.empty())
     return fail("the actor section ends in a record cut short (" + std::to_string(stage.Tail.size()) + " of 5 bytes)");
   std::ostringstream o;
-  for (const char* h : Header) o << h << '\n';
+  for (const char* h : Header) o << (h ? std::string(h) : ActorKindsLine()) << '\n';
   o << "[cells]\n";
   for (int r = 0; r < Grid; ++r) {
     for (int c = 0; c < Grid; ++c) {
