@@ -58,8 +58,18 @@ constexpr bool CoversOneCell(const WalkTable<N>& table) {
 
 inline bool PlayerTargetable() { return Player && Player->IsTargetable(); }
 
+// The vptr check is off here alone: GCC 12's check of a call through a
+// member pointer, unoptimised, tests a register that only its virtual-call
+// branch loads, so a call of a plain member (every state is one) is
+// reported against whatever object that register last held. The object is
+// checked anyway by Self() on the way in.
+#if defined(__GNUC__)
+#define YZ_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
+#else
+#define YZ_NO_VPTR_CHECK
+#endif
 template <class E>
-void Update(E& e, TBitmap& buffer) {
+YZ_NO_VPTR_CHECK void Update(E& e, TBitmap& buffer) {
   if (e.Updated || !e.State) return;
   // Marked first, so that a chain that reaches back here cannot run the
   // handler twice in one tick.
