@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// Not in the Windows build: GCC for Windows keeps the stack aligned to 16
+// bytes only, and a 64-byte register it spills there would be stored with an
+// aligned move.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #include <immintrin.h>
 #define YZ_WIDE_STORES 1
 #endif
