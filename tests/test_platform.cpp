@@ -18,6 +18,7 @@
 #include "platform/StartupTrace.h"
 #include "platform/Text.h"
 #include "platform/headless/Headless.h"
+#include "support/Environment.h"
 
 namespace {
 
@@ -427,11 +428,11 @@ TEST(StartupTrace, MarksCountFromTheLaunchTimeGiven) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const long long launched = (long long)now.tv_sec * 1000000000LL + now.tv_nsec - 250000000LL;  // 250 ms ago
-  setenv("YUZUMARU_STARTUP_TRACE", std::to_string(launched).c_str(), 1);
+  yztest::SetEnvironment("YUZUMARU_STARTUP_TRACE", std::to_string(launched).c_str());
   testing::internal::CaptureStderr();
   plat::StartupMark("fonts found");
   const std::string line = testing::internal::GetCapturedStderr();
-  unsetenv("YUZUMARU_STARTUP_TRACE");
+  yztest::SetEnvironment("YUZUMARU_STARTUP_TRACE", nullptr);
   double ms = 0;
   char what[64] = {};
   ASSERT_EQ(std::sscanf(line.c_str(), "startup: %lf ms %63[^\n]", &ms, what), 2) << line;

@@ -37,7 +37,7 @@ void WriteWave(const std::filesystem::path& path) {
   b.insert(b.end(), {'d', 'a', 't', 'a'});
   u32(samples);
   for (uint32_t i = 0; i < samples; ++i) b.push_back((i / 50) % 2 ? 0x88 : 0x78);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fwrite(b.data(), 1, b.size(), f);
   std::fclose(f);

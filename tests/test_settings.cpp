@@ -153,7 +153,7 @@ TEST(Settings, MissingFileIsSilentAndAnUnreadableOneIsNot) {
   EXPECT_TRUE(warnings.empty());
 
   // A folder where the file should be.
-  mkdir((dir + "/folder.ini").c_str(), 0700);
+  std::filesystem::create_directory(dir + "/folder.ini");
   Settings s = LoadSettings(dir + "/folder.ini", warnings);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].rfind(dir + "/folder.ini: cannot read the settings (", 0), 0u) << warnings[0];
