@@ -3,6 +3,7 @@
 // line that names a bad option or value.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,14 +146,20 @@ TEST(CommandLine, DemoOptionsAndThePracticeStart) {
   ASSERT_EQ(ParseCommandLine({"--stage", "5", "--record", "rel/game.demo"}, o).Action, CommandLineAction::Run);
   EXPECT_EQ(o.PracticeStage, 5);
   // Kept absolute: the game moves into its data folder before it writes.
-  EXPECT_EQ(o.RecordDemo.front(), '/');
-  EXPECT_NE(o.RecordDemo.find("rel/game.demo"), std::string::npos);
+  // (Paths compare name by name: Windows writes them with '\\'.)
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::path(o.RecordDemo), fs::current_path() / "rel" / "game.demo");
+#ifdef _WIN32
+  const std::string a = "C:/x/a.demo", b = "C:/x/b.demo";
+#else
+  const std::string a = "/x/a.demo", b = "/x/b.demo";
+#endif
   Options p;
-  ASSERT_EQ(ParseCommandLine({"--playdemo=/x/a.demo"}, p).Action, CommandLineAction::Run);
-  EXPECT_EQ(p.PlayDemo, "/x/a.demo");
+  ASSERT_EQ(ParseCommandLine({"--playdemo=" + a}, p).Action, CommandLineAction::Run);
+  EXPECT_EQ(fs::path(p.PlayDemo), fs::path(a));
   Options t;
-  ASSERT_EQ(ParseCommandLine({"--timedemo", "/x/b.demo"}, t).Action, CommandLineAction::Run);
-  EXPECT_EQ(t.TimeDemo, "/x/b.demo");
+  ASSERT_EQ(ParseCommandLine({"--timedemo", b}, t).Action, CommandLineAction::Run);
+  EXPECT_EQ(fs::path(t.TimeDemo), fs::path(b));
 
   const struct {
     std::vector<std::string> args;
