@@ -36,8 +36,9 @@ inline void CopyRun(uint32_t* d, const uint32_t* s, int n) {
 // An image wholly inside the target, as its fixed-width copies. Built twice
 // where the compiler can, for AVX2 (a copy of eight is one move) and for
 // plain x86-64; the loader picks one for the machine once, so nothing is
-// chosen per sprite or per row.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// chosen per sprite or per row. The pick is an ELF indirect function: the
+// Windows build has the plain one only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void DrawCopies(uint32_t* base, ptrdiff_t stride, const uint32_t* px, const PixelCopy* c, const PixelCopy* fours,
