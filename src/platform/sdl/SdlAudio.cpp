@@ -9,7 +9,39 @@
 #include "platform/Files.h"
 #include "platform/sdl/MidiLength.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <mmsystem.h>
+#include <windows.h>
+#endif
+
 namespace plat::sdl {
+
+// The mixer's Windows MIDI player opens a MIDI stream each time a piece
+// starts and says nothing when that fails, so a machine with no MIDI output
+// would be handed every tune in vain. Worse, Wine's stream open, failing for
+// want of a device, frees the new stream but leaves it in its table of
+// streams, and the next open walks the freed memory: the game crashed on
+// the second tune. Opening the output once here, and sending no tune when it
+// does not open, keeps clear of both.
+bool MidiOutputOpens(std::string& why) {
+#ifdef _WIN32
+  HMIDIOUT out = nullptr;
+  MMRESULT r = midiOutOpen(&out, MIDI_MAPPER, 0, 0, CALLBACK_NULL);
+  if (r != MMSYSERR_NOERROR) {
+    char text[MAXERRORLENGTH] = {};
+    if (midiOutGetErrorTextA(r, text, sizeof text) != MMSYSERR_NOERROR || !text[0])
+      std::snprintf(text, sizeof text, "error %u", unsigned(r));
+    why = text;
+    return false;
+  }
+  midiOutClose(out);
+#else
+  (void)why;
+#endif
+  return true;
+}
+
 namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
@@ -42,6 +74,9 @@ void SdlAudio::Open() {
     return;
   }
   device_ = true;
+  std::string noMidi;
+  midi_ = !midiOutput || midiOutput(noMidi);
+  if (!midi_) std::fprintf(stderr, "yuzumaru: no MIDI output (%s); the music stays silent\n", noMidi.c_str());
   Mix_AllocateChannels(1);
   loadedEvent_ = SDL_RegisterEvents(1);
   if (loadedEvent_ == Uint32(-1)) loadedEvent_ = 0;
@@ -67,7 +102,7 @@ void SdlAudio::Release() {
   chunks_.clear();
   Mix_CloseAudio();
   Mix_Quit();
-  device_ = false;
+  device_ = midi_ = false;
 }
 
 void SdlAudio::PlayEffect(const std::string& gamePath) {
@@ -99,7 +134,7 @@ bool SdlAudio::OpenMusic(const std::string& gamePath, std::string& error) {
   StopMusic();
   // A piece with no length at all would "end" on every tick: it never ends.
   lengthMs_ = len.Seconds * 1000.0 >= 1.0 ? int64_t(std::ceil(len.Seconds * 1000.0)) : -1;
-  if (device_ && loadedEvent_ != 0) {
+  if (midi_ && loadedEvent_ != 0) {
     if (loader_.joinable()) loader_.join();
     if (loaded_) Mix_FreeMusic(loaded_);
     loaded_ = nullptr;

@@ -16,10 +16,19 @@
 
 namespace plat::sdl {
 
+// Whether the system's MIDI output opens, and if not, why. On Windows the
+// mixer hands the tunes to it (the MIDI mapper); elsewhere the mixer's own
+// synthesiser plays them and there is nothing to ask.
+bool MidiOutputOpens(std::string& why);
+
 class SdlAudio final : public Audio {
  public:
   // The loop's clock in milliseconds; the music's end is counted on it.
   std::function<int64_t()> clock;
+  // Asked once by Open. Where it says no, the music stays silent (said once
+  // on stderr) and no piece goes to the mixer; the pieces' lengths still
+  // count, so the game hears of their ends as it does with music.
+  std::function<bool(std::string& why)> midiOutput = MidiOutputOpens;
 
   ~SdlAudio() override { Release(); }
   // Opens the sound device; without one the game runs silent (said once on
@@ -33,6 +42,8 @@ class SdlAudio final : public Audio {
   void StopEffects() override;
   // Whether an effect is sounding now.
   bool EffectSounding() const { return device_ && Mix_Playing(0) != 0; }
+  // Whether the mixer is playing a piece now.
+  bool MusicSounding() const { return device_ && Mix_PlayingMusic() != 0; }
   // The file must be there and be a MIDI file we can measure, with or
   // without a sound device; the synthesiser then loads it in the background.
   bool OpenMusic(const std::string& gamePath, std::string& error) override;
@@ -59,6 +70,7 @@ class SdlAudio final : public Audio {
 
  private:
   bool device_ = false;
+  bool midi_ = false;  // the device is open and the MIDI output too
   Uint32 loadedEvent_ = 0;
   std::map<std::string, Mix_Chunk*> chunks_;
   Mix_Music* music_ = nullptr;
