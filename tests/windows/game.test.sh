@@ -99,9 +99,12 @@ close_and_wait "the Linux game"
 # --- the Windows game: the same title, Z, the close box ---
 # Only the Wine prefix is passed on, no library path: the package must hold
 # every DLL the game loads.
-# A Wine server left running by the unit tests (started with no display)
-# would give the game's windows no X display: it goes first.
+# A Wine server left running by the unit tests or an earlier run (started
+# with no display, or another one) would give the game's windows no X
+# display: it goes first, and is waited for, as a game started while it
+# stops would join it.
 WINEPREFIX="${EMULATOR[2]}" wineserver -k >/dev/null 2>&1 || true
+WINEPREFIX="${EMULATOR[2]}" wineserver -w >/dev/null 2>&1 || true
 start windows "${EMULATOR[@]:0:3}" "$PKG/yuzumaru.exe"
 say "window $MAIN: $(xwininfo -id "$MAIN" | awk '/geometry/ { print $2 }')"
 title_shot title-windows
@@ -122,5 +125,7 @@ done
 say "Z brought up stage 1"
 
 close_and_wait "the Windows game"
+# What the game said of its sound (this machine has no MIDI output).
+grep -a '^yuzumaru:' "$OUT/windows-stderr.txt" | while read -r line; do say "the game said: $line"; done
 say "the close box ended the Windows game with status 0; screenshots in $OUT"
 exit 0
