@@ -99,33 +99,26 @@ bool ImageList::SetKernel(Kernel kernel) {
 
 void ImageList::AddMasked(const Bitmap& image, Colour key) {
   const size_t per = size_t(width_) * size_t(height_);
+  const size_t flaggedStride = size_t(width_) + kPad;
   pixels_.resize(pixels_.size() + per, 0);
-  masks_.resize(masks_.size() + per, 0);
+  flagged_.resize(flagged_.size() + flaggedStride * size_t(height_), 0);
   uint32_t* px = pixels_.data() + per * count_;
-  uint32_t* mk = masks_.data() + per * count_;
+  uint32_t* fl = flagged_.data() + flaggedStride * size_t(height_) * count_;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
       if (x >= image.Width() || y >= image.Height()) continue;
       const Colour c = image.Row(y)[x] & 0xFFFFFF;
       if (c == (key & 0xFFFFFF)) continue;
-      const size_t i = size_t(y) * width_ + x;
-      px[i] = c;
-      mk[i] = 0xFFFFFFFFu;
+      px[size_t(y) * width_ + x] = c;
+      fl[flaggedStride * y + x] = c | 0x80000000u;
     }
-  const size_t flaggedStride = size_t(width_) + kPad;
-  flagged_.resize(flagged_.size() + flaggedStride * size_t(height_), 0);
-  uint32_t* fl = flagged_.data() + flaggedStride * size_t(height_) * count_;
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      const size_t i = size_t(y) * width_ + x;
-      if (mk[i]) fl[flaggedStride * y + x] = px[i] | 0x80000000u;
-    }
+  auto opaque = [&](int x, int y) { return fl[flaggedStride * y + x] != 0; };
   // The box around the opaque pixels, then their runs, row by row, left to
   // right, placed from the box's top-left corner.
   Rect box{width_, height_, 0, 0};
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x)
-      if (mk[size_t(y) * width_ + x]) {
+      if (opaque(x, y)) {
         box.Left = std::min(box.Left, x);
         box.Right = std::max(box.Right, x + 1);
         box.Top = std::min(box.Top, y);
@@ -135,14 +128,13 @@ void ImageList::AddMasked(const Bitmap& image, Colour key) {
   opaqueBoxes_.push_back(box);
   firstSpan_.push_back(uint32_t(spans_.size()));
   for (int y = box.Top; y < box.Bottom; ++y) {
-    const uint32_t* m = mk + size_t(y) * width_;
     for (int x = box.Left; x < box.Right;) {
-      if (!m[x]) {
+      if (!opaque(x, y)) {
         ++x;
         continue;
       }
       int end = x;
-      while (end < width_ && m[end]) ++end;
+      while (end < width_ && opaque(end, y)) ++end;
       spans_.push_back(OpaqueRun{uint16_t(y - box.Top), uint16_t(x - box.Left), uint16_t(end - x),
                                  uint32_t(size_t(y) * width_ + x)});
       x = end;
@@ -222,7 +214,7 @@ Colour ImageList::ImagePixel(int index, int x, int y) const {
 
 bool ImageList::ImageOpaque(int index, int x, int y) const {
   if (index < 0 || index >= count_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-  return masks_[size_t(width_) * height_ * index + size_t(y) * width_ + x] != 0;
+  return flagged_[(size_t(width_) + kPad) * (size_t(height_) * index + y) + x] != 0;
 }
 
 }  // namespace plat

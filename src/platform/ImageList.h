@@ -57,10 +57,9 @@ class ImageList {
   int width_, height_;
   int count_ = 0;
   std::vector<uint32_t> pixels_;  // image colours, transparent ones zeroed
-  std::vector<uint32_t> masks_;   // 0xFFFFFFFF where opaque, 0 where not
-  // For the wide stores: each image row followed by sixteen transparent
-  // pixels, opaque pixels flagged by their top bit, so that a row's last
-  // load of sixteen stays inside and every load carries its own mask.
+  // Each image row followed by sixteen transparent pixels, opaque pixels
+  // flagged by their top bit: the images' masks, and for the wide stores a
+  // row's last load of sixteen stays inside and every load carries its mask.
   std::vector<uint32_t> flagged_;
   static constexpr int kPad = 16;
   // Every image is drawn as its opaque runs, found once when it is added, so
