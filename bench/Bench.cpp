@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -199,105 +198,6 @@ void BM_SdlBlitRleColourKey(benchmark::State& state) {
   SDL_FreeSurface(frame);
 }
 BENCHMARK(BM_SdlBlitRleColourKey)->ArgName("padded")->Arg(0)->Arg(1);
-
-// A draw kernel the image list could adopt, measured here against the two
-// above: the mask rows are stored with the first and last opaque column of
-// each row (found once, when the image is added), rows are walked only over
-// that span, the pointers are declared unaliased, and the loop is built twice,
-// for AVX2 and for plain x86-64, the better chosen when the program starts.
-struct SpanImage {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels, masks;
-  std::vector<int16_t> spans;  // first opaque column, one past the last, per row
-};
-
-SpanImage MakeSpanImage(const plat::Bitmap& sheet, int x0, int y0, int w, int h) {
-  SpanImage im;
-  im.width = w;
-  im.height = h;
-  for (int y = 0; y < h; ++y) {
-    int first = w, last = 0;
-    for (int x = 0; x < w; ++x) {
-      uint32_t c = sheet.Pixel(x0 + x, y0 + y) & 0xFFFFFF;
-      bool opaque = c != KeyColour;
-      im.pixels.push_back(opaque ? c : 0);
-      im.masks.push_back(opaque ? 0xFFFFFFFFu : 0);
-      if (opaque) {
-        first = std::min(first, x);
-        last = x + 1;
-      }
-    }
-    im.spans.push_back(int16_t(first < last ? first : 0));
-    im.spans.push_back(int16_t(first < last ? last : 0));
-  }
-  return im;
-}
-
-__attribute__((target_clones("avx2", "default"))) void DrawSpanRows(uint32_t* __restrict target, size_t pitch,
-                                                                    const uint32_t* __restrict px,
-                                                                    const uint32_t* __restrict mk,
-                                                                    const int16_t* __restrict spans, int width,
-                                                                    int height) {
-  for (int row = 0; row < height; ++row) {
-    const uint32_t* s = px + size_t(row) * size_t(width);
-    const uint32_t* m = mk + size_t(row) * size_t(width);
-    uint32_t* d = target + size_t(row) * pitch;
-    for (int col = spans[2 * row]; col < spans[2 * row + 1]; ++col) d[col] = (s[col] & m[col]) | (d[col] & ~m[col]);
-  }
-}
-
-void BM_DrawPictureSpansProposed(benchmark::State& state) {
-  SpanImage im = MakeSpanImage(SpriteBand(), 0, 0, 32, 48);
-  plat::Bitmap frame(kFrameW, kFrameH, 0x202020);
-  int i = 0;
-  for (auto _ : state) {
-    int x = 37 + (i & 255), y = 11 + ((i >> 3) & 127);
-    DrawSpanRows(frame.Row(y) + x, size_t(kFrameW), im.pixels.data(), im.masks.data(), im.spans.data(), 32, 48);
-    ++i;
-    benchmark::DoNotOptimize(frame.Pixels().data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_DrawPictureSpansProposed);
-
-// The same with the width fixed at 32 and the opacity carried in the top
-// bit of each stored pixel: one load of the sprite, one of the frame, a blend
-// on that bit and a store per eight pixels, with no separate mask to read.
-__attribute__((target("avx2"))) void DrawRows32Avx2(uint32_t* __restrict target, size_t pitch,
-                                                    const uint32_t* __restrict flagged, int height) {
-  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
-  for (int row = 0; row < height; ++row) {
-    const __m256i* s = reinterpret_cast<const __m256i*>(flagged + size_t(row) * 32);
-    uint32_t* d = target + size_t(row) * pitch;
-    for (int k = 0; k < 4; ++k) {
-      __m256i px = _mm256_loadu_si256(s + k);
-      __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 8 * k));
-      __m256i out = _mm256_castps_si256(_mm256_blendv_ps(
-          _mm256_castsi256_ps(under), _mm256_castsi256_ps(_mm256_and_si256(px, colour)), _mm256_castsi256_ps(px)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * k), out);
-    }
-  }
-}
-
-void BM_DrawPictureAvx2Proposed(benchmark::State& state) {
-  if (!__builtin_cpu_supports("avx2")) {
-    state.SkipWithError("no AVX2 on this machine");
-    return;
-  }
-  SpanImage im = MakeSpanImage(SpriteBand(), 0, 0, 32, 48);
-  std::vector<uint32_t> flagged(im.pixels.size());
-  for (size_t k = 0; k < flagged.size(); ++k) flagged[k] = im.pixels[k] | (im.masks[k] & 0x80000000u);
-  plat::Bitmap frame(kFrameW, kFrameH, 0x202020);
-  int i = 0;
-  for (auto _ : state) {
-    int x = 37 + (i & 255), y = 11 + ((i >> 3) & 127);
-    DrawRows32Avx2(frame.Row(y) + x, size_t(kFrameW), flagged.data(), 48);
-    ++i;
-    benchmark::DoNotOptimize(frame.Pixels().data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_DrawPictureAvx2Proposed);
 
 // ------------------------------------------------------------------- stages --
 void BM_StageLoad(benchmark::State& state) {
