@@ -19,11 +19,11 @@
 #include "characters/OfficeLady.h"
 #include "platform/KeyState.h"
 #include "platform/Platform.h"
-#include "platform/sdl/SdlBackend.h"
 #include "shell/Application.h"
 #include "shell/MainUnit.h"
 #include "stage/MzActorList.h"
 #include "support/Environment.h"
+#include "support/SdlTestBackend.h"
 #include "support/ShellFixture.h"
 
 namespace fs = std::filesystem;
@@ -75,9 +75,7 @@ TEST(SdlPad, AttachedAfterStartItPlaysAndUnpluggedItStops) {
   // all the same.
   yztest::SetEnvironment("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
   std::string error;
-  plat::SdlOptions options;
-  options.Scale = 1;
-  std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(options, error);
+  std::unique_ptr<plat::Backend> backend = yztest::StartSdlBackend(error);
   ASSERT_TRUE(backend) << error;
   plat::SetPlatform(backend.get());
 
@@ -182,9 +180,7 @@ double RecordedLoudness(int effectsVolume, bool muted) {
   yztest::SetEnvironment("SDL_AUDIODRIVER", "disk");
   yztest::SetEnvironment("SDL_DISKAUDIOFILE", name.c_str());
   std::string error;
-  plat::SdlOptions options;
-  options.Scale = 1;
-  std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(options, error);
+  std::unique_ptr<plat::Backend> backend = yztest::StartSdlBackend(error);
   yztest::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   if (!backend) {
     ADD_FAILURE() << error;

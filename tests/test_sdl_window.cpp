@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlWindows.h"
+#include "support/SdlTestBackend.h"
 
 namespace {
 
@@ -55,9 +55,7 @@ std::string Difference(plat::sdl::SdlMainWindow& w) {
 
 TEST(SdlWindow, ShowsTheComposedLayersHoweverTheFrameIsSentUp) {
   std::string error;
-  plat::SdlOptions options;
-  options.Scale = 1;
-  std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(options, error);
+  std::unique_ptr<plat::Backend> backend = yztest::StartSdlBackend(error);
   ASSERT_TRUE(backend) << error;
   plat::SetPlatform(backend.get());
   auto* w = dynamic_cast<plat::sdl::SdlMainWindow*>(&backend->Main());
