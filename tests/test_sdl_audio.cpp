@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/SdlAudio.h"
+#include "support/Environment.h"
 
 namespace {
 
@@ -139,6 +145,18 @@ TEST_F(SdlMusicWithoutMidi, NoTuneGoesToTheMixerAndTheGameStillHearsEachEnd) {
   EXPECT_TRUE(audio_.EffectSounding());
 }
 
+// Waits for the loader's event and hands it to the audio; false after 30 s.
+bool AwaitLoaded(plat::sdl::SdlAudio& audio) {
+  SDL_Event e{};
+  for (int i = 0; i < 300; ++i)
+    while (SDL_WaitEventTimeout(&e, 100))
+      if (audio.IsLoadedEvent(e)) {
+        audio.MusicLoaded();
+        return true;
+      }
+  return false;
+}
+
 // The same tune where the MIDI output opens: it is loaded in the background
 // and sounds once loaded. Skipped where this machine has no MIDI output or
 // the synthesiser cannot load it (no soundfont).
@@ -149,17 +167,133 @@ TEST_F(SdlEffects, AnOpenMidiOutputSoundsTheTune) {
   ASSERT_TRUE(audio_.OpenMusic(".\\mid\\tune.mid", error)) << error;
   audio_.PlayMusic(true);
   EXPECT_EQ(audio_.NextDue(), -1) << "the piece has not begun while it loads";
-  SDL_Event e{};
-  bool loaded = false;
-  for (int i = 0; i < 300 && !loaded; ++i)
-    while (!loaded && SDL_WaitEventTimeout(&e, 100)) loaded = audio_.IsLoadedEvent(e);
-  ASSERT_TRUE(loaded) << "the loader posted no event in 30 s";
   testing::internal::CaptureStderr();
-  audio_.MusicLoaded();
+  const bool loaded = AwaitLoaded(audio_);
   const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(loaded) << "the loader posted no event in 30 s";
   if (!said.empty()) GTEST_SKIP() << "the synthesiser cannot load the tune here: " << said;
   EXPECT_TRUE(audio_.MusicSounding());
   ExpectTheEndAfterHalfASecond();
+}
+
+// A rendered piece is started, paused, stopped and started again from the
+// game thread as the mixer's player is, and falls silent once heard out.
+TEST_F(SdlEffects, ARenderedTuneStartsPausesStopsAndEnds) {
+  std::string why;
+  if (!plat::sdl::MidiOutputOpens(why)) GTEST_SKIP() << "no MIDI output here: " << why;
+  if (!audio_.RendersTunes()) GTEST_SKIP() << "this build leaves the tunes to the mixer's player";
+  std::string error;
+  ASSERT_TRUE(audio_.OpenMusic(".\\mid\\tune.mid", error)) << error;
+  audio_.PlayMusic(true);
+  testing::internal::CaptureStderr();
+  const bool loaded = AwaitLoaded(audio_);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(loaded) << "the renderer posted no event in 30 s";
+  if (!said.empty()) GTEST_SKIP() << "the synthesiser cannot load the tune here: " << said;
+  EXPECT_TRUE(audio_.MusicSounding());
+  audio_.SetPaused(true);
+  EXPECT_FALSE(audio_.MusicSounding());
+  audio_.SetPaused(false);
+  EXPECT_TRUE(audio_.MusicSounding());
+  audio_.StopMusic();
+  EXPECT_FALSE(audio_.MusicSounding());
+  audio_.PlayMusic(false);
+  EXPECT_TRUE(audio_.MusicSounding());
+  // Half a second of note and its fading out, on SDL's dummy device, which
+  // takes the sound as fast as a real one.
+  for (int i = 0; i < 300 && audio_.MusicSounding(); ++i) SDL_Delay(50);
+  EXPECT_FALSE(audio_.MusicSounding()) << "still sounding after 15 s";
+  // Its end told on the loop's clock, the piece is started again and sounds
+  // from the top.
+  EXPECT_TRUE(audio_.FireIfDue(now_ + 500));
+  audio_.PlayMusic(false);
+  EXPECT_TRUE(audio_.MusicSounding());
+}
+
+// What SDL's disk driver wrote while the half-second tune played at a music
+// volume, from the rendered piece or from the mixer's own MIDI player.
+struct Recording {
+  bool rendered = false;
+  std::vector<int16_t> samples;  // stereo, from the tune's first sound on
+};
+
+Recording RecordTune(bool render, int musicVolume) {
+  Recording r;
+  const std::string file = (std::filesystem::current_path() / "tune.raw").string();
+  {
+    yztest::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    yztest::ScopedEnvironment into("SDL_DISKAUDIOFILE", file.c_str());
+    plat::sdl::SdlAudio audio;
+    audio.renderTunes = render;
+    audio.clock = [] { return int64_t(0); };
+    audio.Open();
+    if (!audio.HasDevice()) {
+      ADD_FAILURE() << "SDL's disk audio driver did not open";
+      return r;
+    }
+    r.rendered = audio.RendersTunes();
+    audio.SetVolumes(musicVolume, 100);
+    std::string error;
+    EXPECT_TRUE(audio.OpenMusic(".\\mid\\tune.mid", error)) << error;
+    audio.PlayMusic(false);
+    EXPECT_TRUE(AwaitLoaded(audio));
+    SDL_Delay(1500);
+    audio.Release();
+    // The next recording opens the driver afresh, with its own file.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  std::ifstream f(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
+  std::vector<int16_t> all(bytes.size() / 2);
+  std::memcpy(all.data(), bytes.data(), all.size() * 2);
+  // The device's own delay before the first sound differs from run to run.
+  auto first = std::find_if(all.begin(), all.end(), [](int16_t v) { return std::abs(int(v)) > 64; });
+  r.samples.assign(first - (first - all.begin()) % 2, all.end());
+  return r;
+}
+
+class SdlTuneRecording : public SdlEffects {
+ protected:
+  void Open() override {
+    std::string why;
+    if (!plat::sdl::MidiOutputOpens(why)) GTEST_SKIP() << "no MIDI output here: " << why;
+  }
+};
+
+// The rendered piece is what the mixer's player plays: the same samples at
+// full volume, and at half volume the same within the rounding of the gain.
+TEST_F(SdlTuneRecording, TheRenderedTuneSoundsAsTheMixersPlayer) {
+  const Recording played = RecordTune(false, 100);
+  const Recording rendered = RecordTune(true, 100);
+  if (!rendered.rendered) GTEST_SKIP() << "this build leaves the tunes to the mixer's player";
+  const Recording playedHalf = RecordTune(false, 50);
+  const Recording renderedHalf = RecordTune(true, 50);
+  const size_t tenth = 2 * 44100 / 10;
+  for (const Recording* r : {&played, &rendered, &playedHalf, &renderedHalf})
+    ASSERT_GT(r->samples.size(), 3 * tenth) << "less than 0.3 s of the tune was recorded";
+  // The largest difference at the best of a few frames' shifts (a sample
+  // one step either side of the threshold moves where a recording starts).
+  auto compare = [&](const Recording& a, const Recording& b, int& worst, int& loudest) {
+    worst = 1 << 30;
+    loudest = 0;
+    for (int16_t v : a.samples) loudest = std::max(loudest, std::abs(int(v)));
+    for (ptrdiff_t shift = -16; shift <= 16; shift += 2) {
+      int here = 0;
+      const size_t from = size_t(std::max<ptrdiff_t>(0, -shift));
+      const size_t n = std::min(a.samples.size(), b.samples.size() - size_t(std::max<ptrdiff_t>(0, shift))) - 64;
+      for (size_t i = from; i < n; ++i)
+        here = std::max(here, std::abs(int(a.samples[i]) - int(b.samples[size_t(ptrdiff_t(i) + shift)])));
+      worst = std::min(worst, here);
+    }
+  };
+  int worst = 0, loudest = 0;
+  compare(played, rendered, worst, loudest);
+  EXPECT_GT(loudest, 2000);
+  EXPECT_EQ(worst, 0);
+  int loudestHalf = 0;
+  compare(playedHalf, renderedHalf, worst, loudestHalf);
+  EXPECT_LE(worst, 2);
+  EXPECT_NEAR(loudestHalf, loudest * 64 / 128, 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,17 +82,90 @@ void SdlAudio::Open() {
   Mix_AllocateChannels(1);
   loadedEvent_ = SDL_RegisterEvents(1);
   if (loadedEvent_ == Uint32(-1)) loadedEvent_ = 0;
+  // The rendered piece is mixed in as the device takes it: 16-bit stereo,
+  // as the synthesiser writes it. Any other device keeps the mixer's player.
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (renderTunes && midi_ && CanRenderTunes() && Mix_QuerySpec(&rate, &format, &channels) != 0 &&
+      format == AUDIO_S16SYS && channels == 2) {
+    rendering_ = true;
+    rate_ = rate;
+  }
   ApplyVolumes();
+}
+
+void SDLCALL SdlAudio::MixTune(void* player, Uint8* stream, int len) {
+  auto& p = *static_cast<TunePlayer*>(player);
+  const RenderedTune* tune = p.tune.get();
+  if (!tune || !p.sounding.load(std::memory_order_acquire)) return;
+  const uint32_t wanted = p.wanted.load(std::memory_order_acquire);
+  if (wanted != p.begun.load(std::memory_order_relaxed)) {
+    p.at = 0;
+    p.ended.store(false, std::memory_order_relaxed);
+    p.begun.store(wanted, std::memory_order_release);
+  }
+  if (p.paused.load(std::memory_order_acquire)) return;
+  const bool whole = tune->Whole();
+  const size_t ready = tune->Ready();
+  // Frames not yet rendered are waited for, not skipped: the piece stays
+  // whole and in time with its length, as the player's would.
+  const size_t n = std::min(size_t(len) / 4, ready - p.at);
+  if (n > 0)
+    SDL_MixAudioFormat(stream, reinterpret_cast<const Uint8*>(tune->Frame(p.at)), AUDIO_S16SYS, Uint32(n * 4),
+                       p.volume.load(std::memory_order_relaxed));
+  p.at += n;
+  if (whole && p.at >= ready) p.ended.store(true, std::memory_order_release);
+}
+
+bool SdlAudio::MusicSounding() const {
+  if (!device_) return false;
+  if (!tune_.tune) return Mix_PlayingMusic() != 0;
+  if (!tune_.sounding.load(std::memory_order_acquire) || tune_.paused.load()) return false;
+  // A start the sound thread has not yet made sounds from the top.
+  return tune_.begun.load(std::memory_order_acquire) != tune_.wanted.load() ||
+         !tune_.ended.load(std::memory_order_acquire);
+}
+
+void SdlAudio::StartPiece() {
+  if (tune_.tune) {
+    tune_.wanted.fetch_add(1, std::memory_order_release);
+    tune_.sounding.store(true, std::memory_order_release);
+  } else {
+    Mix_PlayMusic(music_, 0);
+  }
+}
+
+void SdlAudio::HaltPiece() {
+  if (tune_.tune) tune_.sounding.store(false, std::memory_order_release);
+  else Mix_HaltMusic();
+}
+
+void SdlAudio::StopLoader() {
+  if (tune_.tune) tune_.tune->Cancel();
+  if (loader_.joinable()) loader_.join();
+  loading_ = false;
+}
+
+void SdlAudio::PostLoaded(Uint32 event, const std::string& error) {
+  {
+    std::lock_guard<std::mutex> lock(loadMutex_);
+    loadError_ = error;
+  }
+  SDL_Event e{};
+  e.type = event;
+  SDL_PushEvent(&e);
 }
 
 void SdlAudio::ApplyVolumes() {
   if (!device_) return;
   Mix_VolumeMusic(MusicLoudness() * MIX_MAX_VOLUME / 100);
+  tune_.volume.store(MusicLoudness() * MIX_MAX_VOLUME / 100, std::memory_order_relaxed);
   Mix_Volume(-1, EffectsLoudness() * MIX_MAX_VOLUME / 100);
 }
 
 void SdlAudio::Release() {
-  if (loader_.joinable()) loader_.join();
+  if (rendering_) Mix_HookMusic(nullptr, nullptr);
+  StopLoader();
   if (!device_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
@@ -100,10 +174,13 @@ void SdlAudio::Release() {
   for (auto& [name, chunk] : chunks_)
     if (chunk) Mix_FreeChunk(chunk);
   loaded_ = music_ = nullptr;
+  tune_.tune.reset();
+  tune_.sounding = false;
+  tuneReady_ = false;
   chunks_.clear();
   Mix_CloseAudio();
   Mix_Quit();
-  device_ = midi_ = false;
+  device_ = midi_ = rendering_ = false;
 }
 
 void SdlAudio::PlayEffect(const std::string& gamePath) {
@@ -136,40 +213,68 @@ bool SdlAudio::OpenMusic(const std::string& gamePath, std::string& error) {
   // A piece with no length at all would "end" on every tick: it never ends.
   lengthMs_ = len.Seconds * 1000.0 >= 1.0 ? int64_t(std::ceil(len.Seconds * 1000.0)) : -1;
   if (midi_ && loadedEvent_ != 0) {
-    if (loader_.joinable()) loader_.join();
+    // The sound thread lets go of the piece before it goes.
+    if (rendering_) Mix_HookMusic(nullptr, nullptr);
+    StopLoader();
     if (loaded_) Mix_FreeMusic(loaded_);
     loaded_ = nullptr;
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
+    tune_.tune.reset();
+    tuneReady_ = false;
     musicName_ = gamePath;
-    Uint32 event = loadedEvent_;
-    loader_ = std::thread([this, path, event] {
-      loaded_ = Mix_LoadMUS(path.c_str());
-      if (!loaded_) loadError_ = Mix_GetError();
-      SDL_Event e{};
-      e.type = event;
-      SDL_PushEvent(&e);
-    });
+    const Uint32 event = loadedEvent_;
+    loading_ = true;
+    if (rendering_ && len.Seconds <= kLongestRenderedSeconds) {
+      auto tune = std::make_shared<RenderedTune>(size_t((len.Seconds + kFadeOutSeconds) * rate_) + 1);
+      tune_.tune = tune;
+      Mix_HookMusic(MixTune, &tune_);
+      loader_ = std::thread([this, bytes = std::move(bytes), tune, event, rate = rate_] {
+        std::string error;
+        if (!RenderTune(
+                bytes, rate, *tune, [&] { PostLoaded(event, ""); }, error))
+          PostLoaded(event, error);
+      });
+    } else {
+      // The mixer plays its own music only while no hook takes its place.
+      loader_ = std::thread([this, path, event] {
+        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        loaded_ = music;
+        PostLoaded(event, music ? "" : Mix_GetError());
+      });
+    }
   }
   return true;
 }
 
 void SdlAudio::MusicLoaded() {
-  if (!loader_.joinable()) return;
-  loader_.join();
-  music_ = loaded_;
-  loaded_ = nullptr;
-  if (!music_) {
+  if (!loading_) return;
+  loading_ = false;
+  std::string error;
+  {
+    std::lock_guard<std::mutex> lock(loadMutex_);
+    error = loadError_;
+  }
+  if (tune_.tune) {
+    // The renderer goes on with the rest of the piece.
+    tuneReady_ = error.empty();
+  } else {
+    loader_.join();
+    music_ = loaded_;
+    loaded_ = nullptr;
+  }
+  if (!HasPiece()) {
     std::fprintf(stderr, "yuzumaru: cannot load the music file %s (%s); the music stays silent\n", musicName_.c_str(),
-                 loadError_.c_str());
+                 error.c_str());
     return;
   }
   if (playing_) {
     startedAt_ = clock();
-    Mix_PlayMusic(music_, 0);
+    StartPiece();
     // Loaded during a pause: it begins when the game goes on.
     if (paused_) {
       Mix_PauseMusic();
+      tune_.paused.store(true, std::memory_order_release);
       startedAt_ = pausedAt_;
     }
   }
@@ -183,6 +288,7 @@ void SdlAudio::SetPaused(bool paused) {
     if (device_) {
       Mix_Pause(-1);
       Mix_PauseMusic();
+      tune_.paused.store(true, std::memory_order_release);
     }
   } else {
     // The piece ends as much later as the pause lasted.
@@ -190,6 +296,7 @@ void SdlAudio::SetPaused(bool paused) {
     if (device_) {
       Mix_Resume(-1);
       Mix_ResumeMusic();
+      tune_.paused.store(false, std::memory_order_release);
     }
   }
 }
@@ -203,7 +310,7 @@ void SdlAudio::PlayMusic(bool withNotify) {
   if (!playing_) {
     startedAt_ = clock();
     playing_ = true;
-    if (device_ && music_) Mix_PlayMusic(music_, 0);
+    if (device_ && HasPiece()) StartPiece();
   }
   notify_ = withNotify;
 }
@@ -212,11 +319,11 @@ void SdlAudio::StopMusic() {
   bool was = playing_;
   playing_ = false;
   notify_ = false;
-  if (device_ && music_ && was) Mix_HaltMusic();
+  if (device_ && HasPiece() && was) HaltPiece();
 }
 
 int64_t SdlAudio::NextDue() const {
-  if (!playing_ || paused_ || lengthMs_ <= 0 || loader_.joinable()) return -1;
+  if (!playing_ || paused_ || lengthMs_ <= 0 || loading_) return -1;
   return startedAt_ + lengthMs_;
 }
 
