@@ -77,7 +77,7 @@ class SdlBackend final : public Backend {
     sdl::SetWindowIcon(main_.window, kIconFile);
     main_.renderer = sdl::MakeRenderer(main_.window);
     if (main_.renderer)
-      main_.texture = SDL_CreateTexture(main_.renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING,
+      main_.texture = SDL_CreateTexture(main_.renderer, sdl::kFieldTextureFormat, SDL_TEXTUREACCESS_STREAMING,
                                         kClientWidth, kClientHeight);
     if (!main_.texture) {
       error = std::string("cannot draw into the game window: ") + SDL_GetError();

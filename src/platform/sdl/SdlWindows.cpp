@@ -123,7 +123,7 @@ void SdlMainWindow::Redraw() {
     }
     if (paused) PutSign();
     if (whole) {
-      SDL_UpdateTexture(texture, nullptr, frame_.data(), kClientWidth * 4);
+      if (!UploadRows(frame_.data(), kClientWidth, 0, kClientHeight)) return;
       shown_.swap(frame_);
     } else if (!UploadChangedRows(frame_.data(), kClientWidth)) {
       // The texture still holds what was shown last: only the bands of rows
@@ -131,7 +131,7 @@ void SdlMainWindow::Redraw() {
       return;
     }
   }
-  SDL_RenderClear(renderer);
+  if (!CoversOutput()) SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
   framesShown_ += 1;
@@ -160,13 +160,39 @@ bool SdlMainWindow::UploadChangedRows(const uint32_t* first, size_t pitch) {
         end = k + 1;
       }
     }
-    const SDL_Rect band{0, y, kClientWidth, end - y};
-    SDL_UpdateTexture(texture, &band, row(y), int(pitch * 4));
+    UploadRows(first, pitch, y, end - y);
     for (int k = y; k < end; ++k) std::memcpy(&shown_[k * w], row(k), w * 4);
     changed = true;
     y = end;
   }
   return changed;
+}
+
+bool SdlMainWindow::UploadRows(const uint32_t* first, size_t pitch, int y, int h) {
+  const SDL_Rect band{0, y, kClientWidth, h};
+  void* pixels = nullptr;
+  int texturePitch = 0;
+  if (SDL_LockTexture(texture, &band, &pixels, &texturePitch) != 0) return false;
+  for (int k = 0; k < h; ++k) {
+    const uint32_t* src = first + size_t(y + k) * pitch;
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(k) * size_t(texturePitch));
+    for (int x = 0; x < kClientWidth; ++x) {
+      const uint32_t c = src[x];
+      dst[x] = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    }
+  }
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
+bool SdlMainWindow::CoversOutput() const {
+  int w = 0, h = 0;
+  float sx = 1, sy = 1;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return false;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  SDL_Rect view{};
+  SDL_RenderGetViewport(renderer, &view);
+  return view.x == 0 && view.y == 0 && int(float(kClientWidth) * sx) == w && int(float(kClientHeight) * sy) == h;
 }
 
 void SdlMainWindow::PutSign() {

@@ -15,6 +15,11 @@ namespace plat::sdl {
 
 constexpr int kClientWidth = 512;
 constexpr int kClientHeight = 432;
+// The game window's texture holds the window surface's own order of the
+// colours (red high), which every renderer takes as it is and the software
+// renderer copies to the window without a conversion; the game's pictures
+// keep theirs (red low), swapped as changed rows go up.
+constexpr Uint32 kFieldTextureFormat = SDL_PIXELFORMAT_RGB888;
 
 // A renderer for a window; the software one when the preferred one fails.
 SDL_Renderer* MakeRenderer(SDL_Window* window);
@@ -62,6 +67,11 @@ class SdlMainWindow final : public MainWindow {
   // shown_, band by band: changed bands go up and into shown_. False when
   // nothing changed.
   bool UploadChangedRows(const uint32_t* first, size_t pitch);
+  // Rows [y, y + h) of the picture into the texture, colours swapped.
+  bool UploadRows(const uint32_t* first, size_t pitch, int y, int h);
+  // Whether the picture covers the whole of what the renderer draws, so
+  // that no border needs clearing.
+  bool CoversOutput() const;
 
   std::string caption_;
   bool closed_ = false;
