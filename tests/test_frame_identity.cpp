@@ -7,7 +7,11 @@
 // world: each run plays the same seed and the same keys twice, once per
 // composition, keeping a fingerprint of every frame; at the first tick whose
 // fingerprints differ both are played again to that tick and the frames are
-// compared pixel by pixel, naming the first pixel that differs.
+// compared pixel by pixel, naming the first pixel that differs. The
+// tick-by-tick run also shows each frame as the window does, copying only
+// what changed into a picture of the screen, and it is that picture which is
+// held to the reference (on some ticks showing is left out, as when a tick
+// ends the stage before its frame is shown, and the next shows both).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -121,6 +125,7 @@ RunFigures Play(const RunSpec& spec, const ShippedPictures& pictures, bool chang
   TMzImageManager* before = ImageManager;
   ImageManager = pictures.images.get();
   FrameDamage damage;
+  TBitmap shown;
   PlayBuffers buffers{&w.Frame, &w.Background, const_cast<TBitmap*>(&pictures.spot), pictures.strip.get(),
                       changedOnly ? &damage : nullptr};
   auto start = [&] {
@@ -133,6 +138,7 @@ RunFigures Play(const RunSpec& spec, const ShippedPictures& pictures, bool chang
     // The intro's title band lies over the still first frame; the first
     // tick of play must take it away.
     DrawStageTitle(w.Frame, spec.stage);
+    if (changedOnly) ShowChanges(shown, w.Frame, &damage);
     ++out.starts;
     return true;
   };
@@ -145,10 +151,12 @@ RunFigures Play(const RunSpec& spec, const ShippedPictures& pictures, bool chang
       }
       if (Player->Life > 0) keys.Next(w.Backend);
       out.dying += PlayWorldTick(buffers) == PlayTickEvent::Dying;
-      out.prints.push_back(Fingerprint(w.Frame));
+      const bool show = changedOnly && t % 7 != 3;
+      if (show) ShowChanges(shown, w.Frame, &damage);
+      out.prints.push_back(Fingerprint(show ? shown : w.Frame));
       if ((t & 1023) == 0) w.Backend.ClearRecords();
       if (t == stopAt) {
-        *last = w.Frame;
+        *last = show ? shown : w.Frame;
         break;
       }
     }

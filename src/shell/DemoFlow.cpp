@@ -181,5 +181,7 @@ void TMainForm::DrawDemoSign() {
   if (front.Picture.Empty()) return;
   const plat::FontSpec font{"ＭＳ ゴシック", 20, plat::clWhite};
   const plat::Bitmap& sign = plat::RenderText(font, plat::clBlack, "DEMO");
-  front.Picture.Draw(front.Picture.Width() - sign.Width() - 4, 4, sign);
+  const int x = front.Picture.Width() - sign.Width() - 4;
+  front.Picture.Draw(x, 4, sign);
+  if (&front == &Image1) demoSignOnField_ = plat::Rect{x, 4, x + sign.Width(), 4 + sign.Height()};
 }

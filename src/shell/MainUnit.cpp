@@ -158,7 +158,13 @@ void TMainForm::MediaPlayer1Notify(bool success) {
 
 // --------------------------------------------------------------- play tick ----
 
-void TMainForm::ShowFrame() { Image1.Picture.Draw(0, 0, *FrameBuffer); }
+void TMainForm::ShowFrame() {
+  if (demoSignOnField_.Right > demoSignOnField_.Left) {
+    Image1.Picture.CopyRect(demoSignOnField_, *FrameBuffer, demoSignOnField_);
+    demoSignOnField_ = plat::Rect{};
+  }
+  ShowChanges(Image1.Picture, *FrameBuffer, FrameChanges.get());
+}
 
 void TMainForm::Timer1Timer() {
   if (boxUp_ || !FrameBuffer) return;

@@ -150,6 +150,9 @@ class TMainForm {
   void StopDemo(const std::string& why);
   void DemoBackAtTitle();
   void DrawDemoSign();
+  // Where the demo sign was drawn over the field, to be put back from the
+  // frame before the next frame is shown; empty when it is not there.
+  plat::Rect demoSignOnField_{};
   bool DemoEscape();
 
   struct Recording {

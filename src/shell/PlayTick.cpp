@@ -54,14 +54,17 @@ void PrepareGround(TBitmap& frame, const TBitmap* background, FrameDamage& damag
     damage.Base = want;
   } else if (background) {
     PutBack(frame, *background, damage.Drawn);
+    damage.NotShown(damage.Drawn);
     // Whatever was drawn over the strip went back to the bare ground: the
     // strip is painted again.
     if (damage.StripShown && AnyOverlap(damage.Drawn, Around(damage.Strip))) {
       PutBack(frame, *background, damage.Strip);
+      damage.NotShown(damage.Strip);
       damage.StripShown = false;
     }
   } else {
     for (const plat::Rect& r : damage.Drawn) frame.FillRect(r, plat::clBlack);
+    damage.NotShown(damage.Drawn);
   }
   damage.Drawn.clear();
   frame.DamageLog = &damage.Drawn;
@@ -78,6 +81,7 @@ void PaintStrip(TBitmap& frame, const TBitmap& background, MzStatusBar& strip, F
   frame.DamageLog = nullptr;
   if (damage.StripShown && !underDrawn) {
     PutBack(frame, background, damage.Strip);
+    damage.NotShown(damage.Strip);
   } else if (damage.StripShown && !same) {
     // Drawn over this tick and showing something else: the old strip cannot
     // be taken out from under what was drawn. The wall ring keeps every
@@ -92,6 +96,7 @@ void PaintStrip(TBitmap& frame, const TBitmap& background, MzStatusBar& strip, F
   frame.DamageLog = &damage.NewStrip;
   strip.Paint(frame, *Player, elapsedMs);
   damage.Strip.swap(damage.NewStrip);
+  damage.NotShown(damage.Strip);
   damage.StripShown = true;
   damage.StripScore = Player->Score;
   damage.StripLife = Player->Life;
@@ -157,5 +162,22 @@ void ComposeFirstFrame(PlayBuffers& buffers) {
   if (buffers.StatusBar && Player) {
     if (damage) PaintStrip(frame, *buffers.Background, *buffers.StatusBar, *damage, 0);
     else buffers.StatusBar->Paint(frame, *Player, 0);
+  }
+}
+
+void ShowChanges(TBitmap& shown, const TBitmap& frame, FrameDamage* damage) {
+  if (shown.Width() != frame.Width() || shown.Height() != frame.Height()) {
+    shown.SetSize(frame.Width(), frame.Height());
+    shown.Draw(0, 0, frame);
+  } else if (!damage || damage->UnshownWhole) {
+    shown.Draw(0, 0, frame);
+  } else {
+    for (const plat::Rect& r : damage->Unshown) shown.CopyRect(r, frame, r);
+    // Drawn this tick; put back, and so listed in Unshown, by the next.
+    for (const plat::Rect& r : damage->Drawn) shown.CopyRect(r, frame, r);
+  }
+  if (damage) {
+    damage->Unshown.clear();
+    damage->UnshownWhole = false;
   }
 }

@@ -22,6 +22,10 @@ struct FrameDamage {
   int32_t StripScore = 0, StripLife = 0, StripSeconds = 0;
   std::vector<plat::Rect> NewStrip;  // the strip's paint while it is made
   TBitmap* Logged = nullptr;         // the frame whose DamageLog points here
+  // What changed in the frame since ShowChanges last showed it: these
+  // rectangles and those in Drawn now, or, with UnshownWhole, all of it.
+  std::vector<plat::Rect> Unshown;
+  bool UnshownWhole = true;
 
   FrameDamage() = default;
   FrameDamage(const FrameDamage&) = delete;
@@ -37,6 +41,19 @@ struct FrameDamage {
     Drawn.clear();
     Strip.clear();
     StripShown = false;
+    NotShown();
+  }
+  // The frame changed in all of it since it was last shown.
+  void NotShown() {
+    Unshown.clear();
+    UnshownWhole = true;
+  }
+  // These rectangles of the frame changed since it was last shown.
+  void NotShown(const std::vector<plat::Rect>& rects) {
+    if (UnshownWhole) return;
+    // Nobody shows this frame (a tool that only plays): the list does not grow.
+    if (Unshown.size() + rects.size() > 4096) return NotShown();
+    Unshown.insert(Unshown.end(), rects.begin(), rects.end());
   }
 };
 
@@ -71,3 +88,8 @@ void DrawStageBackground(TBitmap& background);
 
 // The first frame of a freshly loaded stage: background, actors, items, strip.
 void ComposeFirstFrame(PlayBuffers& buffers);
+
+// Brings `shown` (the picture on screen) up to `frame`: with a damage record,
+// only the rectangles that changed since the last call; without one, or
+// after a whole new frame, all of it.
+void ShowChanges(TBitmap& shown, const TBitmap& frame, FrameDamage* damage);

@@ -100,6 +100,7 @@ void SdlMainWindow::Focus() {
 }
 
 void SdlMainWindow::Redraw() {
+  const std::vector<bool>* touched = TakeFieldRows();
   if (!renderer || !texture || closed_) return;
   const bool whole = mustPresent || shown_.size() != size_t(kClientWidth) * kClientHeight;
   const Bitmap& field = Image1.Picture;
@@ -109,8 +110,13 @@ void SdlMainWindow::Redraw() {
   if (fieldAlone && !whole) {
     // A play tick: the field covers the client area by itself, so its rows
     // are compared and sent up as they are, with no composed copy.
-    if (!UploadChangedRows(field.Row(0), size_t(field.Stride()))) return;
+    // Rows the field's log leaves out are still what was shown, so long as
+    // nothing was shown over them.
+    const bool known = shownField_;
+    shownField_ = true;
+    if (!UploadChangedRows(field.Row(0), size_t(field.Stride()), known ? touched : nullptr)) return;
   } else {
+    shownField_ = false;
     frame_.assign(size_t(kClientWidth) * kClientHeight, 0);
     Put(Image1);
     Put(Image2);
@@ -138,10 +144,25 @@ void SdlMainWindow::Redraw() {
   mustPresent = false;
 }
 
-bool SdlMainWindow::UploadChangedRows(const uint32_t* first, size_t pitch) {
+const std::vector<bool>* SdlMainWindow::TakeFieldRows() {
+  Bitmap& field = Image1.Picture;
+  const bool ours = field.DamageLog == &fieldLog_;
+  if (ours) {
+    fieldRows_.assign(kClientHeight, false);
+    for (const Rect& r : fieldLog_)
+      for (int y = std::max(0, r.Top); y < std::min(kClientHeight, r.Bottom); ++y) fieldRows_[size_t(y)] = true;
+  }
+  fieldLog_.clear();
+  field.DamageLog = &fieldLog_;
+  return ours ? &fieldRows_ : nullptr;
+}
+
+bool SdlMainWindow::UploadChangedRows(const uint32_t* first, size_t pitch, const std::vector<bool>* touched) {
   const size_t w = kClientWidth;
   auto row = [&](int y) { return first + size_t(y) * pitch; };
-  auto same = [&](int y) { return std::memcmp(row(y), &shown_[y * w], w * 4) == 0; };
+  auto same = [&](int y) {
+    return (touched && !(*touched)[size_t(y)]) || std::memcmp(row(y), &shown_[y * w], w * 4) == 0;
+  };
   bool changed = false;
   int y = 0;
   while (y < kClientHeight) {

@@ -64,9 +64,13 @@ class SdlMainWindow final : public MainWindow {
   void Put(const Layer& layer);
   void PutSign();
   // The rows of a client-sized picture (rows pitch pixels apart) against
-  // shown_, band by band: changed bands go up and into shown_. False when
-  // nothing changed.
-  bool UploadChangedRows(const uint32_t* first, size_t pitch);
+  // shown_, band by band: changed bands go up and into shown_. Rows that
+  // `touched` leaves out are not even compared. False when nothing changed.
+  bool UploadChangedRows(const uint32_t* first, size_t pitch, const std::vector<bool>* touched = nullptr);
+  // Which rows of the field were drawn on since it was last shown, from its
+  // damage log; null when the log cannot tell (it was not ours), and the
+  // log begins again.
+  const std::vector<bool>* TakeFieldRows();
   // Rows [y, y + h) of the picture into the texture, colours swapped.
   bool UploadRows(const uint32_t* first, size_t pitch, int y, int h);
   // Whether the picture covers the whole of what the renderer draws, so
@@ -78,6 +82,9 @@ class SdlMainWindow final : public MainWindow {
   bool fullscreen_ = false;
   SDL_Rect windowed_{0, 0, kClientWidth, kClientHeight};  // size and place to go back to
   std::vector<uint32_t> frame_, shown_;
+  std::vector<Rect> fieldLog_;  // Image1's damage log
+  std::vector<bool> fieldRows_;
+  bool shownField_ = false;  // shown_ holds the field as it was, nothing over it
   int64_t framesShown_ = 0;
 };
 
