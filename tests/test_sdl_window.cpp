@@ -1,7 +1,8 @@
 // What the real window shows, read back from its renderer (SDL's dummy video
 // driver, software rendering): the frame is sent up whole, band by band, or
-// straight from the field layer when that alone covers the window, and in
-// every case the window must show exactly the layers composed.
+// straight from the field layer when that alone covers the window (comparing
+// only the rows the field's damage log names), and in every case the window
+// must show exactly the layers composed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,15 @@ TEST(SdlWindow, ShowsTheComposedLayersHoweverTheFrameIsSentUp) {
        [](plat::sdl::SdlMainWindow& w) {
          w.paused = false;
          w.Image1.Picture.FillRect(plat::Rect{0, 380, 512, 432}, 0x0C3F63);
+       }},
+      {"only the rows the field's damage log names are compared",
+       [](plat::sdl::SdlMainWindow& w) {
+         w.Image1.Picture.FillRect(plat::Rect{40, 300, 41, 301}, 0x0000FF);
+       }},
+      {"a log that is not the window's tells nothing: every row is compared",
+       [](plat::sdl::SdlMainWindow& w) {
+         w.Image1.Picture.DamageLog = nullptr;
+         w.Image1.Picture.FillRect(plat::Rect{10, 20, 30, 40}, 0x00FFFF);
        }},
       {"the window lost its picture: all of it goes up again",
        [](plat::sdl::SdlMainWindow& w) {
