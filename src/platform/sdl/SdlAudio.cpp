@@ -230,10 +230,10 @@ bool SdlAudio::OpenMusic(const std::string& gamePath, std::string& error) {
       tune_.tune = tune;
       Mix_HookMusic(MixTune, &tune_);
       loader_ = std::thread([this, bytes = std::move(bytes), tune, event, rate = rate_] {
+        // Said once the piece can begin, or at once when it cannot.
+        const auto canBegin = [this, event] { PostLoaded(event, ""); };
         std::string error;
-        if (!RenderTune(
-                bytes, rate, *tune, [&] { PostLoaded(event, ""); }, error))
-          PostLoaded(event, error);
+        if (!RenderTune(bytes, rate, *tune, canBegin, error)) PostLoaded(event, error);
       });
     } else {
       // The mixer plays its own music only while no hook takes its place.
