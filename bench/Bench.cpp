@@ -163,7 +163,7 @@ void BM_DrawPicture(benchmark::State& state) {
   }
   plat::ImageList::SetKernel(before);
 }
-BENCHMARK(BM_DrawPicture)->ArgName("kernel")->Arg(0)->Arg(1);
+BENCHMARK(BM_DrawPicture)->ArgName("kernel")->Arg(0)->Arg(1)->Arg(2);
 
 void BM_SdlBlitRleColourKey(benchmark::State& state) {
   plat::Bitmap band = SpriteBand();

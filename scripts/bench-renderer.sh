@@ -36,6 +36,7 @@ sdlPadded = med.get("BM_SdlBlitRleColourKey/padded:1")
 names = {
     "BM_FrameMemcpy": "frame `memcpy`",
     "BM_DrawPicture/kernel:1": "`DrawPicture` 32 x 48, wide masked stores",
+    "BM_DrawPicture/kernel:2": "`DrawPicture` 32 x 48, AVX2 masked stores (Intel without AVX-512)",
     "BM_DrawPicture/kernel:0": "`DrawPicture` 32 x 48, fixed copies (other processors)",
     "BM_SdlBlitRleColourKey/padded:0": "SDL RLE colour-key blit, SDL's own surface",
     "BM_SdlBlitRleColourKey/padded:1": "SDL RLE colour-key blit, rows padded as the frame's",

@@ -113,7 +113,8 @@ TEST(ImageList, EveryDrawKernelAgreesWithThePlainRuleEverywhere) {
   }
   const plat::ImageList::Kernel before = plat::ImageList::CurrentKernel();
   int kernelsRun = 0;
-  for (plat::ImageList::Kernel kernel : {plat::ImageList::Kernel::Copies, plat::ImageList::Kernel::WideMaskedStores}) {
+  for (plat::ImageList::Kernel kernel : {plat::ImageList::Kernel::Copies, plat::ImageList::Kernel::WideMaskedStores,
+                                         plat::ImageList::Kernel::MaskedStores}) {
     if (!plat::ImageList::SetKernel(kernel)) continue;
     ++kernelsRun;
     for (int targetW : {100, 128}) {

@@ -68,12 +68,41 @@ __attribute__((target("avx512f"))) void DrawWide(uint32_t* firstRow, ptrdiff_t s
     }
   }
 }
+
+// The same with AVX2, eight pixels a store. Its masked store takes the top
+// bit of each lane as the mask, which is the flag itself.
+__attribute__((target("avx2"))) void DrawMasked(uint32_t* firstRow, ptrdiff_t stride, const uint32_t* src,
+                                                ptrdiff_t srcStride, int width, int rows) {
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  for (int r = 0; r < rows; ++r) {
+    uint32_t* d = firstRow + stride * r;
+    const uint32_t* s = src + srcStride * r;
+    for (int done = 0; done < width; done += 8) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + done));
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(d + done), v, _mm256_and_si256(v, colour));
+    }
+  }
+}
 #endif
 
-ImageList::Kernel BestKernel() {
+bool Supports(ImageList::Kernel kernel) {
+  if (kernel == ImageList::Kernel::Copies) return true;
 #if YZ_WIDE_STORES
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return ImageList::Kernel::WideMaskedStores;
+  if (kernel == ImageList::Kernel::WideMaskedStores) return __builtin_cpu_supports("avx512f");
+  if (kernel == ImageList::Kernel::MaskedStores) return __builtin_cpu_supports("avx2");
+#endif
+  return false;
+}
+
+// AVX2's masked store is cheap on Intel's cores and was measured cheaper
+// than the copies on AMD's AVX-512 one, but earlier AMD cores run it as a
+// long microcoded sequence: there, and on AMD cores generally (the newer
+// ones take the AVX-512 kernel anyway), the copies stay.
+ImageList::Kernel BestKernel() {
+  if (Supports(ImageList::Kernel::WideMaskedStores)) return ImageList::Kernel::WideMaskedStores;
+#if YZ_WIDE_STORES
+  if (Supports(ImageList::Kernel::MaskedStores) && __builtin_cpu_is("intel")) return ImageList::Kernel::MaskedStores;
 #endif
   return ImageList::Kernel::Copies;
 }
@@ -87,9 +116,7 @@ ImageList::Kernel& TheKernel() {
 
 ImageList::Kernel ImageList::CurrentKernel() { return TheKernel(); }
 
-bool ImageList::HasKernel(Kernel kernel) {
-  return kernel == Kernel::Copies || BestKernel() == Kernel::WideMaskedStores;
-}
+bool ImageList::HasKernel(Kernel kernel) { return Supports(kernel); }
 
 bool ImageList::SetKernel(Kernel kernel) {
   if (!HasKernel(kernel)) return false;
@@ -186,10 +213,13 @@ void ImageList::Draw(Bitmap& target, int x, int y, int index) const {
   const int boxX = x + box.Left, boxY = y + box.Top;
   if (left == boxX && top == boxY && right == x + box.Right && bottom == y + box.Bottom) {
 #if YZ_WIDE_STORES
-    if (TheKernel() == Kernel::WideMaskedStores) {
+    if (TheKernel() != Kernel::Copies) {
       const ptrdiff_t flaggedStride = width_ + kPad;
       const uint32_t* first = flagged_.data() + flaggedStride * (ptrdiff_t(height_) * index + box.Top) + box.Left;
-      DrawWide(target.Row(boxY) + boxX, stride, first, flaggedStride, box.Right - box.Left, box.Bottom - box.Top);
+      if (TheKernel() == Kernel::WideMaskedStores)
+        DrawWide(target.Row(boxY) + boxX, stride, first, flaggedStride, box.Right - box.Left, box.Bottom - box.Top);
+      else
+        DrawMasked(target.Row(boxY) + boxX, stride, first, flaggedStride, box.Right - box.Left, box.Bottom - box.Top);
       return;
     }
 #endif

@@ -40,11 +40,12 @@ class ImageList {
   // nothing.
   void Draw(Bitmap& target, int x, int y, int index) const;
 
-  // How an image wholly inside the target is drawn: wide masked stores
-  // (sixteen pixels a store, the opaque ones chosen by a mask) where the
-  // processor has them, else the image's opaque runs as fixed-width copies. Chosen once for the machine; tests switch
-  // to hold each to the plain rule. Setting a kernel the machine lacks fails.
-  enum class Kernel { Copies, WideMaskedStores };
+  // How an image wholly inside the target is drawn: masked stores (the
+  // opaque pixels chosen by a mask), sixteen pixels a store with AVX-512 or
+  // eight with AVX2, where the processor has them, else the image's opaque
+  // runs as fixed-width copies. Chosen once for the machine; tests switch to
+  // hold each to the plain rule. Setting a kernel the machine lacks fails.
+  enum class Kernel { Copies, WideMaskedStores, MaskedStores };
   static Kernel CurrentKernel();
   static bool SetKernel(Kernel kernel);
   static bool HasKernel(Kernel kernel);
