@@ -172,8 +172,10 @@ TEST(SdlPad, AttachedAfterStartItPlaysAndUnpluggedItStops) {
   // The driver timer goes first, then the back-end (declared before it).
 }
 
-// The mean loudness of what the disk driver wrote while an effect played.
-double RecordedLoudness(int effectsVolume, bool muted) {
+// The loudness of what the disk driver wrote while an effect played, or,
+// with `music`, while the shipped tune played through the back-end's loop
+// (loaded in the background, begun when the loop hears it is ready).
+double RecordedLoudness(int effectsVolume, bool muted, bool music = false) {
   InDataFolder folder;
   const fs::path temp = yztest::MakeTemporaryFolder("yz-disk-");
   const std::string name = (temp / "audio.raw").string();
@@ -189,10 +191,16 @@ double RecordedLoudness(int effectsVolume, bool muted) {
   plat::SetPlatform(backend.get());
   backend->Sound().SetVolumes(100, effectsVolume);
   backend->Sound().SetMuted(muted);
-  backend->Sound().PlayEffect(".\\wav\\scoreUP.wav");
+  if (music) {
+    std::string error;
+    EXPECT_TRUE(backend->Sound().OpenMusic(".\\mid\\bgm.mid", error)) << error;
+    backend->Sound().PlayMusic(true);
+  } else {
+    backend->Sound().PlayEffect(".\\wav\\scoreUP.wav");
+  }
   {
     // The timer goes before the back-end whose timers it is on.
-    plat::Timer stop(backend->Timers(), 400);
+    plat::Timer stop(backend->Timers(), music ? 2500 : 400);
     stop.OnTimer = [&] {
       stop.SetEnabled(false);
       backend->Main().Close();
@@ -234,6 +242,13 @@ TEST(SdlSound, VolumeAndMuteReachWhatIsHeard) {
   EXPECT_LT(half, full * 0.7);
   EXPECT_EQ(none, 0.0);
   EXPECT_EQ(muted, 0.0);
+}
+
+// The shipped tune is heard through the game's own loop, and not when muted
+// (effects at 0: whatever is heard is the music).
+TEST(SdlSound, TheShippedTuneIsHeardThroughTheLoop) {
+  EXPECT_GT(RecordedLoudness(0, false, true), 1000.0);
+  EXPECT_EQ(RecordedLoudness(0, true, true), 0.0);
 }
 
 }  // namespace
