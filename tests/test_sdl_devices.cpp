@@ -247,6 +247,9 @@ TEST(SdlSound, VolumeAndMuteReachWhatIsHeard) {
 // The shipped tune is heard through the game's own loop, and not when muted
 // (effects at 0: whatever is heard is the music).
 TEST(SdlSound, TheShippedTuneIsHeardThroughTheLoop) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build sends MIDI to the system's player, which SDL's disk driver does not record";
+#endif
   EXPECT_GT(RecordedLoudness(0, false, true), 1000.0);
   EXPECT_EQ(RecordedLoudness(0, true, true), 0.0);
 }
