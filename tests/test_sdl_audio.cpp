@@ -93,6 +93,9 @@ class SdlEffects : public ::testing::Test {
     EXPECT_TRUE(audio_.FireIfDue(now_ + 500));
     EXPECT_EQ(notified_, std::vector<bool>{true});
   }
+  // Waits for the loader's event and hands it over, keeping what the loader
+  // said on stderr; false when no event came in 30 s.
+  bool AwaitTheLoader(std::string& said);
   void TearDown() override {
     audio_.Release();
     SDL_Quit();
@@ -157,6 +160,13 @@ bool AwaitLoaded(plat::sdl::SdlAudio& audio) {
   return false;
 }
 
+bool SdlEffects::AwaitTheLoader(std::string& said) {
+  testing::internal::CaptureStderr();
+  const bool loaded = AwaitLoaded(audio_);
+  said = testing::internal::GetCapturedStderr();
+  return loaded;
+}
+
 // The same tune where the MIDI output opens: it is loaded in the background
 // and sounds once loaded. Skipped where this machine has no MIDI output or
 // the synthesiser cannot load it (no soundfont).
@@ -167,10 +177,8 @@ TEST_F(SdlEffects, AnOpenMidiOutputSoundsTheTune) {
   ASSERT_TRUE(audio_.OpenMusic(".\\mid\\tune.mid", error)) << error;
   audio_.PlayMusic(true);
   EXPECT_EQ(audio_.NextDue(), -1) << "the piece has not begun while it loads";
-  testing::internal::CaptureStderr();
-  const bool loaded = AwaitLoaded(audio_);
-  const std::string said = testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(loaded) << "the loader posted no event in 30 s";
+  std::string said;
+  ASSERT_TRUE(AwaitTheLoader(said)) << "the loader posted no event in 30 s";
   if (!said.empty()) GTEST_SKIP() << "the synthesiser cannot load the tune here: " << said;
   EXPECT_TRUE(audio_.MusicSounding());
   ExpectTheEndAfterHalfASecond();
@@ -185,10 +193,8 @@ TEST_F(SdlEffects, ARenderedTuneStartsPausesStopsAndEnds) {
   std::string error;
   ASSERT_TRUE(audio_.OpenMusic(".\\mid\\tune.mid", error)) << error;
   audio_.PlayMusic(true);
-  testing::internal::CaptureStderr();
-  const bool loaded = AwaitLoaded(audio_);
-  const std::string said = testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(loaded) << "the renderer posted no event in 30 s";
+  std::string said;
+  ASSERT_TRUE(AwaitTheLoader(said)) << "the loader posted no event in 30 s";
   if (!said.empty()) GTEST_SKIP() << "the synthesiser cannot load the tune here: " << said;
   EXPECT_TRUE(audio_.MusicSounding());
   audio_.SetPaused(true);
