@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/Files.h"
@@ -94,27 +95,39 @@ void SdlAudio::Open() {
   ApplyVolumes();
 }
 
+// Fills the stream, as the mixer's music hook must (the effects are mixed
+// in after it): the piece's next frames at the music volume, silence after.
 void SDLCALL SdlAudio::MixTune(void* player, Uint8* stream, int len) {
   auto& p = *static_cast<TunePlayer*>(player);
   const RenderedTune* tune = p.tune.get();
-  if (!tune || !p.sounding.load(std::memory_order_acquire)) return;
-  const uint32_t wanted = p.wanted.load(std::memory_order_acquire);
-  if (wanted != p.begun.load(std::memory_order_relaxed)) {
-    p.at = 0;
-    p.ended.store(false, std::memory_order_relaxed);
-    p.begun.store(wanted, std::memory_order_release);
+  size_t n = 0;
+  if (tune && p.sounding.load(std::memory_order_acquire)) {
+    const uint32_t wanted = p.wanted.load(std::memory_order_acquire);
+    if (wanted != p.begun.load(std::memory_order_relaxed)) {
+      p.at = 0;
+      p.ended.store(false, std::memory_order_relaxed);
+      p.begun.store(wanted, std::memory_order_release);
+    }
+    if (!p.paused.load(std::memory_order_acquire)) {
+      const bool whole = tune->Whole();
+      const size_t ready = tune->Ready();
+      // Frames not yet rendered are waited for, not skipped: the piece stays
+      // whole and in time with its length, as the player's would.
+      n = std::min(size_t(len) / 4, ready - p.at);
+      const int16_t* from = tune->Frame(p.at);
+      auto* to = reinterpret_cast<int16_t*>(stream);
+      const int volume = p.volume.load(std::memory_order_relaxed);
+      if (volume >= MIX_MAX_VOLUME) {
+        std::memcpy(to, from, n * 4);
+      } else {
+        // As the mixer scales a sample: times the volume, over the full one.
+        for (size_t i = 0; i < 2 * n; ++i) to[i] = int16_t(int(from[i]) * volume / MIX_MAX_VOLUME);
+      }
+      p.at += n;
+      if (whole && p.at >= ready) p.ended.store(true, std::memory_order_release);
+    }
   }
-  if (p.paused.load(std::memory_order_acquire)) return;
-  const bool whole = tune->Whole();
-  const size_t ready = tune->Ready();
-  // Frames not yet rendered are waited for, not skipped: the piece stays
-  // whole and in time with its length, as the player's would.
-  const size_t n = std::min(size_t(len) / 4, ready - p.at);
-  if (n > 0)
-    SDL_MixAudioFormat(stream, reinterpret_cast<const Uint8*>(tune->Frame(p.at)), AUDIO_S16SYS, Uint32(n * 4),
-                       p.volume.load(std::memory_order_relaxed));
-  p.at += n;
-  if (whole && p.at >= ready) p.ended.store(true, std::memory_order_release);
+  std::memset(stream + n * 4, 0, size_t(len) - n * 4);
 }
 
 bool SdlAudio::MusicSounding() const {
