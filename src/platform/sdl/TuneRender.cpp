@@ -4,6 +4,9 @@
 
 #ifdef YZ_RENDER_TUNES
 #include <SDL_mixer.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fluidsynth.h>
 #endif
 
@@ -91,6 +94,11 @@ bool RenderTune(const std::vector<uint8_t>& midi, int rate, RenderedTune& into, 
     error = std::string("no soundfont could be loaded (") + (named ? named : "none named") + ")";
     return false;
   }
+#ifdef __GLIBC__
+  // Reading the soundfont leaves buffers freed in this thread's heap; they
+  // go back to the system before the piece's samples take their place.
+  malloc_trim(0);
+#endif
   fluid_synth_set_gain(s.synth, kFullVolumeGain);
   s.player = new_fluid_player(s.synth);
   if (!s.player || fluid_player_add_mem(s.player, midi.data(), midi.size()) != FLUID_OK ||
