@@ -243,7 +243,7 @@ Recording RecordTune(bool render, int musicVolume) {
     EXPECT_TRUE(audio.OpenMusic(".\\mid\\tune.mid", error)) << error;
     audio.PlayMusic(false);
     EXPECT_TRUE(AwaitLoaded(audio));
-    SDL_Delay(1500);
+    SDL_Delay(4000);
     audio.Release();
     // The next recording opens the driver afresh, with its own file.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -267,7 +267,11 @@ class SdlTuneRecording : public SdlEffects {
 };
 
 // The rendered piece is what the mixer's player plays: the same samples at
-// full volume, and at half volume the same within the rounding of the gain.
+// full volume, and at half volume the same within the rounding of the gain,
+// from the first sound to where the player stopped. The player stops at the
+// first mix or two after the synthesiser says the piece has ended; the
+// rendered piece keeps the last block it made whole, so up to a block of
+// 4096 frames of voices fading out (a step or two of 32,768) may follow.
 TEST_F(SdlTuneRecording, TheRenderedTuneSoundsAsTheMixersPlayer) {
   const Recording played = RecordTune(false, 100);
   const Recording rendered = RecordTune(true, 100);
@@ -277,18 +281,25 @@ TEST_F(SdlTuneRecording, TheRenderedTuneSoundsAsTheMixersPlayer) {
   const size_t tenth = 2 * 44100 / 10;
   for (const Recording* r : {&played, &rendered, &playedHalf, &renderedHalf})
     ASSERT_GT(r->samples.size(), 3 * tenth) << "less than 0.3 s of the tune was recorded";
-  // The largest difference at the best of a few frames' shifts (a sample
-  // one step either side of the threshold moves where a recording starts).
-  auto compare = [&](const Recording& a, const Recording& b, int& worst, int& loudest) {
+  // Where the last sound of a recording is (its samples from there on are 0).
+  auto end = [](const Recording& r) {
+    size_t k = r.samples.size();
+    while (k > 0 && r.samples[k - 1] == 0) --k;
+    return k;
+  };
+  // The largest difference up to the player's end, at the best of a few
+  // frames' shifts (a sample one step either side of the threshold moves
+  // where a recording starts).
+  auto compare = [&](const Recording& player, const Recording& ours, int& worst, int& loudest) {
     worst = 1 << 30;
     loudest = 0;
-    for (int16_t v : a.samples) loudest = std::max(loudest, std::abs(int(v)));
+    for (int16_t v : player.samples) loudest = std::max(loudest, std::abs(int(v)));
     for (ptrdiff_t shift = -16; shift <= 16; shift += 2) {
       int here = 0;
       const size_t from = size_t(std::max<ptrdiff_t>(0, -shift));
-      const size_t n = std::min(a.samples.size(), b.samples.size() - size_t(std::max<ptrdiff_t>(0, shift))) - 64;
+      const size_t n = std::min(end(player), ours.samples.size() - size_t(std::max<ptrdiff_t>(0, shift)));
       for (size_t i = from; i < n; ++i)
-        here = std::max(here, std::abs(int(a.samples[i]) - int(b.samples[size_t(ptrdiff_t(i) + shift)])));
+        here = std::max(here, std::abs(int(player.samples[i]) - int(ours.samples[size_t(ptrdiff_t(i) + shift)])));
       worst = std::min(worst, here);
     }
   };
@@ -300,6 +311,10 @@ TEST_F(SdlTuneRecording, TheRenderedTuneSoundsAsTheMixersPlayer) {
   compare(playedHalf, renderedHalf, worst, loudestHalf);
   EXPECT_LE(worst, 2);
   EXPECT_NEAR(loudestHalf, loudest * 64 / 128, 2);
+  // After the player's end: no more than a block, and that all but silent.
+  const size_t playerEnd = end(played), ourEnd = end(rendered);
+  EXPECT_LE(ourEnd, playerEnd + 2 * 4096 + 32);
+  for (size_t i = playerEnd; i < ourEnd; ++i) ASSERT_LE(std::abs(int(rendered.samples[i])), 2) << "sample " << i;
 }
 
 }  // namespace
