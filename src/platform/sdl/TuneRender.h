@@ -4,7 +4,9 @@
 // The mixer's player synthesises the tune anew every time it loops, which
 // costs more than the whole game while it plays; the tune is a minute long
 // and loops for as long as the game runs. Rendered once, each loop is a copy.
-// What is heard is the same to the sample (the tests compare the two).
+// What is heard is the same to the sample (the tests compare the two), but
+// for the last few thousand frames of fading voices after the piece's end,
+// where the player stops a mix or two into a block the renderer keeps whole.
 //
 // The renderer fills the piece from the front on a thread of its own, faster
 // than it is heard, so the piece may begin before it is whole; the sound
