@@ -216,10 +216,8 @@ void ImageList::Draw(Bitmap& target, int x, int y, int index) const {
     if (TheKernel() != Kernel::Copies) {
       const ptrdiff_t flaggedStride = width_ + kPad;
       const uint32_t* first = flagged_.data() + flaggedStride * (ptrdiff_t(height_) * index + box.Top) + box.Left;
-      if (TheKernel() == Kernel::WideMaskedStores)
-        DrawWide(target.Row(boxY) + boxX, stride, first, flaggedStride, box.Right - box.Left, box.Bottom - box.Top);
-      else
-        DrawMasked(target.Row(boxY) + boxX, stride, first, flaggedStride, box.Right - box.Left, box.Bottom - box.Top);
+      const auto draw = TheKernel() == Kernel::WideMaskedStores ? DrawWide : DrawMasked;
+      draw(target.Row(boxY) + boxX, stride, first, flaggedStride, box.Right - box.Left, box.Bottom - box.Top);
       return;
     }
 #endif
