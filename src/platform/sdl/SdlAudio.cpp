@@ -189,7 +189,6 @@ void SdlAudio::Release() {
   loaded_ = music_ = nullptr;
   tune_.tune.reset();
   tune_.sounding = false;
-  tuneReady_ = false;
   chunks_.clear();
   Mix_CloseAudio();
   Mix_Quit();
@@ -234,7 +233,6 @@ bool SdlAudio::OpenMusic(const std::string& gamePath, std::string& error) {
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
     tune_.tune.reset();
-    tuneReady_ = false;
     musicName_ = gamePath;
     const Uint32 event = loadedEvent_;
     loading_ = true;
@@ -269,8 +267,13 @@ void SdlAudio::MusicLoaded() {
     error = loadError_;
   }
   if (tune_.tune) {
-    // The renderer goes on with the rest of the piece.
-    tuneReady_ = error.empty();
+    // The renderer goes on with the rest of the piece, unless it could not
+    // begin: then there is no piece.
+    if (!error.empty()) {
+      Mix_HookMusic(nullptr, nullptr);
+      loader_.join();
+      tune_.tune.reset();
+    }
   } else {
     loader_.join();
     music_ = loaded_;

@@ -95,8 +95,8 @@ class SdlAudio final : public Audio {
     size_t at = 0;                    // the sound thread's next frame
   };
   static void SDLCALL MixTune(void* player, Uint8* stream, int len);
-  // The running piece, rendered or the mixer's.
-  bool HasPiece() const { return tune_.tune ? tuneReady_ : music_ != nullptr; }
+  // Whether a piece, rendered or the mixer's, has loaded and can sound.
+  bool HasPiece() const { return !loading_ && (tune_.tune || music_); }
   void StartPiece();
   void HaltPiece();
   // Stops a loader or renderer still at work and waits for it.
@@ -114,7 +114,6 @@ class SdlAudio final : public Audio {
   bool loading_ = false;         // the loader has not yet said the piece can begin
   Mix_Music* loaded_ = nullptr;  // written by the loader, read after its event
   TunePlayer tune_;
-  bool tuneReady_ = false;
   std::mutex loadMutex_;
   std::string loadError_;  // under loadMutex_
   std::string musicName_;
