@@ -9,14 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/SdlAudio.h"
+#include "support/DiskRecording.h"
 #include "support/Environment.h"
 
 namespace {
@@ -248,10 +246,7 @@ Recording RecordTune(bool render, int musicVolume) {
     // The next recording opens the driver afresh, with its own file.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  std::ifstream f(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
-  std::vector<int16_t> all(bytes.size() / 2);
-  std::memcpy(all.data(), bytes.data(), all.size() * 2);
+  const std::vector<int16_t> all = yztest::ReadDiskRecording(file);
   // The device's own delay before the first sound differs from run to run.
   auto first = std::find_if(all.begin(), all.end(), [](int16_t v) { return std::abs(int(v)) > 64; });
   r.samples.assign(first - (first - all.begin()) % 2, all.end());

@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +20,7 @@
 #include "shell/Application.h"
 #include "shell/MainUnit.h"
 #include "stage/MzActorList.h"
+#include "support/DiskRecording.h"
 #include "support/Environment.h"
 #include "support/SdlTestBackend.h"
 #include "support/ShellFixture.h"
@@ -211,24 +210,17 @@ double RecordedLoudness(int effectsVolume, bool muted, bool music = false) {
   plat::SetPlatform(nullptr);
   backend.reset();
 
-  std::ifstream f(name, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
-  f.close();
+  const std::vector<int16_t> samples = yztest::ReadDiskRecording(name);
   std::error_code ec;
   fs::remove_all(temp, ec);
-  if (bytes.size() < 4096) {
-    ADD_FAILURE() << "the disk driver wrote only " << bytes.size() << " bytes";
+  if (samples.size() < 2048) {
+    ADD_FAILURE() << "the disk driver wrote only " << samples.size() << " samples";
     return -1;
   }
   // The loudest sample: unlike a mean over the recording, it does not depend
   // on how much silence a busy machine let the driver write around the sound.
   double peak = 0;
-  const size_t samples = bytes.size() / 2;
-  for (size_t i = 0; i < samples; ++i) {
-    int16_t v;
-    std::memcpy(&v, bytes.data() + 2 * i, 2);
-    peak = std::max(peak, std::abs(double(v)));
-  }
+  for (int16_t v : samples) peak = std::max(peak, std::abs(double(v)));
   return peak;
 }
 
