@@ -1,7 +1,5 @@
 #include "platform/sdl/TuneRender.h"
 
-#include <algorithm>
-
 #ifdef YZ_RENDER_TUNES
 #include <SDL_mixer.h>
 #ifdef __GLIBC__
@@ -107,16 +105,15 @@ bool RenderTune(const std::vector<uint8_t>& midi, int rate, RenderedTune& into, 
     return false;
   }
   bool told = false;
-  size_t blocks = 0;
-  std::vector<int16_t> block(2 * kBlockFrames);
   while (fluid_player_get_status(s.player) == FLUID_PLAYER_PLAYING && !into.cancel_.load(std::memory_order_relaxed)) {
+    // Blocks are written where they are heard from, past what the sound
+    // thread may read until they are published.
     const size_t at = into.ready_.load(std::memory_order_relaxed);
-    if (at >= into.capacity_) break;
-    if (fluid_synth_write_s16(s.synth, kBlockFrames, block.data(), 0, 2, block.data(), 1, 2) != FLUID_OK) break;
-    const size_t n = std::min<size_t>(kBlockFrames, into.capacity_ - at);
-    std::copy(block.begin(), block.begin() + std::ptrdiff_t(2 * n), into.samples_.get() + 2 * at);
-    into.ready_.store(at + n, std::memory_order_release);
-    if (!told && ++blocks >= kStartBlocks) {
+    if (at + kBlockFrames > into.capacity_) break;
+    int16_t* to = into.samples_.get() + 2 * at;
+    if (fluid_synth_write_s16(s.synth, kBlockFrames, to, 0, 2, to, 1, 2) != FLUID_OK) break;
+    into.ready_.store(at + kBlockFrames, std::memory_order_release);
+    if (!told && at + kBlockFrames >= kStartBlocks * kBlockFrames) {
       told = true;
       started();
     }

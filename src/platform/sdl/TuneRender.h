@@ -35,7 +35,6 @@ class RenderedTune {
   // The renderer has stopped: Ready() is the whole piece.
   bool Whole() const { return whole_.load(std::memory_order_acquire); }
   const int16_t* Frame(size_t i) const { return samples_.get() + 2 * i; }
-  size_t Capacity() const { return capacity_; }
   // Asks a renderer still at work to stop early.
   void Cancel() { cancel_.store(true, std::memory_order_relaxed); }
 
