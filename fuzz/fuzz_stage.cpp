@@ -9,6 +9,7 @@
 // outside the grid. Play costs a thousand times more than reading, so the
 // two run as separate targets with their own budgets.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"
 #include "stage/World.h"
+#include "support/Invariants.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -65,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffers.Spot = &fx->spot;
     DrawStageBackground(fx->background);
     ComposeFirstFrame(buffers);
+    yztest::WorldWatch watch;
     // Each tick holds the keys of one byte of the file (the bytes are read
     // again from the start when the file is shorter).
     for (int t = 0; t < YZ_FUZZ_PLAY_TICKS && ActorList->Outcome == OutcomePlaying; ++t) {
@@ -73,6 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int k = 0; k < 8; ++k)
         if (b & (1u << k)) fx->backend.SetKey(kKeys[k], true);
       PlayWorldTick(buffers);
+      // The world's bookkeeping holds after every tick: no enemy lost,
+      // none carried by a chain that nothing drives.
+      const std::vector<std::string> problems = watch.Check();
+      if (!problems.empty()) {
+        std::fprintf(stderr, "tick %d: %s\n", t, problems.front().c_str());
+        std::abort();
+      }
     }
     fx->backend.ClearRecords();
   }

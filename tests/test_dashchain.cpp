@@ -11,6 +11,7 @@
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
+#include "support/Invariants.h"
 #include "support/TestWorld.h"
 
 using yztest::TestWorld;
@@ -407,23 +408,136 @@ TEST(LostEnemies, BumpAgainstAWallOntoADizzyEnemy) {
   }
 }
 
-// When her charge runs out, the doll she pushes flies on as the Dasher: it
-// moves and is drawn in that very tick too.
-TEST(LostEnemies, HandedOnDollMovesAndIsDrawnInEveryTick) {
+// When her charge runs out, the doll she pushes flies on as the Dasher. The
+// Dasher's turn in that tick is past, so it moves from the next tick on; in
+// that tick it is drawn where it stands, so it does not blink.
+TEST(LostEnemies, HandedOnDollIsDrawnInTheHandOverTickAndMovesFromTheNext) {
   TestWorld w;
   ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 1, 5, 0}, {KindCode::DummyDoll, 2, 5, 1}}));
   Launch(w, 3);
-  int handedOver = 0;
+  std::vector<int32_t> moves;  // pixels moved in each tick it was carried
+  int handOverTick = -1;
   for (int i = 0; i < 200 && std::string(Doll(0)->StateName()) != "Dizzy"; ++i) {
     const bool wasCarried = std::string(Doll(0)->StateName()) == "Carried";
+    const bool herChain = ActorList->Dasher == Player;
     const int32_t x = Doll(0)->PixelX;
     w.Tick();
     EXPECT_TRUE(Doll(0)->Updated) << "tick " << i;
-    if (wasCarried) {
-      EXPECT_EQ(Doll(0)->PixelX - x, 8) << "tick " << i;
-    }
-    handedOver += ActorList->Dasher == Doll(0);
+    if (wasCarried) moves.push_back(Doll(0)->PixelX - x);
+    if (herChain && ActorList->Dasher == Doll(0)) handOverTick = int(moves.size()) - 1;
   }
-  EXPECT_GT(handedOver, 0);
+  ASSERT_GE(handOverTick, 0);
+  for (int i = 0; i < int(moves.size()); ++i) EXPECT_EQ(moves[i], i == handOverTick ? 0 : 8) << "carried tick " << i;
   EXPECT_EQ(Doll(0)->Cell(), (GridPoint{14, 5}));
+}
+
+// ------------------------------------------------- one chain, and whole --
+//
+// Every carried actor belongs to the chain a Dasher drives, and every other
+// enemy is named by the map at its cell: checked after every tick.
+
+namespace {
+
+// Ticks until the chain has landed and `more` ticks after, failing on the
+// first tick that breaks the world's bookkeeping.
+void TickWatched(TestWorld& w, int ticks) {
+  yztest::WorldWatch watch;
+  for (int i = 0; i < ticks; ++i) {
+    w.Tick();
+    const std::vector<std::string> problems = watch.Check();
+    ASSERT_TRUE(problems.empty()) << "tick " << i << ": " << problems.front();
+  }
+}
+
+struct KeyRun {
+  int ticks;
+  int vk;  // 0: nothing held
+};
+
+void PlayWatched(TestWorld& w, const std::vector<KeyRun>& runs) {
+  yztest::WorldWatch watch;
+  int tick = 0;
+  for (const KeyRun& r : runs) {
+    w.Backend.ReleaseAllKeys();
+    if (r.vk) w.Backend.SetKey(r.vk, true);
+    for (int i = 0; i < r.ticks; ++i, ++tick) {
+      w.Tick();
+      const std::vector<std::string> problems = watch.Check();
+      ASSERT_TRUE(problems.empty()) << "tick " << tick << ": " << problems.front();
+    }
+  }
+}
+
+}  // namespace
+
+// Two enemies in her way at once: one in the cell she dashes into, one on
+// the cell beside it, both near enough to her line to be caught (a walker
+// halfway between two cells). A front holds one actor ahead of it: the
+// first is caught and the second left standing, not caught over it and
+// lost in the air.
+TEST(LostEnemies, TwoCatchesInOneTickTakeOnlyTheFirst) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {},
+                     {{KindCode::OfficeLady, 7, 1, AngleDown},
+                      {KindCode::DummyDoll, 7, 8, AngleLeft},
+                      {KindCode::DummyDoll, 6, 8, AngleLeft}}));
+  // Half a cell east of their cells, as two walkers heading west would be.
+  Doll(0)->PixelX += 16;
+  Doll(1)->PixelX += 16;
+  Launch(w, 16);
+  bool secondInHerWay = false;
+  yztest::WorldWatch watch;
+  for (int i = 0; i < 120; ++i) {
+    const bool wasFree = Doll(0)->Free;
+    w.Tick();
+    // The tick of the catch: the second doll was a candidate as well.
+    if (wasFree && !Doll(0)->Free)
+      secondInHerWay = Actor::Overlaps(Player, Doll(1)) && Actor::IsAligned(Player, Doll(1));
+    const std::vector<std::string> problems = watch.Check();
+    ASSERT_TRUE(problems.empty()) << "tick " << i << ": " << problems.front();
+  }
+  EXPECT_EQ(ActorList->Dasher, nullptr);
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{7, 14}));  // carried to the wall
+  EXPECT_EQ(ActorMap->At(7, 14), Doll(0));
+  EXPECT_EQ(ActorMap->At(Doll(1)->Cell()), Doll(1));
+  EXPECT_STRNE(Doll(1)->StateName(), "Carried");
+  EXPECT_TRUE(secondInHerWay) << "the fixture no longer puts both dolls in her way at once";
+}
+
+// She hands a doll on, turns, and charges and dashes again while it still
+// flies alone. There is one moving chain at a time: the new dash is not
+// launched (as when the wall behind her goes), so the flying doll keeps its
+// Dasher and lands at the wall.
+TEST(LostEnemies, NoNewDashWhileAHandedOnChainFlies) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {},
+                     {{KindCode::OfficeLady, 1, 1, AngleRight}, {KindCode::DummyDoll, 3, 1, AngleLeft}}));
+  PlayWatched(w, {{4, plat::VK_Z}, {19, 0}, {1, plat::VK_RIGHT}, {4, 0}, {2, plat::VK_Z}, {300, 0}});
+  EXPECT_EQ(ActorList->Dasher, nullptr);
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{14, 1}));
+  EXPECT_EQ(ActorMap->At(14, 1), Doll(0));
+  // Her release was refused: she stands where she turned.
+  EXPECT_EQ(Player->Facing, AngleDown);
+  EXPECT_STREQ(Player->StateName(), "Idle");
+}
+
+// A line knocked back that closes on itself one actor further out: A is
+// knocked east into B, B east into C, and C, facing the other way, west
+// into B. B and C swap; A, whose cell behind C now holds, stays. Nobody
+// ends on a cell the map gives to another.
+TEST(LostEnemies, KnockBackLineClosingOnItselfFurtherOut) {
+  TestWorld w;
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {},
+                     {{KindCode::OfficeLady, 1, 10, 0},
+                      {KindCode::DummyDoll, 3, 5, AngleLeft},
+                      {KindCode::DummyDoll, 4, 5, AngleLeft},
+                      {KindCode::DummyDoll, 5, 5, AngleRight}}));
+  Doll(0)->Knocked();
+  EXPECT_EQ(Doll(0)->Cell(), (GridPoint{3, 5}));
+  EXPECT_EQ(Doll(1)->Cell(), (GridPoint{5, 5}));
+  EXPECT_EQ(Doll(2)->Cell(), (GridPoint{4, 5}));
+  ExpectAllInTheMap();
+  const std::vector<std::string> problems = yztest::CheckWorldInvariants();
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  TickWatched(w, 40);
 }

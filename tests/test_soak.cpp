@@ -88,17 +88,19 @@ void Soak(uint64_t seed, const std::vector<std::string>& cells, int enemies, int
   ASSERT_TRUE(w.Load(cells, {}, Crowd(rng, cells, enemies)));
   RandomKeys keys{std::mt19937(uint32_t(seed))};
   std::set<std::string> statesSeen;
+  yztest::WorldWatch watch;
   int dashes = 0;
   for (int t = 0; t < ticks; ++t) {
     if (ActorList->Outcome != OutcomePlaying || (Player && std::string(Player->StateName()) == "Collapse")) {
       // A lost stage starts over with a fresh crowd.
       ASSERT_TRUE(w.Load(cells, {}, Crowd(rng, cells, enemies)));
+      watch.Forget();
     }
     keys.Next(w.Backend);
     const bool hadDasher = ActorList->Dasher != nullptr;
     w.Tick();
     if (!hadDasher && ActorList->Dasher) ++dashes;
-    const std::vector<std::string> problems = yztest::CheckWorldInvariants();
+    const std::vector<std::string> problems = watch.Check();
     ASSERT_TRUE(problems.empty()) << "seed " << seed << " tick " << t << ": " << problems.front();
     // Once the last heart is gone the game runs only her (the spotlight).
     const std::vector<std::string> notRun = Player->Life > 0 ? yztest::ActorsNotRun() : std::vector<std::string>{};
@@ -125,6 +127,52 @@ TEST(Soak, CrowdedOfficeWithRandomKeys) {
 
 TEST(Soak, OpenFloorWithRandomKeys) {
   for (uint64_t seed : {4u, 5u}) Soak(seed, yztest::OpenFloor(), 16, 6000);
+}
+
+// Dashes into small random knots of enemies, over and over: the contacts of
+// a chain (catches, crushes, knocks, hand-overs) meet far more shapes here
+// than in a whole game. Each round puts the player against a wall and two
+// to five enemies on and beside her line, some dolls a few pixels off their
+// cells as walkers are between two cells, then charges, releases and plays
+// on with random keys for six seconds.
+void KnotRound(TestWorld& w, std::mt19937& rng, yztest::WorldWatch& watch, int round) {
+  const int column = 1 + int(rng() % 14);
+  std::vector<ActorSpec> actors{{KindCode::OfficeLady, column, 1, AngleDown}};
+  std::set<std::pair<int, int>> used{{column, 1}};
+  const int count = 2 + int(rng() % 4), top = 3 + int(rng() % 8);
+  while (int(actors.size()) < count + 1) {
+    const int c = std::clamp(column + int(rng() % 3) - 1, 1, 14), r = top + int(rng() % 5);
+    if (!used.insert({c, r}).second) continue;
+    actors.push_back({kKinds[rng() % 7], c, r, int(rng() % 4)});
+  }
+  ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, actors));
+  watch.Forget();
+  for (int i = 0; i < ActorList->Count; ++i) {
+    Actor* a = ActorList->Others[i].get();
+    // A doll never walks, so the offset stays until a contact moves it.
+    if (a->Chip.Kind == KindCode::DummyDoll && rng() % 2 == 0) a->PixelX += int(rng() % 35) - 17;
+  }
+  RandomKeys keys{std::mt19937(uint32_t(rng()))};
+  w.Backend.SetKey(plat::VK_Z, true);
+  w.Ticks(2 + int(rng() % 20));
+  w.Backend.SetKey(plat::VK_Z, false);
+  for (int t = 0; t < 120; ++t) {
+    if (ActorList->Outcome != OutcomePlaying) return;
+    if (t >= 8) keys.Next(w.Backend);
+    w.Tick();
+    const std::vector<std::string> problems = watch.Check();
+    ASSERT_TRUE(problems.empty()) << "round " << round << " tick " << t << ": " << problems.front();
+  }
+}
+
+TEST(Soak, DashesIntoKnotsOfEnemies) {
+  TestWorld w(7);
+  std::mt19937 rng(7);
+  yztest::WorldWatch watch;
+  for (int round = 0; round < 1000; ++round) {
+    KnotRound(w, rng, watch, round);
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ void SoakStage(int stage, uint64_t seed, int64_t ticks, SoakFigures& figures) {
   };
   if (!start()) return;
   KeyScript keys(seed);
+  yztest::WorldWatch watch;
   for (int64_t t = 0; t < ticks; ++t) {
     // A stage ends as the shell ends it: cleared, lost, or at the tick limit.
     if (ActorList->Outcome != OutcomePlaying || StageTicks >= 30000) {
@@ -110,6 +111,7 @@ void SoakStage(int stage, uint64_t seed, int64_t ticks, SoakFigures& figures) {
       figures.lost += ActorList->Outcome == OutcomeLost;
       ++figures.restarts;
       if (!start()) return;
+      watch.Forget();
     }
     keys.Next(w.Backend);
     const bool hadDasher = ActorList->Dasher != nullptr;
@@ -118,7 +120,7 @@ void SoakStage(int stage, uint64_t seed, int64_t ticks, SoakFigures& figures) {
     ++figures.ticks;
     figures.dashes += !hadDasher && ActorList->Dasher != nullptr;
 
-    const std::vector<std::string> problems = yztest::CheckWorldInvariants();
+    const std::vector<std::string> problems = watch.Check();
     ASSERT_TRUE(problems.empty()) << "stage " << stage << " seed " << seed << " tick " << t << ": " << problems.front();
     // Every actor moves and draws itself in every tick of play.
     const std::vector<std::string> notRun = dying ? std::vector<std::string>{} : yztest::ActorsNotRun();

@@ -127,9 +127,13 @@ GridPoint Actor::KnockBack() {
   Actor* other = ActorMap->At(b);
   if (other && other != this && !other->KnockingBack) {
     result = other->KnockBack();
-    if (other->Cell() == b) {
+    const Actor* now = ActorMap->At(b);
+    if (other->Cell() == b || (now && now != this)) {
       // The actor behind could not give way (a wall behind it): it blocks
       // like a wall, so the line stops short instead of two sharing a cell.
+      // So does a line that closed on itself further back: the one that
+      // gave way was swapped with the actor behind it, which now holds the
+      // cell.
       KnockingBack = false;
       Snap();
       Frame = Facing * 4;

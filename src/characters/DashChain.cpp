@@ -31,11 +31,19 @@ bool Actor::IsAligned(Actor* a, Actor* b) {
 void Actor::CatchCheck(Actor* a) {
   const GridPoint cells[3] = {a->Cell(), a->Cell() + CellStep[TurnedLeft(a->Facing)],
                               a->Cell() + CellStep[TurnedRight(a->Facing)]};
+  bool caught = false;
   for (const GridPoint& p : cells) {
     // Looked up one by one: a catch before may already have changed the map.
     Actor* c = ActorMap->At(p);
     if (!Overlaps(a, c)) continue;
     if (IsAligned(a, c)) {
+      // One catch a front, a tick: a front holds one actor ahead of it, and a
+      // second catch would take that place from the first, which would then
+      // be carried by nobody, never to move again. A second one in the way
+      // is met by the new front in the ticks that follow; after a crush at
+      // once the chain is over and catches nothing more.
+      if (caught) continue;
+      caught = true;
       c->CaughtBy(a);
     } else {
       PlayWave(".\\wav\\crush.wav");

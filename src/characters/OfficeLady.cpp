@@ -259,8 +259,10 @@ void OfficeLady::ChargeUp(TBitmap& buffer) {
     DrawStill(buffer);
     return;
   }
-  if (!PushOffTest()) {
-    // The support behind went away, or the way ahead closed meanwhile.
+  if (!PushOffTest() || ActorList->Dasher) {
+    // The support behind went away, or the way ahead closed meanwhile. Or a
+    // chain she handed on still flies alone: there is one moving chain at a
+    // time, and a new one would leave that one with no Dasher, never to land.
     Frame = 4 * Facing;
     DrawStill(buffer);
     State = &OfficeLady::Idle;
@@ -286,14 +288,18 @@ void OfficeLady::Dash(TBitmap& buffer) {
     } else {
       // The charge is spent: whatever she pushes flies on alone. It is the
       // Dasher now, but the Dasher's turn in this tick is past: it moves
-      // (and is drawn) here, as her front would have.
+      // from the next tick on. Nobody else runs it in this one, and it is
+      // not in the map, so it is drawn where it stands, or it would blink.
       Actor* handedOn = Front;
       DetachFront(this);
       Step = 0;
       ReleaseLinks();
       State = &OfficeLady::Glide;
       Glide(buffer);
-      if (handedOn) handedOn->Update(buffer);
+      for (Actor* m = handedOn; m; m = m->Front) {
+        m->Updated = true;
+        m->DrawMoving(buffer);
+      }
       return;
     }
   }

@@ -77,6 +77,49 @@ std::vector<std::string> CheckWorldInvariants() {
       complain(a, s.str());
     }
   }
+
+  // The moving chain: from the Dasher forward, each member held (not Free).
+  std::set<const Actor*> chain;
+  if (Actor* d = ActorList->Dasher) {
+    if (!known.count(d)) {
+      problems.push_back("the Dasher is not an actor of the list");
+    } else {
+      if (d->Rear) complain(d, "is the Dasher but something pushes it");
+      if (d == ActorList->Player.get() && ActorList->Player->Life > 0 && std::strcmp(d->StateName(), "Dash") != 0)
+        complain(d, "is the Dasher but does not dash");
+      if (d != ActorList->Player.get() && d->Free) complain(d, "is the Dasher but is not carried");
+      for (const Actor* m = d; m && chain.insert(m).second; m = m->Front)
+        if (m != d && m->Free) complain(m, "is in the moving chain but Free");
+    }
+  }
+  for (Actor* a : all) {
+    const bool carried = !a->Free || std::strcmp(a->StateName(), "Carried") == 0;
+    if (carried && !chain.count(a)) complain(a, "is carried, but by no chain that a Dasher drives");
+  }
+  return problems;
+}
+
+std::vector<std::string> WorldWatch::Check() {
+  std::vector<std::string> problems = CheckWorldInvariants();
+  // While she dies the world stands still around her, chains and all, until
+  // the stage ends: that is not time spent sharing a cell.
+  if (ActorList->Player && ActorList->Player->Life <= 0) return problems;
+  std::vector<Actor*> enemies;
+  for (int i = 0; i < ActorList->Count; ++i)
+    if (ActorList->Others[i]) enemies.push_back(ActorList->Others[i].get());
+  std::map<std::pair<const Actor*, const Actor*>, int> now;
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    for (size_t j = i + 1; j < enemies.size(); ++j) {
+      if (enemies[i]->Cell() != enemies[j]->Cell()) continue;
+      const auto key = std::make_pair(enemies[i], enemies[j]);
+      const int ticks = (sharing_.count(key) ? sharing_[key] : 0) + 1;
+      now[key] = ticks;
+      if (ticks > LongestMoveTicks)
+        problems.push_back(Describe(enemies[i]) + " and " + Describe(enemies[j]) + " share a cell for " +
+                           std::to_string(ticks) + " ticks");
+    }
+  }
+  sharing_.swap(now);
   return problems;
 }
 

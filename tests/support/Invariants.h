@@ -1,7 +1,9 @@
 // Checks of the world's bookkeeping that must hold between any two ticks,
 // for tests that drive the game for a long time.
 #pragma once
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Actor;
@@ -18,8 +20,28 @@ namespace yztest {
 // - an enemy in a walking or rushing state holds the place of its own cell,
 //   so no other enemy has walked in on it;
 // - every actor's cell is on the grid, and every enemy's pixels lie within
-//   one cell of it.
+//   one cell of it;
+// - there is one moving chain at most, led from behind by the Dasher (the
+//   player, or the carried actor she handed it on to), and every actor held
+//   in a chain or in a carried state is a member of it: a carried actor that
+//   no Dasher drives would hang in the air for the rest of the stage.
 std::vector<std::string> CheckWorldInvariants();
+
+// The invariants above, and one that takes more than a tick to see: two
+// enemies on one cell for longer than the slowest move between two cells
+// (a chain passing through a dizzy enemy shares its cell for a moment),
+// counted while the world runs (not while the player dies and all else
+// stands still). Check() once after every tick.
+class WorldWatch {
+ public:
+  static constexpr int LongestMoveTicks = 16;
+  std::vector<std::string> Check();
+  // A new stage: the enemies of the last one are gone.
+  void Forget() { sharing_.clear(); }
+
+ private:
+  std::map<std::pair<const Actor*, const Actor*>, int> sharing_;
+};
 
 // After a tick in which the whole world ran (not a dying tick): the actors
 // of the list that did not run, and so were not drawn, in that tick.
