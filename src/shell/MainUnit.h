@@ -180,7 +180,6 @@ extern TMainForm* MainForm;
 // The window caption: the title, four full-width spaces and the credit line.
 extern const char* const MainCaption;
 constexpr int32_t StageCount = 8;
-constexpr int32_t StageTickLimit = 30000;
 
 // The tally's bonuses: one point for every play tick under two minutes (never
 // negative), 200 for every heart left.

@@ -139,6 +139,28 @@ PlayTickEvent PlayWorldTick(PlayBuffers& buffers) {
   return PlayTickEvent::Dying;
 }
 
+PlayStep PlayOneTick(PlayBuffers& buffers) {
+  PlayStep step;
+  // A dying tick takes no sample: what Keys still holds is the sample of the
+  // tick that took the last heart, and acting on it again would toggle the
+  // backdrop on every dying tick if F9 was down back then.
+  step.Sampled = Player && Player->Life > 0;
+  step.Event = PlayWorldTick(buffers);
+  if (!Player) return step;
+  if (step.Event == PlayTickEvent::ShiftEscape) {
+    step.End = PlayEnd::ShiftEscape;
+    return step;
+  }
+  if (step.Sampled && Keys.Effective() == InEscape) {
+    step.End = PlayEnd::Escape;
+    return step;
+  }
+  step.ToggleBackdrop = step.Sampled && Keys.Current == InBackdrop;
+  if (ActorList->Outcome == OutcomeLost || StageTicks >= StageTickLimit) step.End = PlayEnd::Lost;
+  else if (ActorList->Outcome == OutcomeCleared) step.End = PlayEnd::Cleared;
+  return step;
+}
+
 void DrawStageBackground(TBitmap& background) {
   for (int row = 0; row < GridSize; ++row)
     for (int column = 0; column < GridSize; ++column)

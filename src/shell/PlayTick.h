@@ -76,6 +76,32 @@ enum class PlayTickEvent {
   Dying,          // the player is dying; the keys were not sampled
 };
 
+// A stage lasts at most this many ticks: the tick that reaches it ends it as lost.
+constexpr int32_t StageTickLimit = 30000;
+
+// How a tick of play ends the stage, if it does.
+enum class PlayEnd {
+  None,         // play goes on
+  ShiftEscape,  // cleared at once by Shift+Escape; the tick is not shown
+  Escape,       // back to the title: the stage is abandoned
+  Lost,         // the last heart is gone and the collapse over, or the tick limit
+  Cleared,      // the stage's own end: the papers or the tea cup taken
+};
+
+struct PlayStep {
+  PlayTickEvent Event = PlayTickEvent::None;
+  PlayEnd End = PlayEnd::None;
+  bool Sampled = false;         // the keys were sampled in this tick
+  bool ToggleBackdrop = false;  // F9 came with this tick's sample
+};
+
+// One play tick and what it means for the stage, in the order the game acts
+// on it: Shift+Escape before the frame is shown; then Escape; then F9; then
+// the end, where the lost stage and the tick limit come before a clear. The
+// main window and the tools both run play through here, so that they cannot
+// disagree on how or when a stage ends.
+PlayStep PlayOneTick(PlayBuffers& buffers);
+
 // StageTicks + 1, then either the normal tick (background copy, ItemMap.Tick,
 // Keys.Sample, ActorList.Tick, status strip) or, while the player is dying,
 // the black field with the spotlight and only the player's Update. With

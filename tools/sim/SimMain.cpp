@@ -147,14 +147,17 @@ Stop PlayTicks(plat::HeadlessBackend& backend, PlayBuffers& buffers, KeyPlayer& 
       backend.ReleaseAllKeys();
       for (int vk : keys.Next()) backend.SetKey(vk, true);
     }
-    PlayTickEvent event = PlayWorldTick(buffers);
+    const PlayStep step = PlayOneTick(buffers);
     if (samples && sampled) AppendSample(*samples, KeysOfSample(Keys));
     tick += 1;
     if (trace) std::cout << WorldJson(tick, nullptr, stage) << "\n";
-    if (event == PlayTickEvent::ShiftEscape) return Stop::ShiftEscape;
-    if (Keys.Effective() == InEscape) return Stop::Escape;
-    if (ActorList->Outcome != OutcomePlaying) return Stop::Outcome;
-    if (StageTicks >= kTickLimit) return Stop::TickLimit;
+    switch (step.End) {
+      case PlayEnd::None: break;
+      case PlayEnd::ShiftEscape: return Stop::ShiftEscape;
+      case PlayEnd::Escape: return Stop::Escape;
+      case PlayEnd::Lost: return ActorList->Outcome == OutcomeLost ? Stop::Outcome : Stop::TickLimit;
+      case PlayEnd::Cleared: return Stop::Outcome;
+    }
   }
   return strict ? Stop::Quit : Stop::Ticks;
 }
@@ -163,7 +166,7 @@ DemoEnd EndOf(Stop stop) {
   switch (stop) {
     case Stop::ShiftEscape: return DemoEnd::Cleared;
     case Stop::Escape: return DemoEnd::Escape;
-    case Stop::Outcome: return ActorList->Outcome == OutcomeCleared ? DemoEnd::Cleared : DemoEnd::Lost;
+    case Stop::Outcome: return ActorList->Outcome == OutcomeLost ? DemoEnd::Lost : DemoEnd::Cleared;
     case Stop::TickLimit: return DemoEnd::Lost;
     default: return DemoEnd::Quit;
   }
@@ -291,7 +294,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<MzStatusBar> statusBar;
   if (!heart.Empty() && !timeFont.Empty()) statusBar = std::make_unique<MzStatusBar>(heart, timeFont);
   TBitmap frame(512, 432), background(512, 432);
-  PlayBuffers buffers{&frame, &background, spot.Empty() ? nullptr : &spot, statusBar.get()};
+  // The frame is composed as the game composes it, from what changed.
+  FrameDamage damage;
+  PlayBuffers buffers{&frame, &background, spot.Empty() ? nullptr : &spot, statusBar.get(), &damage};
 
   int status = 0;
   if (!opt.demo.empty()) {
