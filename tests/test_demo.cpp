@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 #include "support/ShippedFiles.h"
+#include "support/TestWorld.h"
 
 using namespace yztest;
 
@@ -31,10 +33,12 @@ Demo ShippedDemo(int n) {
   return demo;
 }
 
-// The last line yuzumaru-sim prints for the demo, and its exit status.
-std::string SimDemo(const std::string& demo, const std::string& data, int& status) {
-  const std::string cmd = std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-sim" YZ_EXE_SUFFIX "\" --demo \"" + demo +
-                          "\" --data \"" + data + "\" 2>&1";
+// The last line yuzumaru-sim prints with these arguments (each quoted), and
+// its exit status.
+std::string RunSim(const std::vector<std::string>& args, int& status) {
+  std::string cmd = std::string("\"") + YZ_BINARY_DIR + "/yuzumaru-sim" YZ_EXE_SUFFIX "\"";
+  for (const std::string& a : args) cmd += " \"" + a + "\"";
+  cmd += " 2>&1";
 #ifdef _WIN32
   // cmd.exe drops the first and last quote of a command that starts with one.
   FILE* p = _popen(("\"" + cmd + "\"").c_str(), "rb");
@@ -54,6 +58,11 @@ std::string SimDemo(const std::string& demo, const std::string& data, int& statu
   if (end == std::string::npos) return "";
   size_t start = out.rfind('\n', end);
   return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// The last line yuzumaru-sim prints for the demo, and its exit status.
+std::string SimDemo(const std::string& demo, const std::string& data, int& status) {
+  return RunSim({"--demo", demo, "--data", data}, status);
 }
 
 // Plays the running stage with one script run per sample until play stops.
@@ -292,6 +301,111 @@ TEST(Demo, AGameRecordedThroughTheScreenFlowPlaysBackToTheSameState) {
   PlayStage(f, {{5, {}}, {1, {plat::VK_ESCAPE}}});
   EXPECT_EQ(f.Form->Mode, ModeTitle);
   EXPECT_EQ(ReadText(path), text);
+}
+
+// Four papers in a row ahead of her (and the tea set far away, as every
+// stage has one): walking on takes them all, the last in the returned
+// number of ticks.
+std::vector<uint8_t> PapersInARow(int32_t& ticksToClear) {
+  const std::vector<uint8_t> bytes = BuildStageBytes(OpenFloor(),
+                                                     {{KindCode::Paper, 0, 3, 1},
+                                                      {KindCode::Paper, 1, 4, 1},
+                                                      {KindCode::Paper, 2, 5, 1},
+                                                      {KindCode::Paper, 3, 6, 1},
+                                                      {KindCode::Tyaki, 0, 10, 12},
+                                                      {KindCode::Tyaki, 1, 11, 12},
+                                                      {KindCode::Tyaki, 2, 12, 12},
+                                                      {KindCode::Yunomi, 0, 13, 12}},
+                                                     {{KindCode::OfficeLady, 1, 1, AngleRight}});
+  TestWorld w;
+  EXPECT_TRUE(w.Load(bytes));
+  w.Backend.SetKey(plat::VK_UP, true);
+  ticksToClear = 0;
+  while (ActorList->Outcome == OutcomePlaying && ticksToClear < 1000) {
+    w.Tick();
+    ++ticksToClear;
+  }
+  EXPECT_EQ(ActorList->Outcome, OutcomeCleared);
+  return bytes;
+}
+
+// A stage cleared on tick 30000 is lost: the tick limit comes first. The
+// game and yuzumaru-sim run the same play loop, so a demo that either of
+// them records of such a stage replays to its end in the other.
+TEST(Demo, AClearOnTheLastTickIsLostInTheGameAndInTheSimulator) {
+  int32_t walk = 0;
+  const std::vector<uint8_t> stage = PapersInARow(walk);
+  ASSERT_GT(walk, 0);
+  const std::vector<KeyRun> lastTickClear{{StageTickLimit - walk, {}}, {walk, {plat::VK_UP}}};
+
+  ShellFixture f;
+  f.WriteStage(1, stage);
+  const std::string byGame = f.Folder + "/game.demo";
+  f.Start();
+  f.Form->RecordNextGame(byGame, 5);
+  f.Press(plat::VK_Z);
+  f.Advance(80);
+  f.Release(plat::VK_Z);
+  StartStage(f, {});
+  ASSERT_TRUE(f.Backend.Boxes.empty()) << f.Backend.Boxes.front().first << " / " << f.Backend.Boxes.front().second;
+  PlayStage(f, lastTickClear);
+  EXPECT_EQ(ActorList->Outcome, OutcomeCleared);  // the papers were all taken...
+  EXPECT_EQ(f.Form->Mode, ModeGameOver);          // ...on the tick the time ran out
+  Demo demo;
+  std::string error;
+  ASSERT_TRUE(ParseDemo(ReadText(byGame), demo, error)) << error;
+  ASSERT_EQ(demo.Stages.size(), 1u);
+  EXPECT_EQ(demo.Stages[0].End, DemoEnd::Lost);
+  EXPECT_EQ(demo.Stages[0].EndTicks, StageTickLimit);
+  int status = -1;
+  std::string sim = SimDemo(byGame, f.Folder, status);
+  EXPECT_EQ(status, 0) << sim;
+  EXPECT_NE(sim.find("\"end\":\"tick-limit\""), std::string::npos) << sim;
+
+  // Recorded by yuzumaru-sim, replayed by the window's flow.
+  const std::string keys = f.Folder + "/last-tick.keys", bySim = f.Folder + "/sim.demo";
+  std::string script;
+  for (const KeyRun& r : lastTickClear) script += std::to_string(r.count) + " " + KeyNames(r.keys) + "\n";
+  f.WriteFile("last-tick.keys", std::vector<uint8_t>(script.begin(), script.end()));
+  sim = RunSim(
+      {"--stage", f.Folder + "/dat/MzMap01.dat", "--keys", keys, "--ticks", "30000", "--seed", "5", "--record", bySim},
+      status);
+  ASSERT_EQ(status, 0) << sim;
+  Demo recorded;
+  ASSERT_TRUE(ParseDemo(ReadText(bySim), recorded, error)) << error;
+  ASSERT_EQ(recorded.Stages.size(), 1u);
+  EXPECT_EQ(recorded.Stages[0].End, DemoEnd::Lost);
+  EXPECT_EQ(recorded.Stages[0].EndTicks, StageTickLimit);
+  // From the menu after the game over back to the title.
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeSelect; }, 60000));
+  for (int vk : {plat::VK_DOWN, plat::VK_Z}) {
+    f.Press(vk);
+    f.Advance(160);
+    f.Release(vk);
+    f.Advance(160);
+  }
+  ASSERT_EQ(f.Form->Mode, ModeTitle);
+  Done done;
+  WatchDemo(f, done);
+  f.Form->PlayDemo(recorded);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return done.called; }, 3000000));
+  EXPECT_TRUE(done.whole) << done.why;
+}
+
+// The first stage of a recorded game cannot be read: the game says so and
+// closes, with no demo of a game that never began (and no crash on it).
+TEST(Demo, NoDemoIsWrittenWhenTheFirstStageCannotBeRead) {
+  ShellFixture f;
+  f.WriteStage(1, {});
+  const std::string path = f.Folder + "/none.demo";
+  f.Start();
+  f.Form->RecordNextGame(path, 1);
+  f.Press(plat::VK_Z);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return !f.Backend.Boxes.empty(); }, 5000));
+  f.Release(plat::VK_Z);
+  f.Advance(1000);
+  EXPECT_EQ(f.Backend.Boxes.front().first, "ファイル読み込みエラーが発生しました。");
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(Demo, AGameCutShortByClosingTheWindowIsKeptToThatTick) {

@@ -138,6 +138,11 @@ void TMainForm::FinishRecording() {
   if (!recording_ || !recording_->Started) return;
   std::unique_ptr<Recording> done = std::move(recording_);
   const Demo& game = done->Game;
+  if (game.Stages.empty()) {
+    // The first stage could not be read: there is no game to keep.
+    std::fprintf(stderr, "yuzumaru: no stage was played, so no demo was written to %s\n", done->Path.c_str());
+    return;
+  }
   std::string error;
   if (!plat::WriteFileAtomic(done->Path, FormatDemo(game), error)) {
     std::fprintf(stderr, "yuzumaru: the demo could not be written: %s\n", error.c_str());
