@@ -466,6 +466,28 @@ TEST(ShellFlow, ActionLetGoWhileDyingDoesNotChooseInTheMenu) {
   EXPECT_EQ(f.Form->Mode, ModeIntro);
 }
 
+// A key held from the tick that took the last heart until the menu shows is
+// a key held, not a new press: Down held all along leaves the cursor on
+// "continue", and only a fresh press moves it.
+TEST(ShellFlow, KeyHeldSinceTheLastHeartDoesNotMoveTheMenu) {
+  ShellFixture f;
+  f.StartToPlay();
+  LoseTheLastHeartWithKeyHeld(f, plat::VK_DOWN);
+  f.Press(plat::VK_DOWN);
+  ActorList->Outcome = OutcomeLost;
+  f.PlayTicks(1);
+  ASSERT_EQ(f.Form->Mode, ModeGameOver);
+  f.Advance(7000);
+  ASSERT_EQ(f.Form->Mode, ModeSelect);
+  f.Advance(80 * 5);
+  EXPECT_EQ(f.Form->SelectIndex, 0);
+  f.Release(plat::VK_DOWN);
+  f.Advance(80 * 2);
+  f.Press(plat::VK_DOWN);
+  f.Advance(80 * 2);
+  EXPECT_EQ(f.Form->SelectIndex, 1);
+}
+
 struct BadStage {
   const char* name;
   bool missing;

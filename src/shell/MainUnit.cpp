@@ -170,41 +170,33 @@ void TMainForm::Timer1Timer() {
   if (boxUp_ || !FrameBuffer) return;
   CheckMute();
   if (playing_ && (DemoEscape() || !DemoTickKeys())) return;
-  const bool samples = Player && Player->Life > 0;
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get(),
                       FrameChanges.get()};
-  const PlayTickEvent event = PlayWorldTick(buffers);
-  if (recording_ && recording_->Started && samples)
+  const PlayStep step = PlayOneTick(buffers);
+  if (recording_ && recording_->Started && step.Sampled)
     AppendSample(recording_->Game.Stages.back().Runs, KeysOfSample(Keys));
-  switch (event) {
-    case PlayTickEvent::LastHeartLost: StopMusic(); break;
-    case PlayTickEvent::ShiftEscape:
-      if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
-      return;
-    case PlayTickEvent::None:
-    case PlayTickEvent::Dying: break;
+  if (step.Event == PlayTickEvent::LastHeartLost) StopMusic();
+  if (step.End == PlayEnd::ShiftEscape) {
+    if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
+    return;
   }
   ShowFrame();
   if (playing_) DrawDemoSign();
 
-  // A dying tick takes no sample: what Keys still holds is the sample of the
-  // tick that took the last heart, and acting on it again would toggle the
-  // backdrop on every dying tick if F9 was down back then.
-  if (samples && Keys.Effective() == InEscape) {
+  if (step.End == PlayEnd::Escape) {
     if (!DemoStageEnded(DemoEnd::Escape)) return;
     Timer1.SetEnabled(false);
     Image1.Hide();
     StopMusic();
-    ShowTitle();
     // The stage is abandoned: it must not go on to a tally or a game over
     // from the title screen.
+    ShowTitle();
     return;
   }
-  if (samples && Keys.Current == InBackdrop) ToggleBackdrop();
-
-  if (ActorList->Outcome == OutcomeLost || StageTicks >= StageTickLimit) {
+  if (step.ToggleBackdrop) ToggleBackdrop();
+  if (step.End == PlayEnd::Lost) {
     if (DemoStageEnded(DemoEnd::Lost)) ShowGameOver();
-  } else if (ActorList->Outcome == OutcomeCleared) {
+  } else if (step.End == PlayEnd::Cleared) {
     if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
   }
 }
@@ -436,10 +428,13 @@ void TMainForm::ShowSelect() {
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
   SelectIndex = 0;
-  // The menu answers only to keys moved while it is shown: the last sample
-  // may be the one of the tick that took the last heart, seconds ago, and a
-  // Z let go since then would otherwise choose "continue" by itself.
+  // The menu starts from the keys held as it appears: the last sample may be
+  // the one of the tick that took the last heart, seconds ago, and a Z let
+  // go since then would otherwise choose "continue" by itself. A key still
+  // held counts as held, not as a new press, so a Down held all along does
+  // not move the cursor either.
   Keys.Clear();
+  Keys.Sample();
   SelectSheet = std::make_unique<KLoadBitmap>(".\\bmp\\select_font.bmp", 200, 24);
   DrawSelect();
 }
