@@ -2,10 +2,11 @@
 # Demos from outside: the shipped demos of the eight clearing runs play in
 # yuzumaru-sim to a cleared stage; damaged demos, another format version and a
 # changed stage file are refused with one line and status 65; a demo that
-# goes out of step stops with status 1.
+# goes out of step stops with status 1; a stage cleared on its last tick is
+# lost in the simulator and the game alike.
 #   bash demo.test.sh BUILD_DIR SOURCE_DIR
 set -u
-build=$1
+build=$(cd "$1" && pwd)
 sim=$build/yuzumaru-sim
 data=$build/data
 tmp=$(mktemp -d)
@@ -62,6 +63,41 @@ check "a demo with a seed of its own: status 64" '[ $rc = 64 ]'
 check "--record writes a single stage" '[ $rc = 0 ] && grep -q "^end quit 3$" "$tmp/x.demo"'
 "$sim" --stage "$tmp/x.demo" --record "$tmp/y.demo" >/dev/null 2>&1; rc=$?
 check "--record needs a stage named MzMapNN.dat" '[ $rc = 64 ]'
+
+# A stage cleared on its last tick, 30000, is lost: the time runs out first.
+# Recorded by yuzumaru-sim, the game's --timedemo plays it to the same end.
+{
+  echo "[cells]"
+  echo "6AAAAAAAAAAAAAAC"
+  for _ in $(seq 14); do echo "5..............5"; done
+  echo "3AAAAAAAAAAAAAA9"
+  echo "[items]"
+  for r in $(seq 0 15); do
+    line=
+    for c in $(seq 0 15); do
+      case "$r,$c" in
+        1,3) p=P0 ;; 1,4) p=P1 ;; 1,5) p=P2 ;; 1,6) p=P3 ;;
+        12,10) p=T0 ;; 12,11) p=T1 ;; 12,12) p=T2 ;; 12,13) p=Y0 ;;
+        *) p=.. ;;
+      esac
+      line=$line$p
+    done
+    echo "$line"
+  done
+  echo "[actors]"
+  echo "OfficeLady 1 1 right"
+} >"$tmp/papers.txt"
+mkdir -p "$tmp/last/dat"
+for d in "$data"/*; do [ "$(basename "$d")" = dat ] || ln -s "$d" "$tmp/last/"; done
+"$build/yuzumaru-stage" compile "$tmp/papers.txt" "$tmp/last/dat/MzMap01.dat" >/dev/null 2>&1
+printf '29964 -\n36 Up\n' >"$tmp/last.keys"
+out=$("$sim" --stage "$tmp/last/dat/MzMap01.dat" --keys "$tmp/last.keys" --ticks 30000 --record "$tmp/last.demo")
+check "a clear on tick 30000 is lost at the tick limit" '[[ $out == *"\"tick\":30000,"*"\"outcome\":1"*"\"end\":\"tick-limit\""* ]]'
+check "the simulator records it lost" 'grep -q "^end lost 30000$" "$tmp/last.demo"'
+if [ -x "$build/yuzumaru" ]; then
+  out=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/yuzumaru" --data "$tmp/last" --timedemo "$tmp/last.demo" 2>&1); rc=$?
+  check "the game's timedemo plays the simulator's recording to its end" '[ $rc = 0 ] && [[ $out == "timedemo last.demo: 30000 ticks, "* ]]'
+fi
 
 [ $fails -eq 0 ] || { echo "$fails failures"; exit 1; }
 echo "all demo checks good"
