@@ -339,10 +339,11 @@ TEST(Demo, PlaybackStopsOnEscapeOutOfStepOrOnAnotherStage) {
     const Demo& demo;
     bool escape;
     const char* why;
+    int64_t played;  // the play ticks played before it stopped
   } cases[] = {
-      {"escape", shipped, true, "stopped by Escape"},
-      {"keys missing", shortened, false, "the recording has none left (recorded: cleared at tick 623)"},
-      {"changed stage", otherStage, false, "stage 1 is not the one the demo was recorded on"},
+      {"escape", shipped, true, "stopped by Escape", 40},
+      {"keys missing", shortened, false, "the recording has none left (recorded: cleared at tick 623)", 622},
+      {"changed stage", otherStage, false, "stage 1 is not the one the demo was recorded on", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,6 +361,7 @@ TEST(Demo, PlaybackStopsOnEscapeOutOfStepOrOnAnotherStage) {
     ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return done.called; }, 100000));
     EXPECT_FALSE(done.whole);
     EXPECT_NE(done.why.find(c.why), std::string::npos) << done.why;
+    EXPECT_EQ(f.Form->DemoTicksPlayed, c.played);
     EXPECT_EQ(f.Form->Mode, ModeTitle);
     EXPECT_FALSE(f.Form->Timer1.Enabled());
     EXPECT_EQ(SampledKeyboard, nullptr);
