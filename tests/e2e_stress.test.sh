@@ -104,10 +104,12 @@ wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || say "openbox
 # key once without delay; three run side by side.
 KEYS=(z x Left Right space p m F12 F11 alt+Return z x Left Right space F12 alt+Return F11 x z)
 flood() {
-  local until=$1
+  local until=$1 runs=0
   while [ "$(date +%s)" -lt "$until" ]; do
     xdotool key --clearmodifiers --delay 0 "${KEYS[@]}" "${KEYS[@]}" "${KEYS[@]}" 2>/dev/null
+    runs=$((runs + 1))
   done
+  echo "$runs" >>"$OUT/flood-runs.txt"
 }
 
 start_game
@@ -130,6 +132,9 @@ FLOODERS=()
 sleep 1
 after=$(rss_kib)
 shots=$(find "$XDG_DATA_HOME/yuzumaru/screenshots" -name '*.png' 2>/dev/null | wc -l)
+# Each run presses and lets go of 3 x ${#KEYS[@]} keys: two events each.
+events=$(awk -v k=$(( 3 * ${#KEYS[@]} * 2 )) '{ n += $1 } END { print n * k }' "$OUT/flood-runs.txt")
+say "the flood sent about $events key events, $(( events / seconds )) a second"
 say "flood of ${seconds} s: memory ${before} KiB before, peak ${peak} KiB, ${after} KiB after; ${shots} screenshots"
 end_with TERM 3
 say "SIGTERM after the flood answered in ${ANSWER_MS} ms, status $STATUS"

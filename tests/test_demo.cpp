@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +368,31 @@ TEST(Demo, PlaybackStopsOnEscapeOutOfStepOrOnAnotherStage) {
     EXPECT_FALSE(f.Form->Timer1.Enabled());
     EXPECT_EQ(SampledKeyboard, nullptr);
   }
+}
+
+// A demo that cannot be read says why: missing, a folder, far too large.
+TEST(Demo, AFileThatCannotBeReadSaysWhy) {
+  const std::string dir = yztest::MakeTemporaryFolder("yz-demo-").string();
+  {
+    std::ofstream big(dir + "/big.demo", std::ios::binary);
+    big << std::string(DemoMaxBytes + 1, '1');
+  }
+  std::filesystem::create_directory(dir + "/folder.demo");
+  const struct {
+    const char* file;
+    const char* why;
+  } cases[] = {
+      {"none.demo", "cannot be read (No such file or directory)"},
+      {"folder.demo", "cannot be read (a folder, not a file)"},
+      {"big.demo", "cannot be read (over "},
+  };
+  for (const auto& c : cases) {
+    Demo demo;
+    std::string error;
+    EXPECT_FALSE(LoadDemoFile(dir + "/" + c.file, "", demo, error));
+    EXPECT_EQ(error.rfind(dir + "/" + c.file + ": " + c.why, 0), 0u) << error;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Demo, StageFilesAreCheckedAgainstTheRecording) {

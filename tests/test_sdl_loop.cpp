@@ -18,6 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The variable this system's data folder comes from.
+#ifdef _WIN32
+const char* const kDataVariable = "LOCALAPPDATA";
+#else
+const char* const kDataVariable = "XDG_DATA_HOME";
+#endif
+
 struct TempDir {
   TempDir() : path(yztest::MakeTemporaryFolder("yz-loop-").string()) {}
   ~TempDir() {
@@ -55,7 +62,7 @@ int FilesIn(const fs::path& folder) {
 // count of switches: fullscreen). Every other key is still handed over.
 TEST(SdlLoop, AFloodOfWindowKeysIsDoneOnceAFrame) {
   TempDir dir;
-  yztest::ScopedEnvironment data("XDG_DATA_HOME", dir.path.c_str());
+  yztest::ScopedEnvironment data(kDataVariable, dir.path.c_str());
   std::string error;
   auto backend = yztest::StartSdlBackend(error);
   ASSERT_TRUE(backend) << error;
@@ -107,7 +114,7 @@ TEST(SdlLoop, AQuitRequestGoesBeforeEverythingQueued) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    yztest::ScopedEnvironment data("XDG_DATA_HOME", dir.path.c_str());
+    yztest::ScopedEnvironment data(kDataVariable, dir.path.c_str());
     std::string error;
     auto backend = yztest::StartSdlBackend(error);
     ASSERT_TRUE(backend) << error;

@@ -296,7 +296,7 @@ bool CanWriteFile(const std::string& path, std::string& error) {
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   // Removed by the system when it is closed, also by a killed game.
   std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".probe";
-  HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = "cannot write into " + folder + ": " + WindowsError(GetLastError());
@@ -315,7 +315,7 @@ FolderLock::FolderLock(const std::string& folder) {
   lockFile_ = folder + "/.lock";
   // A file no one else may open while it is ours, gone when it is closed.
   for (int attempt = 0; attempt < 200; ++attempt) {
-    HANDLE file = CreateFileA(lockFile_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    HANDLE file = CreateFileA(lockFile_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       handle_ = reinterpret_cast<intptr_t>(file);
