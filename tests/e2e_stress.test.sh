@@ -54,7 +54,7 @@ start_game() {  # start_game ARGS...: the window, at 1x
   "$GAME" --scale 1 "$@" >"$OUT/game-stdout.txt" 2>"$OUT/game-stderr.txt" &
   GAME_PID=$!
   MAIN=
-  wait_for 20 game_window || fail "no game window appeared: $(cat "$OUT/game-stderr.txt")"
+  wait_for 30 game_window || fail "no game window appeared: $(cat "$OUT/game-stderr.txt")"
   sleep 1
   xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 }
@@ -97,16 +97,18 @@ say "a failed X request was lived through ($(grep 'X error' "$OUT/game-stderr.tx
 openbox >"$OUT/openbox.txt" 2>&1 &
 WM_PID=$!
 wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || say "openbox did not say it runs; going on"
+sleep 0.5  # its first look at the screen done
 
 # --- the flood -------------------------------------------------------------------
 # Keys of the title and of play; no Escape, Up or Down, which could end the
 # game through its own menus. Each xdotool run presses and lets go of every
-# key once without delay; three run side by side.
+# key six times without delay; four run side by side.
 KEYS=(z x Left Right space p m F12 F11 alt+Return z x Left Right space F12 alt+Return F11 x z)
 flood() {
   local until=$1 runs=0
   while [ "$(date +%s)" -lt "$until" ]; do
-    xdotool key --clearmodifiers --delay 0 "${KEYS[@]}" "${KEYS[@]}" "${KEYS[@]}" 2>/dev/null
+    xdotool key --clearmodifiers --delay 0 "${KEYS[@]}" "${KEYS[@]}" "${KEYS[@]}" "${KEYS[@]}" "${KEYS[@]}" \
+      "${KEYS[@]}" 2>/dev/null
     runs=$((runs + 1))
   done
   echo "$runs" >>"$OUT/flood-runs.txt"
@@ -116,7 +118,7 @@ start_game
 before=$(rss_kib)
 seconds=${FLOOD_SECONDS:-20}
 until=$(( $(date +%s) + seconds ))
-for n in 1 2 3; do
+for n in 1 2 3 4; do
   flood "$until" &
   FLOODERS+=($!)
 done
@@ -132,8 +134,8 @@ FLOODERS=()
 sleep 1
 after=$(rss_kib)
 shots=$(find "$XDG_DATA_HOME/yuzumaru/screenshots" -name '*.png' 2>/dev/null | wc -l)
-# Each run presses and lets go of 3 x ${#KEYS[@]} keys: two events each.
-events=$(awk -v k=$(( 3 * ${#KEYS[@]} * 2 )) '{ n += $1 } END { print n * k }' "$OUT/flood-runs.txt")
+# Each run presses and lets go of 6 x ${#KEYS[@]} keys: two events each.
+events=$(awk -v k=$(( 6 * ${#KEYS[@]} * 2 )) '{ n += $1 } END { print n * k }' "$OUT/flood-runs.txt")
 say "the flood sent about $events key events, $(( events / seconds )) a second"
 say "flood of ${seconds} s: memory ${before} KiB before, peak ${peak} KiB, ${after} KiB after; ${shots} screenshots"
 end_with TERM 3
