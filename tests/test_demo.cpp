@@ -2,6 +2,9 @@
 // screen flow on the headless back-end, and playing it back both in the
 // window's flow and in yuzumaru-sim, which must reach the same state.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -392,6 +395,18 @@ TEST(Demo, AFileThatCannotBeReadSaysWhy) {
     EXPECT_FALSE(LoadDemoFile(dir + "/" + c.file, "", demo, error));
     EXPECT_EQ(error.rfind(dir + "/" + c.file + ": " + c.why, 0), 0u) << error;
   }
+#ifndef _WIN32
+  // A FIFO is refused at once rather than waited on; /dev/null reads as an
+  // empty file, which is no demo.
+  ASSERT_EQ(mkfifo((dir + "/fifo.demo").c_str(), 0600), 0);
+  Demo demo;
+  std::string error;
+  EXPECT_FALSE(LoadDemoFile(dir + "/fifo.demo", "", demo, error));
+  EXPECT_EQ(error, dir + "/fifo.demo: cannot be read (not a regular file)");
+  std::vector<uint8_t> bytes{1, 2};
+  EXPECT_TRUE(plat::ReadWholeFile("/dev/null", bytes));
+  EXPECT_TRUE(bytes.empty());
+#endif
   std::filesystem::remove_all(dir);
 }
 

@@ -61,15 +61,20 @@ std::string NativePath(const std::string& gamePath) {
   return p;
 }
 
-std::FILE* OpenRegularFile(const std::string& path, std::string& why) {
+namespace {
+
+// Opens a file for reading: a regular one, or also a device (/dev/null as an
+// empty file) unless `regularOnly`; never a FIFO, a socket or a folder.
+std::FILE* OpenForReading(const std::string& path, std::string& why, bool regularOnly) {
 #ifdef _WIN32
+  (void)regularOnly;
   struct _stat64 st {};
   if (::_stat64(path.c_str(), &st) != 0) {
     why = std::strerror(errno);
     return nullptr;
   }
   if ((st.st_mode & _S_IFMT) != _S_IFREG) {
-    why = "not a regular file";
+    why = (st.st_mode & _S_IFMT) == _S_IFDIR ? "a folder, not a file" : "not a regular file";
     errno = EINVAL;
     return nullptr;
   }
@@ -84,10 +89,10 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& why) {
     return nullptr;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const bool folder = S_ISDIR(st.st_mode);
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !(S_ISREG(st.st_mode) || (!regularOnly && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))))) {
     ::close(fd);
-    why = folder ? "a folder, not a file" : "not a regular file";
+    why = known && S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
     errno = EINVAL;
     return nullptr;
   }
@@ -101,9 +106,13 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& why) {
 #endif
 }
 
+}  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path, std::string& why) { return OpenForReading(path, why, true); }
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why) {
   std::string reason;
-  std::FILE* f = OpenRegularFile(path, reason);
+  std::FILE* f = OpenForReading(path, reason, false);
   if (!f) {
     if (why) *why = reason;
     return false;

@@ -26,8 +26,9 @@ std::filesystem::path SystemFontFolder();
 // nothing. Null with the reason; errno is ENOENT when there is no file.
 std::FILE* OpenRegularFile(const std::string& path, std::string& why);
 
-// Reads a whole regular file (native path); false when it cannot be read,
-// with the reason in `why` when asked.
+// Reads a whole file (native path): a regular one or a device (/dev/null
+// reads as empty), never a FIFO, a socket or a folder. False when it cannot
+// be read, with the reason in `why` when asked.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 64u << 20,
                    std::string* why = nullptr);
 
