@@ -303,6 +303,11 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
 bool CanWriteFile(const std::string& path, std::string& error) {
   const size_t slash = path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error = path + " is a folder";
+    return false;
+  }
   // Removed by the system when it is closed, also by a killed game.
   std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".probe";
   HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
