@@ -120,6 +120,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "yuzumaru: %s\n", error.c_str());
     return kBadDemoExitStatus;
   }
+  // A recording that cannot be written is found out now, not when the game
+  // it was to keep is over.
+  if (!options.RecordDemo.empty() && !plat::CanWriteFile(options.RecordDemo, error)) {
+    std::fprintf(stderr, "yuzumaru: --record: %s\n", error.c_str());
+    return kCannotRecordExitStatus;
+  }
   // The chip sheets are read on a second thread while the display opens.
   PrefetchChipSheets();
   const bool timed = !options.TimeDemo.empty();
@@ -158,8 +164,6 @@ int main(int argc, char** argv) {
   plat::SetPlatform(backend.get());
 
   int demoStatus = 0;
-  int64_t ticks = 0;  // play ticks of the whole demo
-  for (const DemoStage& stage : demo.Stages) ticks += stage.EndTicks;
   std::chrono::steady_clock::time_point start;
   int64_t framesBefore = 0;
   int status = RunApplication([&](TMainForm& form) {
@@ -174,6 +178,8 @@ int main(int argc, char** argv) {
       if (!timed) return;
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const int64_t frames = plat::Platform().FramesShown() - framesBefore;
+      // As far as play went: less than recorded when it ended early.
+      const int64_t ticks = MainForm->DemoTicksPlayed;
       std::printf("timedemo %s: %lld ticks, %lld frames, %.3f s, %.0f ticks/s (play runs at 20 ticks/s)\n",
                   fs::path(demoFile).filename().string().c_str(), (long long)ticks, (long long)frames, seconds,
                   seconds > 0 ? double(ticks) / seconds : 0.0);

@@ -2,9 +2,13 @@
 // screen flow on the headless back-end, and playing it back both in the
 // window's flow and in yuzumaru-sim, which must reach the same state.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -453,10 +457,11 @@ TEST(Demo, PlaybackStopsOnEscapeOutOfStepOrOnAnotherStage) {
     const Demo& demo;
     bool escape;
     const char* why;
+    int64_t played;  // the play ticks played before it stopped
   } cases[] = {
-      {"escape", shipped, true, "stopped by Escape"},
-      {"keys missing", shortened, false, "the recording has none left (recorded: cleared at tick 623)"},
-      {"changed stage", otherStage, false, "stage 1 is not the one the demo was recorded on"},
+      {"escape", shipped, true, "stopped by Escape", 40},
+      {"keys missing", shortened, false, "the recording has none left (recorded: cleared at tick 623)", 622},
+      {"changed stage", otherStage, false, "stage 1 is not the one the demo was recorded on", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -474,10 +479,48 @@ TEST(Demo, PlaybackStopsOnEscapeOutOfStepOrOnAnotherStage) {
     ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return done.called; }, 100000));
     EXPECT_FALSE(done.whole);
     EXPECT_NE(done.why.find(c.why), std::string::npos) << done.why;
+    EXPECT_EQ(f.Form->DemoTicksPlayed, c.played);
     EXPECT_EQ(f.Form->Mode, ModeTitle);
     EXPECT_FALSE(f.Form->Timer1.Enabled());
     EXPECT_EQ(SampledKeyboard, nullptr);
   }
+}
+
+// A demo that cannot be read says why: missing, a folder, far too large.
+TEST(Demo, AFileThatCannotBeReadSaysWhy) {
+  const std::string dir = yztest::MakeTemporaryFolder("yz-demo-").string();
+  {
+    std::ofstream big(dir + "/big.demo", std::ios::binary);
+    big << std::string(DemoMaxBytes + 1, '1');
+  }
+  std::filesystem::create_directory(dir + "/folder.demo");
+  const struct {
+    const char* file;
+    const char* why;
+  } cases[] = {
+      {"none.demo", "cannot be read (No such file or directory)"},
+      {"folder.demo", "cannot be read (a folder, not a file)"},
+      {"big.demo", "cannot be read (over "},
+  };
+  for (const auto& c : cases) {
+    Demo demo;
+    std::string error;
+    EXPECT_FALSE(LoadDemoFile(dir + "/" + c.file, "", demo, error));
+    EXPECT_EQ(error.rfind(dir + "/" + c.file + ": " + c.why, 0), 0u) << error;
+  }
+#ifndef _WIN32
+  // A FIFO is refused at once rather than waited on; /dev/null reads as an
+  // empty file, which is no demo.
+  ASSERT_EQ(mkfifo((dir + "/fifo.demo").c_str(), 0600), 0);
+  Demo demo;
+  std::string error;
+  EXPECT_FALSE(LoadDemoFile(dir + "/fifo.demo", "", demo, error));
+  EXPECT_EQ(error, dir + "/fifo.demo: cannot be read (not a regular file)");
+  std::vector<uint8_t> bytes{1, 2};
+  EXPECT_TRUE(plat::ReadWholeFile("/dev/null", bytes));
+  EXPECT_TRUE(bytes.empty());
+#endif
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Demo, StageFilesAreCheckedAgainstTheRecording) {

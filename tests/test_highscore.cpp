@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 #include <filesystem>
@@ -174,6 +179,100 @@ TEST(HighScoreFile, AKillDuringTheWriteLeavesAGoodFile) {
     last = kept;
   }
   EXPECT_GT(last, 10001);  // the writers did get through
+  // Whatever a killed writer left beside the record is gone after the next
+  // write.
+  ASSERT_TRUE(SaveHighScore(path, last + 1, error)) << error;
+  EXPECT_EQ(FilesIn(dir), 1);
+  fs::remove_all(dir);
+}
+
+// A new file a writer left behind is removed by the next write; one that a
+// writer still holds is not.
+TEST(HighScoreFile, TheNextWriteRemovesWhatAKilledWriterLeft) {
+  std::string dir = TempFolder();
+  std::string path = dir + "/highscore";
+  Put(dir + "/highscore.k3Xq9Z", "123");  // nobody's
+  Put(dir + "/highscore.old", "1");       // not of our pattern
+  Put(dir + "/highscore.Live01", "45");
+  const int live = open((dir + "/highscore.Live01").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  std::string error;
+  // Another process, as another game would be.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(SaveHighScore(path, 20000, error) ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(dir + "/highscore.k3Xq9Z"));
+  EXPECT_TRUE(fs::exists(dir + "/highscore.Live01"));
+  EXPECT_TRUE(fs::exists(dir + "/highscore.old"));
+  EXPECT_EQ(Get(path), "20000\n");
+  close(live);
+  fs::remove_all(dir);
+}
+
+// Games ending at once, each writing its own record into one data folder:
+// the best of them stays, however their writes interleave.
+TEST(HighScoreFile, GamesWritingAtOnceKeepTheBestRecord) {
+  std::string dir = TempFolder();
+  std::string path = dir + "/highscore";
+  constexpr int kGames = 4, kWrites = 150;
+  int32_t best = 0;
+  std::vector<std::vector<int32_t>> scores(kGames);
+  for (int g = 0; g < kGames; ++g) {
+    std::mt19937 random(100 + g);
+    for (int i = 0; i < kWrites; ++i) scores[g].push_back(int32_t(random() % 1000000));
+    best = std::max(best, *std::max_element(scores[g].begin(), scores[g].end()));
+  }
+  std::vector<pid_t> games;
+  for (int g = 0; g < kGames; ++g) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool ok = true;
+      for (int32_t score : scores[g]) {
+        std::string e;
+        ok &= SaveHighScore(path, score, e);
+      }
+      _exit(ok ? 0 : 1);
+    }
+    games.push_back(child);
+  }
+  for (pid_t game : games) {
+    int status = 0;
+    waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Get(path), std::to_string(best) + "\n");
+  EXPECT_EQ(FilesIn(dir), 1);
+
+  // A lower record never replaces a higher one; `kept` says which stays.
+  std::string error;
+  int32_t kept = 0;
+  ASSERT_TRUE(SaveHighScore(path, best - 1, error, &kept)) << error;
+  EXPECT_EQ(kept, best);
+  EXPECT_EQ(Get(path), std::to_string(best) + "\n");
+  ASSERT_TRUE(SaveHighScore(path, best + 1, error, &kept)) << error;
+  EXPECT_EQ(kept, best + 1);
+  EXPECT_EQ(Get(path), std::to_string(best + 1) + "\n");
+  fs::remove_all(dir);
+}
+
+// A FIFO in the record's place is not read (reading it would wait for a
+// writer for ever): one warning, and the game starts at 10000.
+TEST(HighScoreFile, OnlyARegularFileIsRead) {
+  std::string dir = TempFolder();
+  std::string path = dir + "/highscore";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::string warning;
+  EXPECT_EQ(LoadHighScore(path, warning), NoHighScore);
+  EXPECT_EQ(warning, path + ": cannot read the high score (not a regular file); the high score starts at 10000");
+  fs::remove(path);
+  fs::create_directory(path);
+  EXPECT_EQ(LoadHighScore(path, warning), NoHighScore);
+  EXPECT_NE(warning.find("a folder, not a file"), std::string::npos) << warning;
   fs::remove_all(dir);
 }
 #endif
@@ -211,6 +310,28 @@ TEST(KeptHighScore, ReadAtStartAndWrittenOnANewRecord) {
   EXPECT_EQ(f.Form->HighScore, 40000);
   EXPECT_EQ(Get(KeptHighScorePath), "40000\n");
   EXPECT_EQ(FilesIn(dir + "/yuzumaru"), 1);
+  KeptHighScorePath.clear();
+  fs::remove_all(dir);
+}
+
+// Another game, started later, kept a better record while this one played:
+// this game's own new record (better than what it read at its start) does
+// not replace it.
+TEST(KeptHighScore, ABetterRecordKeptMeanwhileByAnotherGameStays) {
+  yztest::ShellFixture f;
+  std::string dir = TempFolder();
+  KeptHighScorePath = dir + "/highscore";
+  Put(KeptHighScorePath, "300\n");
+  f.Start();
+  ASSERT_EQ(f.Form->HighScore, 300);
+  f.StartToPlay();
+  Put(KeptHighScorePath, "1000\n");  // the other game ends first
+  Player->Score = 500;
+  ActorList->Outcome = OutcomeLost;
+  f.PlayTicks(1);
+  f.Advance(3000);
+  EXPECT_EQ(f.Form->HighScore, 500);  // what this game showed as its record
+  EXPECT_EQ(Get(KeptHighScorePath), "1000\n");
   KeptHighScorePath.clear();
   fs::remove_all(dir);
 }

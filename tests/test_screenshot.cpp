@@ -2,7 +2,9 @@
 // pixel for pixel, under a name of its own.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "platform/headless/Headless.h"
 #include "support/Environment.h"
 #include "support/ShellFixture.h"
+#include "support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -98,3 +101,31 @@ TEST(Screenshot, AnEmptyOrRelativeDataFolderMeansTheOneInHome) {
   EXPECT_FALSE(plat::SaveScreenshot(backend.Main(), path, error));
   EXPECT_NE(error.find(kDataVariable), std::string::npos) << error;
 }
+
+#ifndef _WIN32
+// On a full disk the screenshot is refused with the reason, and no part of
+// a picture is left under the name it would have had.
+TEST(Screenshot, AFullDiskIsToldAndLeavesNoFile) {
+  yztest::SmallDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+  Env data(kDataVariable, disk.Path().c_str());
+  plat::HeadlessBackend backend;
+  plat::MainWindow& w = backend.Main();
+  w.Image1.Picture.SetSize(512, 432);
+  for (int y = 0; y < 432; ++y)
+    for (int x = 0; x < 512; ++x) w.Image1.Picture.SetPixel(x, y, plat::RGBColour(x * 7, y * 3, x ^ y));
+  w.Image1.Show();
+  std::string path, error;
+  ASSERT_TRUE(plat::SaveScreenshot(w, path, error)) << error;  // room for one
+  ASSERT_TRUE(disk.Fill());
+  std::string second;
+  EXPECT_FALSE(plat::SaveScreenshot(w, second, error));
+  EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+  // Only the first picture is there, whole.
+  const fs::path folder = fs::path(path).parent_path();
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  plat::Bitmap saved;
+  ASSERT_TRUE(plat::LoadPng(path, saved, error)) << error;
+  EXPECT_EQ(saved, w.Image1.Picture);
+}
+#endif

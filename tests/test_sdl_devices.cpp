@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "characters/OfficeLady.h"
 #include "platform/KeyState.h"
 #include "platform/Platform.h"
+#include "platform/sdl/SdlInput.h"
 #include "shell/Application.h"
 #include "shell/MainUnit.h"
 #include "stage/MzActorList.h"
@@ -247,3 +249,28 @@ TEST(SdlSound, TheShippedTuneIsHeardThroughTheLoop) {
 }
 
 }  // namespace
+
+// A broken gamecontrollerdb.txt is told line by line, ten lines at most and
+// a count of the rest; good lines and lines for other systems are taken or
+// passed over in silence.
+TEST(SdlPad, ABrokenMappingFileIsTold) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  const std::string dir = yztest::MakeTemporaryFolder("yz-pads-").string();
+  const std::string file = dir + "/gamecontrollerdb.txt";
+  {
+    std::ofstream f(file, std::ios::binary);
+    f << "# a comment\n\n";
+    f << "03000000de280000ff11000001000000,Test pad,a:b0,b:b1,platform:" << SDL_GetPlatform() << ",\r\n";
+    f << "03000000de280000ff11000002000000,Other system,a:b0,platform:Nowhere,\n";
+    for (int i = 0; i < 12; ++i) f << "not a mapping " << i << "\n";
+  }
+  const std::vector<std::string> warnings = plat::sdl::SdlControls::AddPadMappings(file);
+  ASSERT_EQ(warnings.size(), 11u);
+  EXPECT_EQ(warnings[0].rfind(file + ":5: not a gamepad mapping (", 0), 0u) << warnings[0];
+  EXPECT_EQ(warnings[10], file + ": 2 more warnings not shown");
+  const std::vector<std::string> missing = plat::sdl::SdlControls::AddPadMappings(dir + "/none.txt");
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_NE(missing[0].find("cannot read the gamepad mappings"), std::string::npos) << missing[0];
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  std::filesystem::remove_all(dir);
+}

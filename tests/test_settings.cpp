@@ -2,6 +2,9 @@
 // reported once with the file, the line and the default it falls back to;
 // the user folders; the file --write-settings writes reads back the same.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -116,9 +119,29 @@ TEST(Settings, ALaterLineWinsAndOddBytesDoNoHarm) {
   Settings s =
       ParseSettings(std::string("\xEF\xBB\xBFmusic_volume = 10\nmusic_volume=90\n\0\n= 4\n", 43), "f.ini", warnings);
   EXPECT_EQ(s.MusicVolume, 90);
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[0], "f.ini:3: not a \"name = value\" line: \"?\"; it is ignored");
-  EXPECT_EQ(warnings[1], "f.ini:4: unknown setting \"\"; it is ignored");
+  ASSERT_EQ(warnings.size(), 3u);
+  // Given twice is told, with the line that is overruled.
+  EXPECT_EQ(warnings[0], "f.ini:2: music_volume is given again (first on line 1); this line wins");
+  EXPECT_EQ(warnings[1], "f.ini:3: not a \"name = value\" line: \"?\"; it is ignored");
+  EXPECT_EQ(warnings[2], "f.ini:4: unknown setting \"\"; it is ignored");
+}
+
+// A file of bad lines is told in its first ten warnings and a count of the
+// rest, whatever came before from elsewhere.
+TEST(Settings, TenWarningsOfAFileAndACountOfTheRest) {
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += "bogus_" + std::to_string(i) + " = 1\n";
+  std::vector<std::string> warnings{"an earlier warning"};
+  ParseSettings(text, "f.ini", warnings);
+  ASSERT_EQ(warnings.size(), 12u);
+  EXPECT_EQ(warnings[0], "an earlier warning");
+  EXPECT_EQ(warnings[1], "f.ini:1: unknown setting \"bogus_0\"; it is ignored");
+  EXPECT_EQ(warnings[10], "f.ini:10: unknown setting \"bogus_9\"; it is ignored");
+  EXPECT_EQ(warnings[11], "f.ini: 15 more warnings not shown");
+  // Ten exactly are all shown.
+  warnings.clear();
+  ParseSettings(text.substr(0, text.find("bogus_10")), "f.ini", warnings);
+  EXPECT_EQ(warnings.size(), 10u);
 }
 
 TEST(Settings, WrittenFileReadsBackTheSameValues) {
@@ -182,6 +205,22 @@ TEST(Settings, MissingFileIsSilentAndAnUnreadableOneIsNot) {
   EXPECT_EQ(warnings[0], dir + "/good.ini:2: unknown setting \"foo\"; it is ignored");
   std::filesystem::remove_all(dir);
 }
+
+#ifndef _WIN32
+// A FIFO where the settings should be would hold the game up before its
+// window opens (reading it waits for a writer): it is not read.
+TEST(Settings, OnlyARegularFileIsRead) {
+  std::string dir = TempFolder();
+  const std::string path = dir + "/settings.ini";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::vector<std::string> warnings;
+  Settings s = LoadSettings(path, warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], path + ": cannot read the settings (not a regular file); using the defaults");
+  EXPECT_EQ(s.MusicVolume, 100);
+  std::filesystem::remove_all(dir);
+}
+#endif
 
 #ifndef _WIN32
 TEST(UserFolders, EmptyOrRelativeVariablesCountAsUnset) {

@@ -493,6 +493,7 @@ struct BadStage {
   bool missing;
   std::vector<uint8_t> bytes;
   const char* text;
+  const char* reason;  // on stderr after the file's name
 };
 
 class StageErrors : public ::testing::TestWithParam<BadStage> {};
@@ -510,8 +511,12 @@ TEST_P(StageErrors, EndInTheirBoxAndTheWindowCloses) {
     f.Backend.Advance(1000);
     boxesAfterWaiting = f.Backend.Boxes.size();
   };
+  ::testing::internal::CaptureStderr();
   f.Press(plat::VK_Z);
   f.Advance(80);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  // The box keeps its words; the file and the reason go to stderr.
+  EXPECT_EQ(said.rfind(std::string("yuzumaru: ./dat/MzMap01.dat: ") + bad.reason, 0), 0u) << said;
   ASSERT_EQ(f.Backend.Boxes.size(), 1u);
   EXPECT_EQ(boxesAfterWaiting, 1u);
   EXPECT_EQ(f.Form->StageNumber, 1);
@@ -538,10 +543,16 @@ std::vector<uint8_t> Truncated() {
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, StageErrors,
-    ::testing::Values(BadStage{"missing", true, {}, "ファイルオープンエラーが発生しました。"},
-                      BadStage{"short", false, Truncated(), "ファイル読み込みエラーが発生しました。"},
-                      BadStage{"empty", false, {}, "ファイル読み込みエラーが発生しました。"},
-                      BadStage{"no_yunomi", false, WithoutYunomi(), "ファイル読み込みエラーが発生しました。"}),
+    ::testing::Values(
+        BadStage{"missing",
+                 true,
+                 {},
+                 "ファイルオープンエラーが発生しました。",
+                 "the stage file cannot be opened (No such file or directory)"},
+        BadStage{"short", false, Truncated(), "ファイル読み込みエラーが発生しました。", "the "},
+        BadStage{"empty", false, {}, "ファイル読み込みエラーが発生しました。", "the cell section cannot be read"},
+        BadStage{"no_yunomi", false, WithoutYunomi(), "ファイル読み込みエラーが発生しました。",
+                 "the Yunomi is missing"}),
     [](const ::testing::TestParamInfo<BadStage>& i) { return std::string(i.param.name); });
 
 TEST(ShellFlow, NextStageMissingAfterATallyEndsInTheOpenBox) {

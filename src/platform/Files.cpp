@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <dirent.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -58,9 +61,62 @@ std::string NativePath(const std::string& gamePath) {
   return p;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
+namespace {
+
+// Opens a file for reading: a regular one, or also a device (/dev/null as an
+// empty file) unless `regularOnly`; never a FIFO, a socket or a folder.
+std::FILE* OpenForReading(const std::string& path, std::string& why, bool regularOnly) {
+#ifdef _WIN32
+  (void)regularOnly;
+  struct _stat64 st {};
+  if (::_stat64(path.c_str(), &st) != 0) {
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  if ((st.st_mode & _S_IFMT) != _S_IFREG) {
+    why = (st.st_mode & _S_IFMT) == _S_IFDIR ? "a folder, not a file" : "not a regular file";
+    errno = EINVAL;
+    return nullptr;
+  }
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  if (!f) why = std::strerror(errno);
+  return f;
+#else
+  // Without blocking: opening a FIFO for reading would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !(S_ISREG(st.st_mode) || (!regularOnly && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))))) {
+    ::close(fd);
+    why = known && S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    errno = EINVAL;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    why = std::strerror(errno);
+    ::close(fd);
+  }
+  return f;
+#endif
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path, std::string& why) { return OpenForReading(path, why, true); }
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why) {
+  std::string reason;
+  std::FILE* f = OpenForReading(path, reason, false);
+  if (!f) {
+    if (why) *why = reason;
+    return false;
+  }
   out.clear();
   // One allocation for a file of known size; the loop still decides the end.
   if (std::fseek(f, 0, SEEK_END) == 0) {
@@ -74,11 +130,15 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t li
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
     if (out.size() + n > limit) {
       ok = false;
+      if (why) *why = "over " + std::to_string(limit / 1024) + " KiB, too large";
       break;
     }
     out.insert(out.end(), buf, buf + n);
   }
-  if (std::ferror(f)) ok = false;
+  if (std::ferror(f)) {
+    ok = false;
+    if (why) *why = std::strerror(errno);
+  }
   std::fclose(f);
   return ok;
 }
@@ -239,46 +299,205 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
   }
   return true;
 }
+
+bool CanWriteFile(const std::string& path, std::string& error) {
+  const size_t slash = path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error = path + " is a folder";
+    return false;
+  }
+  // Removed by the system when it is closed, also by a killed game.
+  std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".probe";
+  HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = "cannot write into " + folder + ": " + WindowsError(GetLastError());
+    return false;
+  }
+  const std::string probe(8192, '\0');
+  DWORD wrote = 0;
+  const bool ok = WriteFile(file, probe.data(), DWORD(probe.size()), &wrote, nullptr) && wrote == probe.size() &&
+                  FlushFileBuffers(file);
+  if (!ok) error = "cannot write " + path + ": " + WindowsError(GetLastError());
+  CloseHandle(file);
+  return ok;
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+  lockFile_ = folder + "/.lock";
+  // A file no one else may open while it is ours, gone when it is closed.
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    HANDLE file = CreateFileA(lockFile_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      handle_ = reinterpret_cast<intptr_t>(file);
+      held_ = true;
+      return;
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) {
+      error_ = "cannot lock " + folder + ": " + WindowsError(code);
+      return;
+    }
+    Sleep(25);
+  }
+  error_ = "cannot lock " + folder + ": another game holds it";
+}
+
+FolderLock::~FolderLock() {
+  if (held_) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
 #else
+namespace {
+
+// The folder of a path and the name in it.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr char kNameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kTemporaryLetters = 6;  // as mkstemp's XXXXXX
+
+// "<name>.XXXXXX": a new file of ours beside `name`.
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+  if (entry.size() != name.size() + 1 + kTemporaryLetters || entry.compare(0, name.size(), name) != 0 ||
+      entry[name.size()] != '.')
+    return false;
+  for (size_t i = name.size() + 1; i < entry.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  return true;
+}
+
+// Whether `fd` is still the file called `path`.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat byName {
+  }, byFd{};
+  return ::stat(path.c_str(), &byName) == 0 && ::fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev &&
+         byName.st_ino == byFd.st_ino;
+}
+
+// New files that writers killed on the way left beside `name`. Every writer
+// locks its own new file until it is renamed, so one that can be locked
+// belongs to nobody.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryOf(entry->d_name, name)) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+std::string RandomLetters() {
+  static std::atomic<uint64_t> serial{0};
+  uint64_t x = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (uint64_t(::getpid()) << 32) ^
+               (serial++ * 0x9E3779B97F4A7C15ull);
+  std::string letters;
+  for (size_t i = 0; i < kTemporaryLetters; ++i) {
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 29;
+    letters += kNameLetters[x % (sizeof kNameLetters - 1)];
+  }
+  return letters;
+}
+
+// A new file in `folder`, locked: without a name where the system can make
+// one (`temp` empty), else "<path>.XXXXXX". -1 with errno.
+int MakeNewFile(const std::string& folder, const std::string& path, std::string& temp) {
+  temp.clear();
+#ifdef O_TMPFILE
+  // A name is given later through /proc: without /proc the file could never
+  // get one.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX);
+      return fd;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  }
+#endif
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return -1;
+    // Another writer's clean-up may have taken the name before the lock.
+    if (::flock(fd, LOCK_EX) == 0 && StillNamed(fd, temp)) return fd;
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+// Gives the nameless file `fd` the name "<path>.XXXXXX".
+bool NameNewFile(int fd, const std::string& path, std::string& temp) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = path + "." + RandomLetters();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  temp.clear();
+  return false;
+}
+
+bool WriteAll(int fd, const char* bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error, bool makeFolders) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string folder, name;
+  SplitPath(path, folder, name);
   if (makeFolders && !MakeFolders(folder, error)) return false;
-  // A name of its own for every writer, so two games ending at once cannot
+  RemoveStaleTemporaries(folder, name);
+  // A file of its own for every writer, so two games ending at once cannot
   // write into the same new file.
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
+  std::string temp;
+  const int fd = MakeNewFile(folder, path, temp);
   if (fd < 0) {
     error = "cannot write into " + folder + ": " + std::strerror(errno);
     return false;
   }
-  auto fail = [&](const char* what) {
-    error = std::string(what) + " " + temp + ": " + std::strerror(errno);
+  auto fail = [&](const std::string& what) {
+    error = what + ": " + std::strerror(errno);
+    if (!temp.empty()) ::unlink(temp.c_str());
     ::close(fd);
-    ::unlink(temp.c_str());
     return false;
   };
   ::fchmod(fd, 0644);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail("cannot write");
-    done += size_t(n);
-  }
-  if (::fsync(fd) != 0) return fail("cannot flush");
-  if (::close(fd) != 0) {
-    error = "cannot write " + temp + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (!WriteAll(fd, bytes.data(), bytes.size())) return fail("cannot write " + path);
+  if (::fsync(fd) != 0) return fail("cannot flush " + path);
+  if (temp.empty() && !NameNewFile(fd, path, temp)) return fail("cannot write into " + folder);
+  // Renamed while it is still locked, so no clean-up takes it on the way.
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
+  ::close(fd);
   // The rename itself reaches the disk with the folder.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
@@ -286,11 +505,65 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
   return true;
 }
 
+bool CanWriteFile(const std::string& path, std::string& error) {
+  std::string folder, name;
+  SplitPath(path, folder, name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = path + " is a folder";
+    return false;
+  }
+  if (::stat(folder.c_str(), &st) != 0) {
+    error = "cannot write " + path + ": " + (errno == ENOENT ? "there is no folder " + folder : std::strerror(errno));
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "cannot write " + path + ": " + folder + " is not a folder";
+    return false;
+  }
+  std::string temp;
+  const int fd = MakeNewFile(folder, path, temp);
+  if (fd < 0) {
+    error = "cannot write into " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  // A recording's worth: a full disk refuses it here, not when the game ends.
+  const std::string probe(8192, '\0');
+  const bool ok = WriteAll(fd, probe.data(), probe.size()) && ::fsync(fd) == 0;
+  if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
+  if (!temp.empty()) ::unlink(temp.c_str());
+  ::close(fd);
+  return ok;
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = "cannot lock " + folder + ": " + std::strerror(errno);
+    return;
+  }
+  int rc;
+  while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    error_ = "cannot lock " + folder + ": " + std::strerror(errno);
+    ::close(fd);
+    return;
+  }
+  handle_ = fd;
+  held_ = true;
+}
+
+FolderLock::~FolderLock() {
+  if (handle_ >= 0) ::close(int(handle_));
+}
+
 #endif
 
 bool FileStream::Open(const std::string& nativePath) {
   Close();
-  file_ = std::fopen(nativePath.c_str(), "rb");
+  openError_.clear();
+  file_ = OpenRegularFile(nativePath, openError_);
   return file_ != nullptr;
 }
 

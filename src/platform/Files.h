@@ -21,8 +21,16 @@ std::filesystem::path ProgramFolder();
 // The system's font folder (Windows), or an empty path.
 std::filesystem::path SystemFontFolder();
 
-// Reads a whole file (native path); false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 64u << 20);
+// Opens a file for reading only when it is a regular file: a FIFO or a
+// device in its place would hold the game up, a folder would read as
+// nothing. Null with the reason; errno is ENOENT when there is no file.
+std::FILE* OpenRegularFile(const std::string& path, std::string& why);
+
+// Reads a whole file (native path): a regular one or a device (/dev/null
+// reads as empty), never a FIFO, a socket or a folder. False when it cannot
+// be read, with the reason in `why` when asked.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 64u << 20,
+                   std::string* why = nullptr);
 
 // The user's folders for this game, by the custom of each system:
 // - Linux and the like: settings under $XDG_CONFIG_HOME (else ~/.config),
@@ -59,7 +67,38 @@ bool MakeFolders(const std::string& folder, std::string& error);
 // which is flushed to the disk and then renamed over the old one, so a crash
 // or a power cut leaves the old or the new contents, never a part. Makes the
 // missing folders (private to the user) when asked. False with the reason.
+// The new file has no name until it is whole (where the system allows), and
+// each writer holds a lock on its own: a writer killed on the way leaves
+// nothing, or a file "<name>.XXXXXX" that the next write beside it removes.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error, bool makeFolders = false);
+
+// Whether a file can be made at `path` and written to: a new file is made
+// in its folder, a few kilobytes go into it and are flushed to the disk,
+// and it is removed again. False with the reason (a missing or read-only
+// folder, a full disk). The file itself is not touched.
+bool CanWriteFile(const std::string& path, std::string& error);
+
+// An exclusive lock on a folder, held while the object lives, for writers
+// that read a file again before they replace it: two games ending at once
+// take turns. Waits for the other holder.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // False with the reason when the lock could not be taken.
+  bool Held() const { return held_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool held_ = false;
+  std::string error_;
+  intptr_t handle_ = -1;
+#ifdef _WIN32
+  std::string lockFile_;
+#endif
+};
 
 // The stage stream: exact-count reads and a one-byte peek.
 class Stream {
@@ -82,8 +121,10 @@ class FileStream final : public Stream {
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
-  bool Open(const std::string& nativePath);  // read-only, binary
+  bool Open(const std::string& nativePath);  // read-only, binary, a regular file only
   bool IsOpen() const override { return file_ != nullptr; }
+  // Why the last Open failed.
+  const std::string& OpenError() const { return openError_; }
   bool ReadExact(void* buffer, size_t n) override;
   int Peek() override;
   bool WriteExact(const void*, size_t) override { return false; }
@@ -91,6 +132,7 @@ class FileStream final : public Stream {
 
  private:
   std::FILE* file_ = nullptr;
+  std::string openError_;
 };
 
 class MemoryStream final : public Stream {

@@ -46,7 +46,23 @@ std::string ScreenshotName(std::time_t when) {
   return name;
 }
 
-bool SavePng(const std::string& path, const Bitmap& picture, std::string& error) {
+namespace {
+
+// An SDL stream that appends what is written to a string.
+size_t SDLCALL AppendWritten(SDL_RWops* stream, const void* bytes, size_t size, size_t count) {
+  static_cast<std::string*>(stream->hidden.unknown.data1)->append(static_cast<const char*>(bytes), size * count);
+  return count;
+}
+Sint64 SDLCALL NoSize(SDL_RWops*) { return -1; }
+Sint64 SDLCALL NoSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t SDLCALL NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int SDLCALL CloseStream(SDL_RWops* stream) {
+  SDL_FreeRW(stream);
+  return 0;
+}
+
+// The picture as the bytes of a PNG file.
+bool EncodePng(const Bitmap& picture, std::string& png, std::string& error) {
   // Our pixels are 0x00BBGGRR words: bytes R, G, B, 0 in memory.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture.Width(), picture.Height(), 24, SDL_PIXELFORMAT_RGB24);
   if (!s) {
@@ -62,10 +78,29 @@ bool SavePng(const std::string& path, const Bitmap& picture, std::string& error)
       dst[3 * x + 2] = uint8_t(BlueOf(src[x]));
     }
   }
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) error = path + ": " + IMG_GetError();
+  SDL_RWops* stream = SDL_AllocRW();
+  bool ok = stream != nullptr;
+  if (stream) {
+    stream->size = NoSize;
+    stream->seek = NoSeek;
+    stream->read = NoRead;
+    stream->write = AppendWritten;
+    stream->close = CloseStream;
+    stream->hidden.unknown.data1 = &png;
+    ok = IMG_SavePNG_RW(s, stream, 1) == 0;
+  }
+  if (!ok) error = std::string("cannot make the PNG: ") + IMG_GetError();
   SDL_FreeSurface(s);
   return ok;
+}
+
+}  // namespace
+
+bool SavePng(const std::string& path, const Bitmap& picture, std::string& error) {
+  // Made whole in memory, then written as the kept high score is: a full
+  // disk or a broken folder is found out, and leaves no part of a picture.
+  std::string png;
+  return EncodePng(picture, png, error) && WriteFileAtomic(path, png, error);
 }
 
 bool LoadPng(const std::string& path, Bitmap& picture, std::string& error) {
@@ -101,17 +136,7 @@ bool SaveScreenshot(const MainWindow& window, std::string& path, std::string& er
   path = folder + "/" + name;
   for (int n = 2; Exists(path); ++n)
     path = folder + "/" + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
-  const std::string temp = path + ".tmp";
-  if (!SavePng(temp, ComposeWindow(window), error)) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return SavePng(path, ComposeWindow(window), error);
 }
 
 }  // namespace plat

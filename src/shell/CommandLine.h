@@ -29,6 +29,8 @@ constexpr int kMaxScale = 8;
 constexpr int kUsageExitStatus = 64;
 // The status for a demo the game refuses to play (EX_DATAERR).
 constexpr int kBadDemoExitStatus = 65;
+// The status for a recording that cannot be written (EX_CANTCREAT).
+constexpr int kCannotRecordExitStatus = 73;
 
 enum class CommandLineAction { Run, Help, Version, Error };
 

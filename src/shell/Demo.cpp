@@ -246,7 +246,8 @@ bool DemoStagesMatch(const Demo& demo, const std::string& folder, std::string& e
 bool LoadDemoFile(const std::string& path, const std::string& folder, Demo& demo, std::string& error) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!plat::ReadWholeFile(path, bytes, DemoMaxBytes)) why = "cannot be read, or is far too large for a demo";
+  std::string cannot;
+  if (!plat::ReadWholeFile(path, bytes, DemoMaxBytes, &cannot)) why = "cannot be read (" + cannot + ")";
   else if (!ParseDemo(std::string(bytes.begin(), bytes.end()), demo, why)) {
   } else if (!DemoStagesMatch(demo, folder, why)) {
   } else {

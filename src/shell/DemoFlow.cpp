@@ -110,6 +110,7 @@ bool TMainForm::DemoTickKeys() {
     }
     playing_->Held.Held = playing_->Keys->Next();
   }
+  playing_->Ticks += 1;  // the tick is played
   return true;
 }
 
@@ -176,6 +177,7 @@ void TMainForm::DemoBackAtTitle() {
   const bool whole = done->Stopped.empty() && done->Stage >= done->Game.Stages.size();
   std::string why = done->Stopped;
   if (why.empty() && !whole) why = "ended before its last stage";
+  DemoTicksPlayed = done->Ticks;
   if (OnDemoDone) OnDemoDone(whole, why);
 }
 

@@ -41,20 +41,17 @@ bool ParseHighScore(const std::string& text, int32_t& score, std::string& why) {
 
 std::string HighScoreText(int32_t score) { return std::to_string(score < 0 ? 0 : score) + "\n"; }
 
-int32_t LoadHighScore(const std::string& path, std::string& warning) {
-  warning.clear();
-  if (path.empty()) {
-    warning = "no folder for the high score (" + plat::NoUserFolderReason(plat::UserFolderKind::Data) +
-              "); the high score starts at " + std::to_string(NoHighScore);
-    return NoHighScore;
-  }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+namespace {
+
+// The record in the file; false with the reason, `opened` when the file
+// was there to read.
+bool ReadKept(const std::string& path, int32_t& score, std::string& why, bool& opened) {
+  std::string cannot;
+  std::FILE* f = plat::OpenRegularFile(path, cannot);
+  opened = f != nullptr;
   if (!f) {
-    warning = path +
-              (errno == ENOENT ? std::string(": no high score kept yet")
-                               : ": cannot read the high score (" + std::string(std::strerror(errno)) + ")") +
-              "; the high score starts at " + std::to_string(NoHighScore);
-    return NoHighScore;
+    why = errno == ENOENT ? "no high score kept yet" : "cannot read the high score (" + cannot + ")";
+    return false;
   }
   // A record is a handful of digits; a longer file is not one.
   char buffer[64];
@@ -62,16 +59,53 @@ int32_t LoadHighScore(const std::string& path, std::string& warning) {
   bool failed = std::ferror(f) != 0;
   int readErrno = errno;
   std::fclose(f);
-  std::string why;
-  int32_t score = NoHighScore;
   if (failed) why = std::string("cannot read the high score (") + std::strerror(readErrno) + ")";
   else if (n == sizeof buffer) why = "the file is too long to hold a score";
-  else if (ParseHighScore(std::string(buffer, n), score, why)) return score;
-  warning = path + ": " + why + "; the high score starts at " + std::to_string(NoHighScore) +
-            " and the file is replaced at the next record";
+  else return ParseHighScore(std::string(buffer, n), score, why);
+  return false;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int32_t LoadHighScore(const std::string& path, std::string& warning) {
+  warning.clear();
+  if (path.empty()) {
+    warning = "no folder for the high score (" + plat::NoUserFolderReason(plat::UserFolderKind::Data) +
+              "); the high score starts at " + std::to_string(NoHighScore);
+    return NoHighScore;
+  }
+  std::string why;
+  bool opened = false;
+  int32_t score = NoHighScore;
+  if (ReadKept(path, score, why, opened)) return score;
+  warning = path + ": " + why + "; the high score starts at " + std::to_string(NoHighScore);
+  if (opened) warning += " and the file is replaced at the next record";
   return NoHighScore;
 }
 
-bool SaveHighScore(const std::string& path, int32_t score, std::string& error) {
-  return plat::WriteFileAtomic(path, HighScoreText(score), error, true);
+bool SaveHighScore(const std::string& path, int32_t score, std::string& error, int32_t* kept) {
+  const std::string folder = FolderOf(path);
+  if (!plat::MakeFolders(folder, error)) return false;
+  // Another game may have kept a better record since this one read the file
+  // at its start: look again, with the folder to ourselves.
+  plat::FolderLock lock(folder);
+  if (!lock.Held()) {
+    error = lock.Error();
+    return false;
+  }
+  int32_t there = 0;
+  std::string why;
+  bool opened = false;
+  if (ReadKept(path, there, why, opened) && there >= score) {
+    if (kept) *kept = there;
+    return true;
+  }
+  if (kept) *kept = score;
+  return plat::WriteFileAtomic(path, HighScoreText(score), error);
 }

@@ -20,8 +20,12 @@ std::string HighScoreText(int32_t score);
 // Reads the kept record. A missing, empty, unreadable or broken file gives
 // NoHighScore and a warning naming the file and the reason.
 int32_t LoadHighScore(const std::string& path, std::string& warning);
-// Replaces the file in one step; false with the reason.
-bool SaveHighScore(const std::string& path, int32_t score, std::string& error);
+// Keeps the higher of `score` and the record the file holds now (another
+// game may have written one since this one started): the file is read again
+// under a lock on its folder and replaced in one step only when `score` is
+// higher. `kept`, when given, is the record the file holds after. False with
+// the reason.
+bool SaveHighScore(const std::string& path, int32_t score, std::string& error, int32_t* kept = nullptr);
 
 // Where the running game keeps its record; "" when it keeps none.
 extern std::string KeptHighScorePath;

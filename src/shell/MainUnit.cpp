@@ -6,6 +6,7 @@
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
 #include "platform/Bindings.h"
+#include "platform/Files.h"
 #include "platform/KeyState.h"
 #include "platform/Sound.h"
 #include "platform/StartupTrace.h"
@@ -346,7 +347,13 @@ void TMainForm::LoadStage() {
   StageTicks = 0;
   char fileName[32];
   std::snprintf(fileName, sizeof fileName, ".\\dat\\MzMap%02d.dat", int(StageNumber));
-  switch (ReadStageFile(fileName)) {
+  std::string why;
+  const StageReadResult read = ReadStageFile(fileName, &why);
+  // The box keeps the words it always had; the file and the reason go to
+  // standard error.
+  if (read != StageReadResult::Ok)
+    std::fprintf(stderr, "yuzumaru: %s: %s\n", plat::NativePath(fileName).c_str(), why.c_str());
+  switch (read) {
     case StageReadResult::OpenFailed: FailStage("ファイルオープンエラーが発生しました。"); return;
     case StageReadResult::ReadFailed: FailStage("ファイル読み込みエラーが発生しました。"); return;
     case StageReadResult::Ok: break;

@@ -93,6 +93,8 @@ class TMainForm {
   // A played demo has ended: `asRecorded` is false when it was stopped by
   // Escape or went out of step with its recording (`why` says how).
   std::function<void(bool asRecorded, const std::string& why)> OnDemoDone;
+  // The play ticks the last demo played, up to where it ended or stopped.
+  int64_t DemoTicksPlayed = 0;
   // Games start at this stage instead of the first (0: the first).
   int32_t PracticeStage = 0;
 
@@ -167,6 +169,7 @@ class TMainForm {
     std::unique_ptr<KeyPlayer> Keys;
     HeldKeys Held;
     std::string Stopped;  // why it was stopped, when it was
+    int64_t Ticks = 0;    // play ticks played
   };
   std::unique_ptr<Recording> recording_;
   std::unique_ptr<Playing> playing_;

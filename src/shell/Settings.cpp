@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "platform/Files.h"
 
@@ -73,9 +74,12 @@ std::string SettingsPath() {
   return folder.empty() ? "" : folder + "/settings.ini";
 }
 
-Settings ParseSettings(const std::string& text, const std::string& fileName, std::vector<std::string>& warnings) {
+namespace {
+
+Settings ParseSettingLines(const std::string& text, const std::string& fileName, std::vector<std::string>& warnings) {
   Settings s;
   const Settings defaults;
+  std::map<std::string, int> firstLine;  // of each name given
   size_t pos = 0;
   int lineNumber = 0;
   while (pos < text.size()) {
@@ -98,6 +102,20 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
     }
     const std::string name = Lower(Trim(line.substr(0, eq)));
     const std::string value = Trim(line.substr(eq + 1));
+    // A name given again overrules the earlier line: said when the line is
+    // good (a bad one has its own warning), once the line is read.
+    struct SaidIfSilent {
+      std::vector<std::string>& warnings;
+      const size_t before;
+      std::string text;
+      ~SaidIfSilent() {
+        if (!text.empty() && warnings.size() == before) warnings.push_back(text);
+      }
+    } again{warnings, warnings.size(), ""};
+    const auto given = firstLine.emplace(name, lineNumber);
+    if (!given.second && !name.empty())
+      again.text =
+          where + name + " is given again (first on line " + std::to_string(given.first->second) + "); this line wins";
 
     if (name == "music_volume" || name == "effects_volume") {
       int& field = name == "music_volume" ? s.MusicVolume : s.EffectsVolume;
@@ -157,12 +175,27 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
   return s;
 }
 
+}  // namespace
+
+Settings ParseSettings(const std::string& text, const std::string& fileName, std::vector<std::string>& warnings) {
+  const size_t warningsBefore = warnings.size();
+  Settings s = ParseSettingLines(text, fileName, warnings);
+  // A file of nothing but bad lines is told in ten of them.
+  constexpr size_t kShown = 10;
+  const size_t given = warnings.size() - warningsBefore;
+  if (given > kShown) {
+    warnings.resize(warningsBefore + kShown);
+    warnings.push_back(fileName + ": " + std::to_string(given - kShown) + " more warnings not shown");
+  }
+  return s;
+}
+
 Settings LoadSettings(const std::string& path, std::vector<std::string>& warnings) {
   if (path.empty()) return Settings{};
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string why;
+  std::FILE* f = plat::OpenRegularFile(path, why);
   if (!f) {
-    if (errno != ENOENT)
-      warnings.push_back(path + ": cannot read the settings (" + std::strerror(errno) + "); using the defaults");
+    if (errno != ENOENT) warnings.push_back(path + ": cannot read the settings (" + why + "); using the defaults");
     return Settings{};
   }
   std::string text;

@@ -60,7 +60,7 @@ StageReadResult ReadStageFile(const std::string& gamePath, std::string* why) {
   plat::FileStream file(plat::NativePath(gamePath));
   ActorMap->Clear();
   if (!file.IsOpen()) {
-    Refuse(why, "the stage file cannot be opened");
+    if (why) *why = "the stage file cannot be opened (" + file.OpenError() + ")";
     return StageReadResult::OpenFailed;
   }
   bool ok = ReadStageStream(file, why);

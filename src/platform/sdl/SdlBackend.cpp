@@ -5,11 +5,15 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
+#ifdef YZ_X11_ERRORS
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <vector>
 
 #include "platform/Screenshot.h"
 #include "platform/StartupTrace.h"
@@ -25,6 +29,64 @@ using sdl::kClientWidth;
 
 constexpr const char* kIconFile = "bmp/icon.bmp";
 
+// A frame of the game: the play timer's 50 ms. What key events ask of the
+// window itself (a screenshot, the fullscreen switch) is done at most once a
+// frame, and the loop never sleeps longer without looking for a quit request.
+constexpr int64_t kFrameMs = 50;
+// The events handled before the loop goes on to its ticks and its picture,
+// whatever keeps arriving: a flood of input is taken in bounded helpings.
+constexpr int kEventsPerHelping = 4096;
+
+// Set by SIGTERM, SIGINT and SIGHUP: the game ends as if its window was
+// closed (the recording and the high score are written). A flag of our own,
+// not SDL's quit event, which waits behind everything queued and is dropped
+// when the queue is full.
+volatile std::sig_atomic_t quitSignal = 0;
+
+void OnQuitSignal(int) { quitSignal = 1; }
+
+#ifdef YZ_X11_ERRORS
+// An X request that failed: the keyboard focus asked for while the window
+// manager is still framing the window or letting it go (the window is
+// mapped but not yet, or no longer, viewable), a window another program
+// destroyed. Xlib's own handler, to which SDL hands every error, ends the
+// program with status 1, so a game closed at such a moment seemed to have
+// failed. The error is told (the first few) and the game goes on; a lost
+// connection to the display still ends it, through Xlib's I/O handler.
+int xErrorsTold = 0;
+
+int OnXError(Display* display, XErrorEvent* error) {
+  constexpr int kTold = 5;
+  if (xErrorsTold < kTold) {
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "yuzumaru: X error lived through: %s (request %d)%s\n", text, int(error->request_code),
+                 ++xErrorsTold == kTold ? "; further ones are not told" : "");
+  }
+  return 0;
+}
+#endif
+
+// After SDL_Init, over the handler SDL set for X errors.
+void LiveThroughXErrors() {
+#ifdef YZ_X11_ERRORS
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && SDL_strcmp(driver, "x11") == 0) XSetErrorHandler(OnXError);
+#endif
+}
+
+void CatchQuitSignals(bool on) {
+#ifndef _WIN32
+  struct sigaction action {};
+  action.sa_handler = on ? OnQuitSignal : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a wait for events wakes up at once
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+#else
+  for (int sig : {SIGTERM, SIGINT}) std::signal(sig, on ? OnQuitSignal : SIG_DFL);
+#endif
+}
+
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const SdlOptions& options) : options_(options), timers_([this] { return Now(); }) {
@@ -39,6 +101,7 @@ class SdlBackend final : public Backend {
     backdrop_.Release();
     main_.Release();
     if (sdlUp_) SDL_Quit();
+    if (signalsCaught_) CatchQuitSignals(false);
   }
 
   bool Open(std::string& error) {
@@ -58,6 +121,11 @@ class SdlBackend final : public Backend {
       return false;
     }
     sdlUp_ = true;
+    // After SDL_Init, which sets handlers of its own for TERM and INT.
+    quitSignal = 0;
+    CatchQuitSignals(true);
+    signalsCaught_ = true;
+    LiveThroughXErrors();
     StartupMark("video open");
     SDL_StopTextInput();  // keys are sampled; no input method may swallow them
 
@@ -139,6 +207,10 @@ class SdlBackend final : public Backend {
   int RunMessageLoop() override {
     main_.mustPresent = true;
     while (!main_.Closed()) {
+      if (quitSignal) {
+        main_.Close();
+        break;
+      }
       // What is ready is shown before any waiting: the first title frame
       // must not wait for the first event or tick.
       if (main_.mustPresent) {
@@ -148,24 +220,20 @@ class SdlBackend final : public Backend {
       }
       backdrop_.RedrawIfDue();
       int64_t due = Earliest(Earliest(timers_.NextDue(), audio_.NextDue()), focusCheckAt_);
-      SDL_Event e;
-      int got;
+      if (WindowWorkWaiting()) due = Earliest(due, std::max(windowWorkAt_, Now()));
       if (freeRunning_ && !Paused()) {
         // No waiting: the clock moves on to whatever is due next.
-        got = SDL_PollEvent(&e);
         if (due > virtualNow_) virtualNow_ = due;
-      } else if (due < 0) {
-        got = SDL_WaitEvent(&e);
       } else {
-        int64_t wait = due - Now();
-        got = wait <= 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, int(std::min<int64_t>(wait, INT_MAX)));
+        // Waits without taking the event; never longer than a frame, so a
+        // quit signal is seen even where the wait goes on through it.
+        int64_t wait = due < 0 ? kFrameMs : std::min(due - Now(), kFrameMs);
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, int(wait));
       }
-      bool dirty = false;
-      if (got) {
-        dirty |= Handle(e);
-        while (!main_.Closed() && SDL_PollEvent(&e)) dirty |= Handle(e);
-      }
+      bool dirty = TakeEvents();
+      if (main_.Closed()) break;
       if (focusCheckAt_ >= 0 && Now() >= focusCheckAt_) CheckFocus();
+      dirty |= DoWindowWork();
       if (!main_.Closed()) dirty |= audio_.FireIfDue(Now());
       // A handful of due ticks at most before events are looked at again.
       for (int i = 0; i < 4 && !main_.Closed() && timers_.FireOneDue(Now()); ++i) dirty = true;
@@ -188,6 +256,67 @@ class SdlBackend final : public Backend {
     return duration_cast<milliseconds>(steady_clock::now() - epoch_).count();
   }
 
+  // Whether the game was asked to end: a quit signal, SDL's quit event or
+  // the close box of the game window, wherever it waits in the queue.
+  bool QuitAsked() {
+    if (quitSignal || SDL_HasEvent(SDL_QUIT)) return true;
+    const int n = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    if (n <= 0) return false;
+    windowEvents_.resize(size_t(n));
+    const int got = SDL_PeepEvents(windowEvents_.data(), n, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    const Uint32 mainId = SDL_GetWindowID(main_.window);
+    for (int i = 0; i < got; ++i)
+      if (windowEvents_[size_t(i)].window.event == SDL_WINDOWEVENT_CLOSE &&
+          windowEvents_[size_t(i)].window.windowID == mainId)
+        return true;
+    return false;
+  }
+
+  // Handles what is queued now, at most kEventsPerHelping events; a quit
+  // request first, before anything queued ahead of it. True when the
+  // picture on screen may have to change.
+  bool TakeEvents() {
+    SDL_PumpEvents();
+    if (QuitAsked()) {
+      main_.Close();
+      return false;
+    }
+    bool dirty = false;
+    SDL_Event batch[256];
+    for (int taken = 0; taken < kEventsPerHelping && !main_.Closed();) {
+      const int n =
+          SDL_PeepEvents(batch, std::min(256, kEventsPerHelping - taken), SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+      if (n <= 0) break;
+      for (int i = 0; i < n && !main_.Closed(); ++i) dirty |= Handle(batch[i]);
+      taken += n;
+    }
+    return dirty;
+  }
+
+  bool WindowWorkWaiting() const { return screenshotAsked_ || fullscreenAsked_ != main_.Fullscreen(); }
+
+  // The screenshot and the fullscreen switch that key events asked for, at
+  // most once a frame: a burst of F12 is one picture, a burst of switches
+  // ends in the state the last one asked for.
+  bool DoWindowWork() {
+    if (!WindowWorkWaiting() || Now() < windowWorkAt_ || main_.Closed()) return false;
+    windowWorkAt_ = Now() + kFrameMs;
+    bool dirty = false;
+    if (fullscreenAsked_ != main_.Fullscreen()) {
+      SetFullscreen(fullscreenAsked_);
+      fullscreenAsked_ = main_.Fullscreen();  // as it came out
+      dirty = true;
+    }
+    if (screenshotAsked_) {
+      screenshotAsked_ = false;
+      // On any screen: what the window shows now, at 1x.
+      std::string path, error;
+      if (SaveScreenshot(main_, path, error)) std::fprintf(stderr, "yuzumaru: screenshot saved to %s\n", path.c_str());
+      else std::fprintf(stderr, "yuzumaru: the screenshot could not be saved: %s\n", error.c_str());
+    }
+    return dirty;
+  }
+
   // Returns true when the picture on screen may have to change.
   bool Handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
@@ -195,10 +324,7 @@ class SdlBackend final : public Backend {
       return false;
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F12 && !e.key.repeat) {
-      // On any screen: what the window shows now, at 1x.
-      std::string path, error;
-      if (SaveScreenshot(main_, path, error)) std::fprintf(stderr, "yuzumaru: screenshot saved to %s\n", path.c_str());
-      else std::fprintf(stderr, "yuzumaru: the screenshot could not be saved: %s\n", error.c_str());
+      screenshotAsked_ = true;
       return false;
     }
     if (audio_.IsLoadedEvent(e)) {
@@ -243,6 +369,7 @@ class SdlBackend final : public Backend {
   void SetFullscreen(bool on) {
     main_.SetFullscreen(on);
     backdrop_.SetSuppressed(main_.Fullscreen());
+    fullscreenAsked_ = main_.Fullscreen();
   }
 
   // Keys of the window itself, not of the game. Return is also the game's
@@ -253,7 +380,7 @@ class SdlBackend final : public Backend {
     bool altEnter = alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER);
     if (altEnter) keys_.Swallow(k.keysym.scancode);
     if (k.repeat) return;
-    if (key == SDLK_F11 || altEnter) SetFullscreen(!main_.Fullscreen());
+    if (key == SDLK_F11 || altEnter) fullscreenAsked_ = !fullscreenAsked_;
     if (key == SDLK_p || key == SDLK_PAUSE) SetPause(PauseReason::Key, !PausedFor(PauseReason::Key));
   }
 
@@ -274,10 +401,16 @@ class SdlBackend final : public Backend {
 
   static constexpr int64_t kFocusGraceMs = 150;
 
+  bool screenshotAsked_ = false;
+  bool fullscreenAsked_ = false;  // the state the last switch asked for
+  int64_t windowWorkAt_ = 0;      // not before then: once a frame
+  std::vector<SDL_Event> windowEvents_;
+
   SdlOptions options_;
   int64_t focusCheckAt_ = -1;
   bool firstShown_ = false;  // when to look where the focus went, or -1
   bool sdlUp_ = false;
+  bool signalsCaught_ = false;
   bool freeRunning_ = false;
   int64_t virtualNow_ = 0;
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <cstdio>
 
+#include "platform/Files.h"
+
 namespace plat::sdl {
 namespace {
 
@@ -111,9 +113,45 @@ bool SdlControls::OpenPads(const std::string& mappingFile) {
     return false;
   }
   padsUp_ = true;
-  if (!mappingFile.empty() && IsFile(mappingFile) && SDL_GameControllerAddMappingsFromFile(mappingFile.c_str()) < 0)
-    std::fprintf(stderr, "yuzumaru: %s: cannot read the gamepad mappings (%s)\n", mappingFile.c_str(), SDL_GetError());
+  if (!mappingFile.empty() && IsFile(mappingFile))
+    for (const std::string& warning : AddPadMappings(mappingFile))
+      std::fprintf(stderr, "yuzumaru: %s\n", warning.c_str());
   return true;
+}
+
+std::vector<std::string> SdlControls::AddPadMappings(const std::string& file) {
+  std::vector<std::string> warnings;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadWholeFile(file, bytes, 4u << 20, &why)) return {file + ": cannot read the gamepad mappings (" + why + ")"};
+  const std::string text(bytes.begin(), bytes.end());
+  size_t pos = 0;
+  for (int number = 1; pos < text.size(); ++number) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    // As SDL reads the file: a line for another system is passed over.
+    const size_t system = line.find("platform:");
+    if (system != std::string::npos) {
+      const size_t from = system + 9, to = line.find(',', from);
+      if (line.substr(from, to == std::string::npos ? std::string::npos : to - from) != SDL_GetPlatform()) continue;
+    }
+    if (SDL_GameControllerAddMapping(line.c_str() + first) < 0)
+      warnings.push_back(file + ":" + std::to_string(number) + ": not a gamepad mapping (" + SDL_GetError() +
+                         "); it is ignored");
+  }
+  // A file of nothing but bad lines is told in ten of them.
+  constexpr size_t kShown = 10;
+  if (warnings.size() > kShown) {
+    const size_t more = warnings.size() - kShown;
+    warnings.resize(kShown);
+    warnings.push_back(file + ": " + std::to_string(more) + " more warnings not shown");
+  }
+  return warnings;
 }
 
 void SdlControls::ClosePads() {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Input.h"
 
@@ -27,6 +28,10 @@ class SdlControls final : public Keyboard {
   // connected arrive as device events. False (said on stderr) without it;
   // the keyboard works either way.
   bool OpenPads(const std::string& mappingFile);
+  // Adds the mappings of a gamecontrollerdb.txt, line by line: the warnings
+  // for a file that cannot be read and for lines that are not mappings
+  // (ten at most, and a count of the rest). The subsystem must be open.
+  static std::vector<std::string> AddPadMappings(const std::string& file);
   void ClosePads();
   int PadCount() const { return int(pads_.size()); }
 
