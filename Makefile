@@ -26,7 +26,16 @@ bench: setup
 	./build-bench/yuzumaru-bench
 
 clean:
-	rm -rf $(BUILD) build-bench $(WIN_BUILD) dist
+	rm -rf $(BUILD) build-bench $(WIN_BUILD) build-package dist
+
+# Releases (see README): the Debian package, the source tarball, SHA256SUMS.
+.PHONY: package test-package
+package: setup
+	@bash scripts/package-linux.sh
+
+# Installs the package (as root), checks it and purges it again.
+test-package: build package
+	bash scripts/test-package.sh $(BUILD)
 
 # The house rules: layout by .clang-format, includes only downward through the
 # layers (see docs/HACKING.md). .ci/run checks both.

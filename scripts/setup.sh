@@ -8,6 +8,7 @@ PKGS=(
   fonts-ipafont-gothic timgm6mb-soundfont
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev openbox
+  lintian desktop-file-utils appstream man-db
   clang-format
 )
 if [ "${1:-}" = "--with-fuzz" ]; then PKGS+=(clang-14 libclang-rt-14-dev); fi

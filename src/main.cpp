@@ -34,9 +34,10 @@ bool HasPictures(const fs::path& folder) {
 
 // The game opens its files by relative names, so it must run inside its data
 // folder: the working folder when it has the pictures, else the `data` folder
-// beside the program (a build tree), else share/yuzumaru beside the program's
-// bin folder (an installed tree, wherever it was moved), else the folder the
-// build was configured to install into.
+// beside the program (a build tree), else the data folder of an installed
+// tree (share/games/yuzumaru beside the games folder, wherever the tree was
+// moved; share/yuzumaru of older installs), else the folder the build was
+// configured to install into.
 void EnterDataFolder() {
   if (HasPictures(".")) return;
   std::vector<fs::path> candidates;
@@ -44,6 +45,9 @@ void EnterDataFolder() {
   fs::path home = plat::ProgramFolder();
   if (!home.empty()) {
     candidates.push_back(home / "data");
+#ifdef YZ_DATA_FROM_PROGRAM
+    candidates.push_back((home / YZ_DATA_FROM_PROGRAM).lexically_normal());
+#endif
     candidates.push_back(home.parent_path() / "share" / "yuzumaru");
   }
 #ifdef YZ_INSTALL_DATADIR

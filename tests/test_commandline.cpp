@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/CommandLine.h"
+#include "support/ShippedFiles.h"
 
 namespace {
 
@@ -119,6 +120,23 @@ TEST(CommandLine, HelpListsEveryOptionAndTheKeys) {
        {"usage: yuzumaru", "--help", "--version", "--fullscreen", "--window", "--scale N", "--data DIR", "--classic",
         "Keys:", "Left, Right", "Up, X", "Z, Space", "Escape", "F9", "P, Pause", "Alt+Enter, F11", "F1"})
     EXPECT_NE(help.find(want), std::string::npos) << want;
+}
+
+// The manual page is written by hand: every option --help lists is in it,
+// so that the two cannot drift apart unseen.
+TEST(CommandLine, TheManualPageHasEveryOptionOfHelp) {
+  const std::string page = yztest::ReadText(std::string(YZ_SOURCE_DIR) + "/packaging/linux/yuzumaru.6");
+  ASSERT_FALSE(page.empty());
+  const std::string help = HelpText();
+  int options = 0;
+  for (size_t at = help.find("\n  --"); at != std::string::npos; at = help.find("\n  --", at + 1)) {
+    const size_t end = help.find_first_of(" \n", at + 3);
+    std::string roff;  // --write-settings is \-\-write\-settings in the page
+    for (char c : help.substr(at + 3, end - at - 3)) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find(roff), std::string::npos) << roff;
+    ++options;
+  }
+  EXPECT_GE(options, 10);
 }
 
 TEST(CommandLine, VersionNamesTheProgramAndARelease) {

@@ -192,6 +192,10 @@ std::string HelpText() {
   }
   s += "\nKeys:\n";
   for (const KeyRow& row : kKeys) s += Pad(std::string("  ") + row.Keys, 18) + row.Help + "\n";
+  s += "\nData: the game reads its pictures, sounds and stages from the working folder when\n"
+       "it holds them, else from the data folder beside the program (build/data in a build\n"
+       "tree), else from the installed folder (share/games/yuzumaru beside the games folder,\n"
+       "/usr/share/games/yuzumaru from the Debian package), or from the folder --data names.\n";
   return s;
 }
 

@@ -339,19 +339,9 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
 
   // Window icon (32 x 32, magenta transparent) and the desktop icon (64 x 64).
   {
-    Bitmap face = CharacterPicture(src, "OfficeLady", 4);
-    Bitmap icon(32, 32, kKey);
-    // the head and shoulders, moved down to fill the square
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) {
-        int sx = 8 + x / 2, sy = 1 + y / 2;
-        icon.SetPixel(x, y, face.Pixel(sx, sy));
-      }
+    const Bitmap icon = IconFace(src);
     ok &= Save(bmp + "icon.bmp", icon);
-    Bitmap big(64, 64, kKey);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) big.SetPixel(x, y, icon.Pixel(x / 2, y / 2));
-    ok &= WritePng(outDir + "/yuzumaru.png", big);
+    ok &= WritePng(outDir + "/yuzumaru.png", ScaledIcon(icon, 64));
   }
   return ok;
 }
@@ -395,7 +385,7 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 
 // RGBA PNG with magenta turned transparent; the image data is zlib with
 // stored (uncompressed) deflate blocks.
-bool WritePng(const std::string& path, const Bitmap& b) {
+std::vector<uint8_t> PngBytes(const Bitmap& b) {
   std::vector<uint8_t> raw;
   for (int y = 0; y < b.Height(); ++y) {
     raw.push_back(0);
@@ -436,14 +426,21 @@ bool WritePng(const std::string& path, const Bitmap& b) {
   Chunk(png, "IHDR", ihdr);
   Chunk(png, "IDAT", z);
   Chunk(png, "IEND", {});
+  return png;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
     return false;
   }
-  bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok &= std::fclose(f) == 0;
+  if (!ok) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
   return ok;
 }
+
+bool WritePng(const std::string& path, const Bitmap& b) { return WriteBytes(path, PngBytes(b)); }
 
 }  // namespace art

@@ -1,7 +1,9 @@
 // yuzumaru-assetgen OUTDIR [SOURCEDIR]: writes every picture, sound and the
 // tune of the game into OUTDIR (bmp/, wav/, mid/, yuzumaru.png) from the
 // editable sources in SOURCEDIR (data/ of the repository by default).
-// yuzumaru-assetgen --preview FILE.bmp writes a sample play frame instead.
+// yuzumaru-assetgen --preview FILE.bmp writes a sample play frame instead, and
+// yuzumaru-assetgen --icons OUTDIR the desktop icons (OUTDIR/hicolor/...), and
+// yuzumaru-assetgen --ico FILE.ico the same as a Windows icon file.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   art::Sources src;
+  if (std::string(argv[1]) == "--icons") {
+    // yuzumaru-assetgen --icons OUTDIR [SOURCEDIR]: the desktop icons
+    if (argc < 3) return 2;
+    src.dataDir = argc > 3 ? argv[3] : YZ_ASSET_SOURCES;
+    if (!art::LoadLooks(src.dataDir + "/art/palettes.txt", src.looks)) return 1;
+    return art::WriteIcons(src, argv[2]) ? 0 : 1;
+  }
+  if (std::string(argv[1]) == "--ico") {
+    // yuzumaru-assetgen --ico FILE.ico [SOURCEDIR]: the program's icon on Windows
+    if (argc < 3) return 2;
+    src.dataDir = argc > 3 ? argv[3] : YZ_ASSET_SOURCES;
+    if (!art::LoadLooks(src.dataDir + "/art/palettes.txt", src.looks)) return 1;
+    return art::WriteIco(src, argv[2]) ? 0 : 1;
+  }
   if (std::string(argv[1]) == "--preview") {
     // yuzumaru-assetgen --preview FILE.bmp [SOURCEDIR]
     if (argc < 3) return 2;

@@ -84,6 +84,24 @@ std::filesystem::path ExecutableDir() {
   return home.empty() ? std::filesystem::current_path() : home;
 }
 
+// The data beside the program (a build tree), else the installed game's.
+std::filesystem::path DefaultDataFolder() {
+  const std::filesystem::path beside = ExecutableDir() / "data";
+  std::error_code ec;
+#ifdef YZ_DATA_FROM_PROGRAM
+  if (!std::filesystem::is_directory(beside / "bmp", ec)) {
+    const std::filesystem::path installed = (ExecutableDir() / YZ_DATA_FROM_PROGRAM).lexically_normal();
+    if (std::filesystem::is_directory(installed / "bmp", ec)) return installed;
+  }
+#endif
+#ifdef YZ_INSTALL_DATADIR
+  if (!std::filesystem::is_directory(beside / "bmp", ec) &&
+      std::filesystem::is_directory(std::filesystem::path(YZ_INSTALL_DATADIR) / "bmp", ec))
+    return YZ_INSTALL_DATADIR;
+#endif
+  return beside;
+}
+
 // A picture of the data folder, or an empty bitmap when it is not there.
 plat::Bitmap Picture(const std::filesystem::path& data, const char* name) {
   plat::Bitmap b;
@@ -284,7 +302,7 @@ int main(int argc, char** argv) {
   WorldSetup();
   SeedRandom(opt.seed);
 
-  if (opt.data.empty()) opt.data = (ExecutableDir() / "data").string();
+  if (opt.data.empty()) opt.data = DefaultDataFolder().string();
   const std::filesystem::path data = opt.data;
   KLoadBitmap sheet1(Picture(data, "MzChips1.bmp"), 32, 24), sheet2(Picture(data, "MzChips2.bmp"), 32, 24);
   auto images = std::make_unique<TMzImageManager>(sheet1, sheet2);
