@@ -65,7 +65,12 @@ title_of() {  # title_of PROGRAM OUT.png
 }
 title_of /usr/games/yuzumaru "$tmp/installed.png"
 title_of "$BUILD/yuzumaru" "$tmp/built.png"
-differ=$(compare -metric AE "$tmp/installed.png" "$tmp/built.png" null: 2>&1 | awk '{ print int($1) }')
+strip_pixels() {  # the title's strip colour under the field: the title is drawn
+  convert "$1" -crop 512x24+0+408 +repage -format %c histogram:info:- 2>/dev/null |
+    awk 'toupper($0) ~ /#0C3F63/ { gsub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+check "the installed game shows its title" '[ "$(strip_pixels "$tmp/installed.png")" -gt 6000 ]'
+differ=$(compare -metric AE "$tmp/installed.png" "$tmp/built.png" null: 2>&1 | awk '{ print $1 }')
 check "the installed game's title is the build's, pixel for pixel" '[ "$differ" = 0 ]'
 [ "$differ" = 0 ] || cp "$tmp/installed.png" "$tmp/built.png" "$ROOT/dist/" 2>/dev/null
 
