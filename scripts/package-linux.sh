@@ -25,6 +25,5 @@ rm -f "$ROOT/dist/yuzumaru_${version}_amd64.deb"
 if git -C "$ROOT" rev-parse --git-dir >/dev/null 2>&1; then
   git -C "$ROOT" archive --format=tar.gz --prefix="yuzumaru-$version/" -o "$ROOT/dist/yuzumaru-$version.tar.gz" HEAD
 fi
-(cd "$ROOT/dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
-  xargs sha256sum >SHA256SUMS)
+bash "$ROOT/scripts/checksums.sh"
 ls -l "$ROOT/dist"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Packs the Windows build into dist/yuzumaru-VERSION-windows-x64.zip: the game,
 # the libraries it loads, its data, the IPA fonts, a README and the licence
-# texts of everything in it. The unpacked folder stays in BUILD/package.
+# texts of everything in it; and the same into the installer
+# dist/yuzumaru-VERSION-windows-x64-setup.exe. The unpacked folder stays in
+# BUILD/package.
 #   scripts/package-windows.sh BUILD_DIR DEPS_DIR
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:?build folder}" && pwd)"
 DEPS="$(cd "${2:?folder of the Windows libraries}" && pwd)"
 MINGW=x86_64-w64-mingw32
-VERSION="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
+VERSION="$(sed -n 's/^YZ_VERSION:INTERNAL=//p' "$BUILD/CMakeCache.txt")"
 NAME="yuzumaru-$VERSION-windows-x64"
 STAGE="$BUILD/package/$NAME"
 ZIP="$ROOT/dist/$NAME.zip"
@@ -50,3 +52,20 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$STAGE/licenses/gcc-runtime.txt"
 rm -f "$ZIP"
 (cd "$BUILD/package" && TZ=UTC zip -q -X -r "$ZIP" "$NAME")
 echo "$ZIP: $(stat -c %s "$ZIP") bytes"
+
+# The installer: the same folder, installed into Program Files. Its
+# uninstaller deletes exactly the files the installer put there (listed
+# here, deepest first), then the folders they leave empty.
+SETUP="$ROOT/dist/$NAME-setup.exe"
+NSH="$BUILD/package/uninstall-files.nsh"
+{
+  (cd "$STAGE" && find . -type f | sed 's|^\./||' | LC_ALL=C sort -r) |
+    while read -r f; do printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}"; done
+  (cd "$STAGE" && find . -mindepth 1 -type d | sed 's|^\./||' | awk '{ print length($0) " " $0 }' | sort -rn | cut -d' ' -f2-) |
+    while read -r d; do printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}"; done
+} >"$NSH"
+rm -f "$SETUP"
+makensis -V2 -DVERSION="$VERSION" -DSTAGE="$STAGE" -DOUTFILE="$SETUP" -DICON="$BUILD/yuzumaru.ico" -DUNINSTALL_LIST="$NSH" \
+  "$ROOT/packaging/windows/yuzumaru.nsi"
+echo "$SETUP: $(stat -c %s "$SETUP") bytes"
+bash "$ROOT/scripts/checksums.sh"

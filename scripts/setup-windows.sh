@@ -5,7 +5,7 @@
 set -euo pipefail
 PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 dpkg-dev zip unzip
+  wine wine64 dpkg-dev zip unzip nsis
 )
 missing=()
 for p in "${PKGS[@]}"; do

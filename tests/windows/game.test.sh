@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The packaged Windows game under Wine on a virtual X server, next to the
 # Linux game: the title is the same picture, pixel for pixel; Z starts stage
-# 1; the close box ends the program with status 0. The game runs from the
+# 1; the close box ends the program with status 0; the installer installs it
+# silently, the installed game shows the same title, and the uninstaller
+# takes every file away again. The game runs from the
 # unpacked package with no library path, so its own DLLs, data and fonts are
 # what it uses. Screenshots stay in WINDOWS_BUILD/e2e-windows/.
 #   game.test.sh WINDOWS_BUILD SOURCE_DIR LINUX_BUILD EMULATOR...
@@ -128,4 +130,34 @@ close_and_wait "the Windows game"
 # What the game said of its sound (this machine has no MIDI output).
 grep -a '^yuzumaru:' "$OUT/windows-stderr.txt" | while read -r line; do say "the game said: $line"; done
 say "the close box ended the Windows game with status 0; screenshots in $OUT"
+
+# --- the installer: silent install, the installed game's title, uninstall ---
+SETUP=$(ls "$SRC"/dist/yuzumaru-*-windows-x64-setup.exe 2>/dev/null | head -n 1)
+[ -n "$SETUP" ] || fail "no installer in $SRC/dist (make windows)"
+PREFIX="${EMULATOR[2]}"
+INSTALLED="$PREFIX/drive_c/Program Files/Yuzumaru"
+rm -rf "$INSTALLED"
+"${EMULATOR[@]:0:3}" "$SETUP" /S >"$OUT/setup.txt" 2>&1 || fail "the installer ended with $?: $(tail -3 "$OUT/setup.txt")"
+[ -f "$INSTALLED/yuzumaru.exe" ] && [ -f "$INSTALLED/uninstall.exe" ] || fail "the installer put no game in $INSTALLED"
+[ -f "$PREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Yuzumaru.lnk" ] ||
+  fail "the installer made no Start-menu shortcut"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Yuzumaru'
+entry=$("${EMULATOR[@]:0:3}" reg query "$key" /reg:64 2>/dev/null | tr -d '\r')
+for want in "DisplayVersion" "Publisher" "DisplayIcon" "UninstallString"; do
+  [[ $entry == *"$want"* ]] || fail "the uninstall entry lacks $want: $entry"
+done
+say "the installer put the game in Program Files, its shortcut and its uninstall entry"
+start installed "${EMULATOR[@]:0:3}" "$INSTALLED/yuzumaru.exe"
+title_shot title-installed
+differing=$(pixels_differing "$OUT/title-linux.png" "$OUT/title-installed.png")
+[ "$differing" = 0 ] || fail "the installed game's title differs from the Linux one in $differing pixels"
+close_and_wait "the installed game"
+say "the installed game's title is pixel for pixel the Linux one"
+"${EMULATOR[@]:0:3}" "$INSTALLED/uninstall.exe" /S >"$OUT/uninstall.txt" 2>&1
+# The uninstaller copies itself away and returns at once: wait for it.
+for i in $(seq 1 300); do [ -e "$INSTALLED" ] || break; sleep 0.1; done
+[ -e "$INSTALLED" ] && fail "the uninstaller left $(find "$INSTALLED" | head -5)"
+[ -e "$PREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Yuzumaru.lnk" ] && fail "the shortcut is left"
+"${EMULATOR[@]:0:3}" reg query "$key" /reg:64 >/dev/null 2>&1 && fail "the uninstall entry is left"
+say "the uninstaller left no game file, shortcut or entry"
 exit 0
