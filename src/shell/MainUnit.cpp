@@ -179,6 +179,7 @@ void TMainForm::Timer1Timer() {
   switch (event) {
     case PlayTickEvent::LastHeartLost: StopMusic(); break;
     case PlayTickEvent::ShiftEscape:
+      WholeGame = false;  // a stage skipped: what follows is practice
       if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
       return;
     case PlayTickEvent::None:
@@ -375,12 +376,18 @@ void TMainForm::LoadStage() {
   Mode = ModeIntro;
   Timer2.SetInterval(100);
   IntroTicks = 0;
+  introKeyFree_ = false;
 }
 
 void TMainForm::IntroStep() {
   if (IntroTicks == 8) PlayWave(".\\wav\\Chime.wav");
   if (playing_) DemoIntroSample();
-  if (Keys.Sample() != InAction) {
+  // A key still held from the title would end the intro before anyone saw
+  // it: only a fresh press ends it, but for the classic picture's old rule.
+  const bool action = Keys.Sample() == InAction;
+  const bool ends = action && (ClassicPicture || introKeyFree_);
+  if (!action) introKeyFree_ = true;
+  if (!ends) {
     IntroTicks += 1;
     if (IntroTicks < 50) return;
   }

@@ -95,6 +95,10 @@ class TMainForm {
   std::function<void(bool asRecorded, const std::string& why)> OnDemoDone;
   // Games start at this stage instead of the first (0: the first).
   int32_t PracticeStage = 0;
+  // The game under way started on stage 1 and has skipped no stage: only
+  // such a game may put its record in the kept high-score file (the one in
+  // memory counts every game, as it always did).
+  bool WholeGame = false;
 
   // --- components -----------------------------------------------------------------
   plat::MainWindow& Window;
@@ -138,6 +142,9 @@ class TMainForm {
   bool HelpKeyDown() const;
 
   bool boxUp_ = false;  // a modal box is up: the flow must not run beneath it
+  // The action key has been seen up since the intro began, so a press now is
+  // a fresh one.
+  bool introKeyFree_ = false;
 
   // Demo hooks of the flow (DemoFlow.cpp).
   void StartGame();
