@@ -7,7 +7,7 @@ PKGS=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev libfluidsynth-dev
   fonts-ipafont-gothic timgm6mb-soundfont
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick libx11-dev
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev openbox
   clang-format
 )
 if [ "${1:-}" = "--with-fuzz" ]; then PKGS+=(clang-14 libclang-rt-14-dev); fi
