@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
   std::chrono::steady_clock::time_point start;
   int64_t framesBefore = 0;
   int status = RunApplication([&](TMainForm& form) {
+    form.PlayerSettings = settings;
+    form.SettingsFile = SettingsPath();
     if (options.PracticeStage) {
       form.PracticeStage = options.PracticeStage;
       form.ShowTitle();  // the title says so

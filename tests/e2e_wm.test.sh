@@ -4,8 +4,9 @@
 # fits the work area (2x), a --scale that does not fit is lowered with one
 # line, and fullscreen round trips (Alt+Enter and F11) bring the window back
 # where it was, at its size, with the fullscreen picture centred. On the way
-# it keeps screenshots at 2x of the title, the how-to page, the intro and the
-# first frame of every stage, for a person to look at.
+# it keeps screenshots at 2x of the title, the how-to page, the options
+# screen, the intro and the first frame of every stage, for a person to look
+# at.
 # Usage: e2e_wm.test.sh BUILD_DIR SOURCE_DIR
 set -u
 
@@ -118,6 +119,20 @@ sleep 0.5
 shot howto
 press Escape 0.15
 sleep 0.5
+press o 0.15
+sleep 0.5
+shot options
+for i in 1 2 3 4 5 6; do press Down 0.1; sleep 0.1; done
+press z 0.15
+sleep 0.4
+shot options-press-a-key
+press Escape 0.15  # keeps the binding
+sleep 0.3
+press Escape 0.15  # leaves, and writes the settings
+sleep 0.5
+[ -s "$XDG_CONFIG_HOME/yuzumaru/settings.ini" ] || fail "leaving the options screen wrote no settings file"
+grep -q '^bind_up = Up X @X pad:dpup pad:lefty- pad:b$' "$XDG_CONFIG_HOME/yuzumaru/settings.ini" ||
+  fail "the cancelled binding changed: $(grep bind_up "$XDG_CONFIG_HOME/yuzumaru/settings.ini")"
 press z 0.15
 sleep 1.2
 shot intro-stage1

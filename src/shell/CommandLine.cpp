@@ -119,6 +119,7 @@ const KeyRow kKeys[] = {
     {"M", "sound off or on (title and play)"},
     {"Gamepad", "D-pad or left stick: arrows; A, Start: Z; B: X; Back: Escape"},
     {"F1", "how to play (on the title)"},
+    {"O, pad Y", "options: volumes, scale, picture and keys, saved to the settings file (on the title)"},
     {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
     {"Alt+Enter, F11", "fullscreen or window"},
 #ifdef _WIN32

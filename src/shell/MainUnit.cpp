@@ -219,6 +219,7 @@ void TMainForm::Timer2Timer() {
   switch (Mode) {
     case ModeTitle: TitleStep(); break;
     case ModeHowTo: HowToStep(); break;
+    case ModeOptions: OptionsStep(); break;
     case ModeIntro: IntroStep(); break;
     case ModeTally:
       if (ClearTallyStep()) {
@@ -299,6 +300,9 @@ void TMainForm::TitleStep() {
     ToggleBackdrop();
   } else if (HelpKeyDown()) {
     ShowHowTo(false);
+    return;
+  } else if (OptionsKeyDown()) {
+    ShowOptions();
     return;
   }
   TitleIdleTicks = Keys.Current == InNone ? TitleIdleTicks + 1 : 0;

@@ -275,7 +275,7 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
     BigSprite(b, 390, 226, CharacterPicture(src, "Boss", 12), 2);
     Centred(b, 372, "PUSH Z KEY", 2, Rgb(0xffffff), Rgb(0x202040));
     // The keys a newcomer looks for first, big enough to read at 1x.
-    Centred(b, 12, "F1: HOW TO PLAY   F9: BLACK BACKDROP", 2, Rgb(0xd8e0ff), Rgb(0x101020));
+    Centred(b, 12, "F1: HOW TO PLAY  O: OPTIONS  F9: BACKDROP", 2, Rgb(0xd8e0ff), Rgb(0x101020));
     ok &= Save(bmp + "Title.bmp", b);
   }
 
