@@ -1,9 +1,10 @@
 #!/bin/bash
 # End to end under a real window manager (openbox) on a 1920 x 1080 virtual
 # screen: the window opens at the largest whole scale whose framed window
-# fits the work area (2x), a --scale that does not fit is lowered with one
-# line, and fullscreen round trips (Alt+Enter and F11) bring the window back
-# where it was, at its size, with the fullscreen picture centred. On the way
+# fits the work area (2x; on a 3840 x 2160 screen 4x, as 5x fits only
+# without the frame), a --scale that does not fit is lowered with one line,
+# and fullscreen round trips (Alt+Enter and F11) bring the window back where
+# it was, at its size, with the fullscreen picture centred. On the way
 # it keeps screenshots at 2x of the title, the how-to page, the options
 # screen, the intro and the first frame of every stage, for a person to look
 # at.
@@ -15,7 +16,7 @@ SRC=$(cd "${2:?source folder}" && pwd)
 OUT="$BUILD/e2e-wm"
 GAME="$BUILD/yuzumaru"
 
-if [ "${3:-}" != "--inside" ]; then
+if [ -z "${3:-}" ]; then
   if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "SKIP: xvfb-run is not installed, so the end-to-end test cannot run"
     exit 0
@@ -26,7 +27,9 @@ if [ "${3:-}" != "--inside" ]; then
   [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
   mkdir -p "$OUT"
   rm -f "$OUT"/*.png
-  exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" bash "$0" "$BUILD" "$SRC" --inside
+  xvfb-run -a -s "-noreset -screen 0 1920x1080x24" bash "$0" "$BUILD" "$SRC" --inside || exit 1
+  # A 2160p screen, where the frame alone decides between 4x and 5x.
+  exec xvfb-run -a -s "-noreset -screen 0 3840x2160x24" bash "$0" "$BUILD" "$SRC" --inside-2160
 fi
 
 # ------------------------------------------------------------------ inside ----
@@ -88,6 +91,23 @@ title_at() {  # title_at FILE S X Y
   [ "${strip:-0}" -gt $((512 * s * 20 * s * 3 / 5)) ]
 }
 window_title_at() { shot "$1" && title_at "$OUT/$1.png" "$2" "$3" "$4"; }
+
+if [ "$3" = --inside-2160 ]; then
+  start_game
+  wait_for 20 size_is 2048x1728 || fail "on 2160p the window is $(geometry_of "$MAIN"), not 2048 x 1728 (4x)"
+  wait_for 20 framed || fail "openbox put no frame round the game window"
+  on_screen2160() {
+    local g w h x y l r t b
+    g=$(geometry_of "$MAIN")
+    IFS='x+' read -r w h x y <<<"$g"
+    IFS=, read -r l r t b <<<"$(frame_of)"
+    [ $((y - t)) -ge 0 ] && [ $((y + h + b)) -le 2160 ]
+  }
+  on_screen2160 || fail "on 2160p the framed window $(geometry_of "$MAIN") is not all on the screen"
+  say "2160p: $(geometry_of "$MAIN"), frame $(frame_of): 4x, on the screen"
+  stop_game
+  exit 0
+fi
 
 # --- the default window: 2x, framed, all on the screen ------------------------
 start_game

@@ -154,10 +154,25 @@ class SdlBackend final : public Backend {
   // and frame fit the usable area of its display; a scale asked for that does
   // not fit is lowered, with one line to say so.
   void FitToDisplay(int openedAt) {
-    const FrameExtents frame = main_.Borders();
+    FrameExtents frame = main_.Borders();
     const int display = std::max(0, SDL_GetWindowDisplayIndex(main_.window));
     SDL_Rect usable{0, 0, kClientWidth, kClientHeight};
     SDL_GetDisplayUsableBounds(display, &usable);
+    // The window manager may frame the window a moment after it is shown.
+    // Where a frame would change the scale (a display just tall enough for
+    // the larger one), that moment is waited for; elsewhere it does not
+    // matter, and the game starts at once.
+    const FrameExtents likely{4, 4, 40, 8};
+    const auto none = [](const FrameExtents& f) { return !f.Left && !f.Right && !f.Top && !f.Bottom; };
+    if (none(frame) && ChooseWindowScale(options_.Scale, usable.w, usable.h, FrameExtents{}).Scale !=
+                           ChooseWindowScale(options_.Scale, usable.w, usable.h, likely).Scale) {
+      const Uint32 until = SDL_GetTicks() + 300;
+      while (none(frame) && !SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+        SDL_Delay(5);
+        SDL_PumpEvents();
+        frame = main_.Borders();
+      }
+    }
     const ScaleChoice choice = ChooseWindowScale(options_.Scale, usable.w, usable.h, frame);
     if (choice.Lowered)
       std::fprintf(stderr,
