@@ -156,6 +156,19 @@ TEST_F(OptionsScreen, AVirtualPadDrivesItToo) {
   EXPECT_NE(text.find("bind_up = pad:x "), std::string::npos) << text;
 }
 
+// The picture chosen on the command line (--classic) stands when the screen
+// is left without changing that entry (changing it is the first test's).
+TEST_F(OptionsScreen, ACommandLineClassicStandsUnlessTheEntryIsChanged) {
+  ClassicPicture = true;  // --classic, with classic = no in the file
+  Key('O');
+  Key(plat::VK_LEFT);  // music 90
+  Key(plat::VK_ESCAPE);
+  ASSERT_EQ(f_.Form->Mode, ModeTitle);
+  EXPECT_EQ(Shown().MusicVolume, 90);
+  EXPECT_FALSE(Shown().Classic);
+  EXPECT_TRUE(ClassicPicture);
+}
+
 TEST_F(OptionsScreen, EscapeWhileWaitingForAKeyKeepsTheBindingAndTheScreen) {
   Key('O');
   Down(6);

@@ -224,11 +224,12 @@ void TMainForm::OptionsCaptureStep() {
 }
 
 void TMainForm::LeaveOptions() {
+  // A --classic on the command line stands unless the entry was changed here.
+  if (options_->Edit.Classic != PlayerSettings.Classic) ClassicPicture = options_->Edit.Classic;
   PlayerSettings = options_->Edit;
   options_.reset();
   Bindings = PlayerSettings.Bindings;
   plat::Platform().Sound().SetVolumes(PlayerSettings.MusicVolume, PlayerSettings.EffectsVolume);
-  ClassicPicture = PlayerSettings.Classic;
   std::string error;
   if (!SaveSettings(SettingsFile, PlayerSettings, error))
     std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", error.c_str());

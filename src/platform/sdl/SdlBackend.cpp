@@ -53,7 +53,11 @@ class SignalsEndTheBox {
   struct sigaction oldTerm_ {};
 };
 #else
-struct SignalsEndTheBox {};
+// Windows has no such signals; a console's Ctrl+C ends the process as ever.
+struct SignalsEndTheBox {
+  SignalsEndTheBox() {}  // not trivial, so an unused one draws no warning
+  ~SignalsEndTheBox() {}
+};
 #endif
 
 using sdl::kClientHeight;
