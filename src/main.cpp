@@ -37,11 +37,13 @@ bool HasPictures(const fs::path& folder) {
 // beside the program (a build tree), else the data folder of an installed
 // tree (share/games/yuzumaru beside the games folder, wherever the tree was
 // moved; share/yuzumaru of older installs), else the folder the build was
-// configured to install into.
-void EnterDataFolder() {
-  if (HasPictures(".")) return;
-  std::vector<fs::path> candidates;
+// configured to install into. False when none has them, with the folders
+// looked in.
+bool EnterDataFolder(std::vector<std::string>& lookedIn) {
   std::error_code ec;
+  lookedIn.push_back(fs::current_path(ec).string());
+  if (HasPictures(".")) return true;
+  std::vector<fs::path> candidates;
   fs::path home = plat::ProgramFolder();
   if (!home.empty()) {
     candidates.push_back(home / "data");
@@ -54,11 +56,12 @@ void EnterDataFolder() {
   candidates.emplace_back(YZ_INSTALL_DATADIR);
 #endif
   for (const fs::path& folder : candidates) {
+    lookedIn.push_back(folder.lexically_normal().string());
     if (!HasPictures(folder)) continue;
     fs::current_path(folder, ec);
-    if (!ec) return;
+    if (!ec) return true;
   }
-  // Nowhere better: start-up will name the first file it cannot find.
+  return false;
 }
 
 }  // namespace
@@ -112,8 +115,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "yuzumaru: --data: cannot enter '%s': %s\n", options.DataDir.c_str(), ec.message().c_str());
       return kUsageExitStatus;
     }
-  } else {
-    EnterDataFolder();
+  } else if (std::vector<std::string> lookedIn; !EnterDataFolder(lookedIn)) {
+    std::string text = "Yuzumaru cannot start: its data (the pictures, sounds and stages) is not in";
+    for (size_t i = 0; i < lookedIn.size(); ++i) text += (i ? ", " : " ") + lookedIn[i];
+    text += ". Name the data folder with --data DIR.";
+    plat::ShowStartupError(text, "Yuzumaru");
+    return 1;
   }
 
   // A demo to play is read and checked against the stage files first: one
@@ -171,6 +178,8 @@ int main(int argc, char** argv) {
   std::chrono::steady_clock::time_point start;
   int64_t framesBefore = 0;
   int status = RunApplication([&](TMainForm& form) {
+    form.PlayerSettings = settings;
+    form.SettingsFile = SettingsPath();
     if (options.PracticeStage) {
       form.PracticeStage = options.PracticeStage;
       form.ShowTitle();  // the title says so

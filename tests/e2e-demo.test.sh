@@ -67,7 +67,9 @@ import -window "$MAIN" "$OUT/title-window.png"
 [ "$(pixels_differing "$png" "$OUT/title-window.png")" = 0 ] || fail "the screenshot differs from the window"
 say "F12: $png equals the window"
 
-press z 0.3                       # start; Z held into the intro ends it at once
+press z 0.15                      # start
+sleep 0.4
+press z 0.15                      # a fresh press ends the intro
 sleep 0.5
 press Right 0.1; sleep 0.4
 press Up 0.6; sleep 0.6

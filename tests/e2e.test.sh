@@ -46,6 +46,8 @@ title_visible() {
   [ "${strip:-0}" -gt 6000 ] && [ "${text:-0}" -gt 250 ]
 }
 
+title_shown_again() { shot title-no-stage && title_visible "$OUT/title-no-stage.png"; }
+
 start_game() {  # start_game WORKING-FOLDER
   START_MS=$(now_ms)
   (cd "$1" && exec "$GAME") >"$OUT/game-stdout.txt" 2>"$OUT/game-stderr.txt" &
@@ -173,6 +175,25 @@ wait_gone
 [ "$STATUS" -lt 128 ] || fail "the game crashed (status $STATUS) after the box"
 say "the missing stage file gave its box, and the game ended with status $STATUS"
 
+# SIGINT (and SIGTERM) end the game at once while the box is up: the box runs
+# its own loop, where the quit event SDL makes of the signal is never read.
+start_game "$BROKEN"
+wait_for 20 title_shown_again || fail "no title in the folder without stages"
+xdotool windowfocus --sync "$MAIN"
+press z 0.15
+BOX=
+for i in $(seq 1 200); do
+  BOX=$(window_matching 'エラー')
+  [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
+  BOX=
+  sleep 0.1
+done
+[ -n "$BOX" ] || fail "no message box for the missing stage file (second run)"
+kill -INT "$GAME_PID"
+wait_gone
+[ "$STATUS" -eq 130 ] || fail "SIGINT with the box up ended the game with status $STATUS, not 130"
+say "SIGINT ended the game with the stage-file box up"
+
 # --- no usable font: a clear message on stderr and in a box, status 1 ---
 cat >"$OUT/no-fonts.conf" <<'CONF'
 <?xml version="1.0"?>
@@ -197,6 +218,30 @@ wait_gone
 [ "$STATUS" -eq 1 ] || fail "without fonts the game ended with status $STATUS, not 1"
 grep -q "font" "$OUT/game-stderr-no-fonts.txt" || fail "without fonts stderr does not say what is missing"
 say "without fonts: $(cat "$OUT/game-stderr-no-fonts.txt")"
+
+# --- no game data anywhere: the box and stderr name the folders looked in and
+# the option; SIGTERM ends the game while the box is still up ---
+NODATA="$OUT/no-data"
+rm -rf "$NODATA"
+mkdir -p "$NODATA/bin" "$NODATA/empty"
+cp "$GAME" "$NODATA/bin/yuzumaru"
+(cd "$NODATA/empty" && exec "$NODATA/bin/yuzumaru") >/dev/null 2>"$OUT/game-stderr-no-data.txt" &
+GAME_PID=$!
+BOX=
+for i in $(seq 1 200); do
+  BOX=$(window_matching '"Yuzumaru": \(\)')
+  [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
+  BOX=
+  sleep 0.1
+done
+[ -n "$BOX" ] || fail "no message box when the data cannot be found"
+for want in "$NODATA/empty" "$NODATA/bin/data" "--data DIR"; do
+  grep -qF -- "$want" "$OUT/game-stderr-no-data.txt" || fail "without data stderr does not name '$want'"
+done
+kill -TERM "$GAME_PID"
+wait_gone
+[ "$STATUS" -eq 143 ] || fail "SIGTERM with the box up ended the game with status $STATUS, not 143"
+say "without data: $(cat "$OUT/game-stderr-no-data.txt"); SIGTERM ended it with the box up"
 
 say "all checks passed; screenshots in $OUT"
 exit 0

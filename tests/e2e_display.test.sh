@@ -37,7 +37,7 @@ source "$SRC/tests/e2e/helpers.sh"
 "$GAME" --help >"$OUT/help.txt" 2>"$OUT/help-err.txt"
 [ $? -eq 0 ] || fail "--help did not end with status 0"
 for want in "usage: yuzumaru" "--fullscreen" "--window" "--scale N" "--data DIR" "--version" \
-            "Keys:" "Alt+Enter, F11" "P, Pause" "F9" "Escape" "Z, Space"; do
+            "Keys:" "Alt+Enter, F11" "P, Pause" "F9" "Escape" "Z, Space" "O, pad Y"; do
   grep -qF -- "$want" "$OUT/help.txt" || fail "--help does not list '$want'"
 done
 [ -s "$OUT/help-err.txt" ] && fail "--help wrote to stderr"
@@ -53,7 +53,7 @@ for bad in "--bogus" "--scale 0" "--scale 9" "--scale two" "--data /no/such/fold
   case "$first" in *"$name"*) ;; *) fail "the error for '$bad' does not name it: $first" ;; esac
   grep -q "usage: yuzumaru" "$OUT/bad-err.txt" || fail "no usage on stderr after '$bad'"
   [ -s "$OUT/bad-out.txt" ] && fail "'$bad' wrote to stdout"
-  grep -q "display" "$OUT/bad-err.txt" && fail "'$bad' tried to open a window"
+  grep -q "cannot open the display" "$OUT/bad-err.txt" && fail "'$bad' tried to open a window"
 done
 say "--help, --version and bad options answered without a window"
 
@@ -118,10 +118,11 @@ same_as() {  # same_as NAME REFERENCE
   shot "$1" && [ "$(pixels_differing "$OUT/$1.png" "$OUT/$2.png")" -eq 0 ]
 }
 
-# --- default: scale 1 on a 1080p screen, centred; Alt+Enter and back ---------
+# --- default: scale 2 on a 1080p screen, centred; Alt+Enter and back ---------
 start_game
-expect_geometry 512x432+704+324 "the default window on a 1080p screen"
-wait_for 20 window_title_at title-1x 1 0 0 || fail "the title is not shown at 1x"
+expect_geometry 1024x864+448+108 "the default window on a 1080p screen"
+wait_for 20 window_title_at title-2x 2 0 0 || fail "the title is not shown at 2x"
+[ -s "$OUT/game-stderr.txt" ] && fail "the default window said something: $(cat "$OUT/game-stderr.txt")"
 xdotool windowfocus --sync "$MAIN"
 xdotool key --clearmodifiers alt+Return
 expect_geometry 1920x1080+0+0 "after Alt+Enter"
@@ -132,33 +133,33 @@ timeout 20 import -window root "$OUT/screen-fullscreen-2x.png"
 BACKDROP=$(window_matching '"BackGroundForm"')
 [ "$(map_state "$BACKDROP")" = IsViewable ] && fail "the backdrop is still up in fullscreen"
 xdotool key --clearmodifiers alt+Return
-expect_geometry 512x432+704+324 "after Alt+Enter again"
-wait_for 20 window_title_at title-back-1x 1 0 0 || fail "the title is not shown at 1x after fullscreen"
+expect_geometry 1024x864+448+108 "after Alt+Enter again"
+wait_for 20 window_title_at title-back-2x 2 0 0 || fail "the title is not shown at 2x after fullscreen"
 [ "$(map_state "$BACKDROP")" = IsViewable ] || fail "the backdrop did not come back with the window"
-say "Alt+Enter: fullscreen at 2x centred on black, and back to 512 x 432"
+say "Alt+Enter: fullscreen at 2x centred on black, and back to 1024 x 864"
 
 # F11 does the same.
 xdotool key F11
 expect_geometry 1920x1080+0+0 "after F11"
 xdotool key F11
-expect_geometry 512x432+704+324 "after F11 again"
+expect_geometry 1024x864+448+108 "after F11 again"
 say "F11 switches as Alt+Enter does"
 
 # --- P pauses: the sign over the last frame; P again takes it away -----------
 xdotool key p
-wait_for 20 differs_from paused-key title-1x 500 || fail "P did not put up the pause sign"
+wait_for 20 differs_from paused-key title-2x 500 || fail "P did not put up the pause sign"
 xdotool key p
-wait_for 20 same_as resumed-key title-1x || fail "P again did not take the pause sign away"
+wait_for 20 same_as resumed-key title-2x || fail "P again did not take the pause sign away"
 # The focus going to another window (here the screen's root) pauses; coming
 # back goes on. Going to the game's own backdrop does not pause.
 ROOT=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 xdotool windowfocus "$ROOT"
-wait_for 20 differs_from paused-focus title-1x 500 || fail "losing the focus did not pause"
+wait_for 20 differs_from paused-focus title-2x 500 || fail "losing the focus did not pause"
 xdotool windowfocus "$MAIN"
-wait_for 20 same_as resumed-focus title-1x || fail "the focus coming back did not end the pause"
+wait_for 20 same_as resumed-focus title-2x || fail "the focus coming back did not end the pause"
 xdotool windowfocus "$BACKDROP"
 sleep 1
-same_as backdrop-focus title-1x || fail "the focus going to the backdrop paused the game"
+same_as backdrop-focus title-2x || fail "the focus going to the backdrop paused the game"
 say "P, and the focus going to another window, pause; the backdrop does not"
 
 # --- a resized window keeps a whole scale, centred -----------------------------
@@ -175,18 +176,25 @@ wait_for 20 window_title_at title-resized-1x 1 244 184 || fail "a 1000 x 800 win
 say "a resized window keeps the largest whole scale that fits, centred"
 stop_game
 
-# --- --scale 2 opens a 1024 x 864 window; --fullscreen opens fullscreen -------
-start_game --scale 2
-expect_geometry 1024x864+448+108 "--scale 2"
-wait_for 20 window_title_at title-scale-2 2 0 0 || fail "--scale 2 does not show the title at 2x"
+# --- --scale 1 opens a 512 x 432 window; --scale 3 does not fit and is lowered
+# to 2 with one line; --fullscreen opens fullscreen ------------------------------
+start_game --scale 1
+expect_geometry 512x432+704+324 "--scale 1"
+wait_for 20 window_title_at title-scale-1 1 0 0 || fail "--scale 1 does not show the title at 1x"
+stop_game
+start_game --scale 3
+expect_geometry 1024x864+448+108 "--scale 3 on a 1080p screen"
+wait_for 20 window_title_at title-scale-3 2 0 0 || fail "--scale 3 lowered does not show the title at 2x"
+[ "$(wc -l <"$OUT/game-stderr.txt")" -eq 1 ] && grep -q "scale 3 does not fit.*scale 2" "$OUT/game-stderr.txt" ||
+  fail "--scale 3 was not lowered with one line: $(cat "$OUT/game-stderr.txt")"
 stop_game
 start_game --fullscreen
 expect_geometry 1920x1080+0+0 "--fullscreen"
 wait_for 20 window_title_at title-open-fullscreen 2 448 108 || fail "--fullscreen does not show the title at 2x"
 xdotool key --clearmodifiers alt+Return
-expect_geometry 512x432+704+324 "leaving a fullscreen start"
+expect_geometry 1024x864+448+108 "leaving a fullscreen start"
 stop_game
-say "--scale 2 and --fullscreen open as asked"
+say "--scale 1, --scale 3 (lowered) and --fullscreen open as asked"
 
 say "all checks passed; screenshots in $OUT"
 exit 0

@@ -95,5 +95,12 @@ check "bad tick count exits 64" '[ $rc = 64 ]'
 printf '3 Up+Jump\n' >"$T/bad.keys"
 "$SIM" --stage "$T/walk.dat" --keys "$T/bad.keys" >/dev/null 2>&1; rc=$?
 check "unknown key name exits 64" '[ $rc = 64 ]'
+# --help answers on standard output with status 0, for both tools.
+for tool in yuzumaru-sim yuzumaru-stage; do
+  "$BUILD/$tool" --help >"$T/help" 2>"$T/help-err"; rc=$?
+  check "$tool --help exits 0" '[ $rc = 0 ]'
+  check "$tool --help prints its usage" 'grep -q "^usage: $tool" "$T/help"'
+  check "$tool --help is quiet on stderr" '[ ! -s "$T/help-err" ]'
+done
 
 exit $((failures > 0))

@@ -184,13 +184,22 @@ TEST_F(RealSheets, FloorTilesAreSolidWhereTheyLie) {
         ASSERT_TRUE(List(KindCode::Floor).ImageOpaque(2 * n, x, y)) << n << " " << x << "," << y;
 }
 
-TEST_F(RealSheets, ObstaclesCoverTheirWholeCell) {
-  // The upper half is drawn into the background and over characters standing
-  // in the row above; it must be opaque to hide what lies behind it.
-  for (int n = 0; n < 48; ++n)
+TEST_F(RealSheets, WallsCoverTheirWholeCellAndFurnitureShowsItsFloor) {
+  // Walls, partitions and the window in a wall fill their cell: their upper
+  // half hides whoever stands in the row above. Furniture covers part of its
+  // cell and leaves the rest open for the floor of its room, drawn under it.
+  for (int n = 0; n < 48; ++n) {
+    const bool wall = n < 32 || n == 42;
+    int opaque = 0;
     for (int y = 0; y < CellHeight; ++y)
-      for (int x = 0; x < CellWidth; ++x)
-        ASSERT_TRUE(List(KindCode::Obstacle).ImageOpaque(2 * n, x, y)) << n << " " << x << "," << y;
+      for (int x = 0; x < CellWidth; ++x) opaque += List(KindCode::Obstacle).ImageOpaque(2 * n, x, y);
+    if (wall) {
+      EXPECT_EQ(opaque, CellWidth * CellHeight) << "wall piece " << n;
+    } else {
+      EXPECT_GT(opaque, CellWidth * CellHeight / 4) << "furniture " << n << " hardly covers its cell";
+      EXPECT_LT(opaque, CellWidth * CellHeight) << "furniture " << n << " hides its floor";
+    }
+  }
 }
 
 // --- status strip, spotlight, screens, menu ------------------------------------

@@ -154,6 +154,64 @@ TEST(StageMap, ReadsTheCellSection) {
   EXPECT_FALSE(m.Cells[4][3]->IsPassable());
 }
 
+// Every obstacle stands on the floor of the nearest floor cell, counted in
+// steps across the grid, the one in front of it (south) first on a tie: a
+// piece in the tiled room shows tiles, one in the carpeted room carpet, and
+// the walls between take the floor of one side.
+TEST(StageMap, EachObstacleStandsOnTheFloorOfItsRoom) {
+  Sheets s;
+  // '#' wall, 'O' furniture, 'a' floor 3, 'b' floor 0
+  const char* rows[16] = {
+      "################", "#aaaa#bbbbbbbbb#", "#aOaa#bbOOObbbb#", "#aaaa#bbOOObbbb#",
+      "#aaaa#bbbbbbbbb#", "#aaaaObbbbbbbbb#", "#aaaabbbbbbbbbb#", "#bbbbbbbbbbbbbb#",
+      "#bbbbbbbbbbbbbb#", "#bbbbbbbbbbbbbb#", "#bbbbbbbbbbbbbb#", "#bbbbbbbbbbbbbb#",
+      "#bbbbbbbbbbbbbb#", "#bbbbbbbbbbbbbb#", "#bbbbbbbbbbbbbb#", "################",
+  };
+  MzStageMap m;
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 16; ++c) {
+      const char ch = rows[r][c];
+      const ChipCode chip = ch == 'a'   ? ChipCode{3, KindCode::Floor}
+                            : ch == 'b' ? ChipCode{0, KindCode::Floor}
+                                        : ChipCode{uint8_t(ch == 'O' ? 39 : 0), KindCode::Obstacle};
+      ASSERT_TRUE(m.PlaceRecord(chip, ImageManager->GetImageList(chip.Kind), c, r));
+    }
+  m.FindGrounds();
+  TMzImageList* floors = ImageManager->GetImageList(KindCode::Floor);
+  struct Case {
+    int column, row, ground;
+  };
+  const Case cases[] = {
+      {2, 2, 3},    // furniture in the tiled room
+      {9, 2, 0},    // the middle of a block: through the block to the floor behind
+      {9, 3, 0},    // in front of it
+      {5, 5, 0},    // floor 3 to the west, floor 0 to the south: the south wins
+      {5, 2, 3},    // the wall between the rooms: the west, with another wall south
+      {0, 0, 3},    // the corner: two steps in
+      {15, 15, 0},  // the other corner
+  };
+  for (const Case& c : cases) {
+    auto* o = dynamic_cast<Obstacle*>(m.At(c.column, c.row));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->GroundImages, floors) << c.column << "," << c.row;
+    EXPECT_EQ(o->GroundIndex, c.ground) << c.column << "," << c.row;
+  }
+}
+
+// With its ground found, an obstacle draws that floor first and its own
+// picture over it.
+TEST(StageMap, AnObstacleDrawsItsGroundUnderItself) {
+  Sheets s;
+  Obstacle o(39, ImageManager->GetImageList(KindCode::Obstacle), 1, 1);
+  TBitmap grounded(512, 432, 0), floorOnly(512, 432, 0);
+  o.GroundImages = ImageManager->GetImageList(KindCode::Floor);
+  o.GroundIndex = 6;
+  o.Draw(grounded);
+  o.GroundImages->DrawPicture(floorOnly, 32, 24, 6);
+  o.RootObject::Draw(floorOnly);
+  EXPECT_TRUE(grounded == floorOnly);
+}
+
 TEST(StageMap, ReadFailures) {
   Sheets s;
   MzStageMap m;

@@ -358,6 +358,81 @@ TEST(KeptHighScore, ABrokenFileStartsAt10000AndIsReplaced) {
   fs::remove_all(dir);
 }
 
+// From the title into play, as StartToPlay does, on the fixture already
+// started (so that the practice stage set on the form stays).
+void IntoPlay(yztest::ShellFixture& f) {
+  f.Press(plat::VK_Z);
+  f.Advance(80);
+  f.Release(plat::VK_Z);
+  f.Advance(100);
+  f.Press(plat::VK_Z);
+  f.Advance(100);
+  f.Release(plat::VK_Z);
+}
+
+// Only a whole game, started on stage 1 with no stage skipped, writes the
+// kept file; a practice start (--stage) or a stage cleared with Shift+Escape
+// still raises the high score in memory, and the scoring says it is not kept.
+TEST(KeptHighScore, OnlyAWholeGameWritesTheKeptFile) {
+  struct Case {
+    int practiceStage;
+    bool skipStageOne;  // Shift+Escape on stage 1
+    bool kept;
+  };
+  const Case cases[] = {{0, false, true}, {2, false, false}, {0, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "practice stage " << c.practiceStage << ", skip " << c.skipStageOne);
+    yztest::ShellFixture f;
+    std::string dir = TempFolder();
+    KeptHighScorePath = dir + "/highscore";
+    Put(KeptHighScorePath, "20000\n");
+    f.Start();
+    f.Form->PracticeStage = c.practiceStage;
+    IntoPlay(f);
+    ASSERT_TRUE(f.Form->Timer1.Enabled());
+    EXPECT_EQ(f.Form->StageNumber, c.practiceStage ? c.practiceStage : 1);
+    if (c.skipStageOne) {
+      f.Press(plat::VK_SHIFT);
+      f.Press(plat::VK_ESCAPE);
+      f.PlayTicks(1);
+      f.Release(plat::VK_ESCAPE);
+      f.Release(plat::VK_SHIFT);
+      ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Timer1.Enabled(); }, 30000));
+      EXPECT_EQ(f.Form->StageNumber, 2);
+    }
+    Player->Score = 40000;
+    ActorList->Outcome = OutcomeLost;
+    f.PlayTicks(1);
+    f.Advance(7000);
+    EXPECT_EQ(f.Form->HighScore, 40000);
+    EXPECT_EQ(Get(KeptHighScorePath), c.kept ? "40000\n" : "20000\n");
+    ASSERT_EQ(f.Form->Mode, ModeSelect);
+    KeptHighScorePath.clear();
+    fs::remove_all(dir);
+  }
+}
+
+TEST(KeptHighScore, TheScoringOfAPracticeGameSaysItIsNotKept) {
+  for (int practice : {0, 3}) {
+    yztest::ShellFixture f;
+    std::string dir = TempFolder();
+    KeptHighScorePath = dir + "/highscore";
+    f.Start();
+    f.Form->PracticeStage = practice;
+    IntoPlay(f);
+    ActorList->Outcome = OutcomeLost;
+    f.PlayTicks(1);
+    f.Advance(2000);
+    ASSERT_EQ(f.Form->Mode, ModeGameOver);
+    const bool says = yztest::ShellFixture::TextAt(f.Form->Image2.Picture, 130, 336,
+                                                   plat::FontSpec{"ＭＳ ゴシック", 20, plat::clSilver}, plat::clBlack,
+                                                   "Practice: the record is not kept");
+    EXPECT_EQ(says, practice != 0) << "practice stage " << practice;
+    KeptHighScorePath.clear();
+    fs::remove_all(dir);
+  }
+}
+
 // Without the setting the game touches no file, as it always did.
 TEST(KeptHighScore, WithoutTheSettingNothingIsReadOrWritten) {
   yztest::ShellFixture f;

@@ -17,6 +17,7 @@
 #include "platform/ImageList.h"
 #include "platform/StartupTrace.h"
 #include "platform/Text.h"
+#include "platform/WindowFit.h"
 #include "platform/headless/Headless.h"
 #include "support/Environment.h"
 
@@ -440,6 +441,39 @@ TEST(StartupTrace, MarksCountFromTheLaunchTimeGiven) {
   EXPECT_STREQ(what, "fonts found");
   EXPECT_GE(ms, 250.0);
   EXPECT_LT(ms, 60000.0);
+}
+
+// The window's scale from the display's usable area and the window
+// manager's frame: the largest whole scale that fits with its frame, and a
+// scale asked for lowered to it when it does not fit.
+TEST(WindowFit, TheLargestScaleWhoseFramedWindowFitsTheDisplay) {
+  const plat::FrameExtents none{};
+  const plat::FrameExtents framed{1, 1, 21, 4};  // a title bar and thin edges
+  struct Case {
+    int usableW, usableH;
+    plat::FrameExtents frame;
+    int wanted, scale;
+    bool lowered;
+  };
+  const Case cases[] = {
+      {1920, 1080, framed, 0, 2, false},                                     // 1080p: 864 + 25 fits, 1296 does not
+      {1920, 1080, none, 0, 2, false},   {1920, 1050, framed, 0, 2, false},  // a panel of 30 rows
+      {1920, 1080, framed, 3, 2, true},                                      // --scale 3 on 1080p
+      {1920, 1080, framed, 1, 1, false},                                     // smaller than fits: as asked
+      {3840, 2160, framed, 0, 4, false},                                     // 2160p: 2160 + 25 does not fit
+      {3840, 2160, none, 0, 5, false},                                       // without a frame 5 x 432 = 2160 just fits
+      {3840, 2160, framed, 8, 4, true},  {2560, 1440, framed, 0, 3, false}, {1366, 768, framed, 0, 1, false},
+      {1280, 720, framed, 2, 1, true},   {1024, 1080, none, 0, 2, false},  // 2 x 512 = 1024: width just fits
+      {1024, 1080, framed, 0, 1, false},                                   // and not with the edges
+      {800, 400, framed, 0, 1, false},                                     // too small even for 1: still 1
+      {800, 400, framed, 1, 1, false},   {7680, 4320, none, 0, 8, false},  // never beyond 8
+  };
+  for (const Case& c : cases) {
+    const plat::ScaleChoice got = plat::ChooseWindowScale(c.wanted, c.usableW, c.usableH, c.frame);
+    EXPECT_EQ(got.Scale, c.scale) << c.usableW << " x " << c.usableH << ", frame top " << c.frame.Top << ", wanted "
+                                  << c.wanted;
+    EXPECT_EQ(got.Lowered, c.lowered) << c.usableW << " x " << c.usableH << ", wanted " << c.wanted;
+  }
 }
 
 }  // namespace

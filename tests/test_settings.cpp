@@ -58,6 +58,19 @@ TEST(Settings, GoodLinesSetEveryEntry) {
   EXPECT_EQ(s.Bindings.Of[BindLeft], BindingTable::Defaults().Of[BindLeft]);
 }
 
+// Nothing in the game acts on Control: the file has no entry for it, and the
+// line older files hold is passed over quietly, leaving Control as it was.
+TEST(Settings, ControlHasNoEntryAndAnOldLineIsPassedOver) {
+  const std::string text = SettingsText(Settings{});
+  EXPECT_EQ(text.find("bind_control"), std::string::npos);
+  EXPECT_NE(text.find("bind_shift = "), std::string::npos);
+  std::vector<std::string> warnings;
+  Settings s = ParseSettings("bind_control = F5\nbind_shift = RShift\n", "s.ini", warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_EQ(s.Bindings.Of[BindControl], BindingTable::Defaults().Of[BindControl]);
+  EXPECT_NE(s.Bindings.Of[BindShift], BindingTable::Defaults().Of[BindShift]);
+}
+
 TEST(Settings, EachBadLineGivesOneWarningAndTheDefault) {
   struct Case {
     const char* line;

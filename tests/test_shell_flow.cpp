@@ -113,13 +113,49 @@ TEST(ShellFlow, IntroChimesAtTheNinthTickAndPlaysAfterTheFiftieth) {
   EXPECT_EQ(StageTicks, 1);
 }
 
-TEST(ShellFlow, ActionHeldIntoTheIntroStartsPlayAtItsFirstTickWithoutChime) {
-  ShellFixture f;
-  f.StartToPlay();
-  EXPECT_TRUE(f.Form->Timer1.Enabled());
-  EXPECT_FALSE(f.Form->Timer2.Enabled());
-  EXPECT_TRUE(f.Backend.EffectsPlayed().empty());
-  EXPECT_EQ(f.Backend.Now(), 180);
+// The intro is ended by the action key: a key held on from the title ends
+// it only in the classic picture; otherwise a fresh press does, and the held
+// key lets the intro stand until it is let go and pressed again.
+TEST(ShellFlow, OnlyAFreshActionEndsTheIntroButTheClassicRuleTakesAHeldOne) {
+  struct Case {
+    bool classic;
+    bool letGo;       // Z let go after the title tick, pressed again later
+    int64_t playsAt;  // ms from the start when play begins, 0: still in the intro at 900 ms
+  };
+  const Case cases[] = {
+      {true, false, 180},  // held: the intro's first tick ends it (old rule)
+      {false, false, 0},   // held: the intro stands
+      {false, true, 280},  // let go for the tick at 180, pressed at 200: the tick at 280 ends it
+      {true, true, 280},   // classic takes a fresh press as ever
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "classic " << c.classic << ", let go " << c.letGo);
+    ClassicPicture = c.classic;
+    ShellFixture f;
+    f.Start();
+    f.Press(plat::VK_Z);
+    f.Advance(80);  // title tick: stage 1 loads
+    ASSERT_EQ(f.Form->Mode, ModeIntro);
+    if (c.letGo) {
+      f.Release(plat::VK_Z);
+      f.Advance(100);  // first intro tick, nothing held
+      EXPECT_FALSE(f.Form->Timer1.Enabled());
+      f.Advance(20);
+      f.Press(plat::VK_Z);
+    }
+    int64_t started = 0;
+    while (f.Backend.Now() < 900 && !started) {
+      f.Advance(10);
+      if (f.Form->Timer1.Enabled()) started = f.Backend.Now();
+    }
+    EXPECT_EQ(started, c.playsAt);
+    EXPECT_TRUE(f.Backend.EffectsPlayed().empty()) << "no chime before the ninth tick";
+    if (!started) {
+      EXPECT_EQ(f.Form->Mode, ModeIntro);
+      EXPECT_EQ(f.Form->IntroTicks, 8);
+    }
+  }
+  ClassicPicture = false;
 }
 
 TEST(ShellFlow, PlayTicksCountTheStageTimeOnTheStrip) {

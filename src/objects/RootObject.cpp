@@ -36,6 +36,11 @@ Obstacle::Obstacle(uint8_t index, TMzImageList* images, int32_t column, int32_t 
   Chip = ChipCode{index, KindCode::Obstacle};
 }
 
+void Obstacle::Draw(TBitmap& buffer) {
+  if (GroundImages) GroundImages->DrawPicture(buffer, PixelX, PixelY, GroundIndex);
+  RootObject::Draw(buffer);
+}
+
 void Obstacle::DrawUpper(TBitmap& buffer) {
   if (Row < GridSize - 1) RootObject::DrawUpper(buffer);
 }

@@ -53,9 +53,17 @@ class Obstacle : public RootObject {
   Obstacle(uint8_t index, TMzImageList* images, int32_t column, int32_t row);
   bool CanPushOff() override { return true; }
   bool IsPassable() override { return false; }
+  // Its ground first, then its own picture over it: furniture shows the
+  // floor of the room it stands in where it leaves the cell open.
+  void Draw(TBitmap& buffer) override;
   // Nothing stands south of the bottom row: there its face would only hide
   // the legs of whoever walks the row above, so it is not drawn over them.
   void DrawUpper(TBitmap& buffer) override;
+
+  // The floor picture under it (none: nothing is drawn under it). The stage
+  // map sets it from the nearest floor cell once the cells are read.
+  TMzImageList* GroundImages = nullptr;  // not owned
+  uint8_t GroundIndex = 0;
 };
 
 // Stream operations for the objects' own bytes of a stage file.

@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -27,7 +28,9 @@ int RunApplication(const std::function<void(TMainForm&)>& started) {
       if (started) started(*form);
       backend.RunMessageLoop();
     } catch (const std::exception& e) {
-      // Start-up (or a picture the flow loads later) failed: say why and end.
+      // Start-up (or a picture the flow loads later) failed: say why and end,
+      // on standard error too, for whoever started the game from a terminal.
+      std::fprintf(stderr, "yuzumaru: %s\n", e.what());
       backend.MessageBox(e.what(), "Yuzumaru");
       result = 1;
     }

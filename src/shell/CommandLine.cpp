@@ -78,8 +78,10 @@ const OptionRow kOptions[] = {
        o.Display = DisplayMode::Window;
        return true;
      }},
-    {"--scale", "N", "window scale 1 to 8 (default: the largest that fits the desktop)", CommandLineAction::Run,
-     ReadScale},
+    {"--scale", "N",
+     "window scale 1 to 8 (default: the largest whose window, with its frame, fits the display; a scale too large is "
+     "lowered)",
+     CommandLineAction::Run, ReadScale},
     {"--data", "DIR", "the folder with the game's pictures, sounds and stages", CommandLineAction::Run, ReadDataDir},
     {"--stage", "N", "start games at stage N, 1 to 8 (a practice start; the title says so)", CommandLineAction::Run,
      ReadStage},
@@ -117,6 +119,7 @@ const KeyRow kKeys[] = {
     {"M", "sound off or on (title and play)"},
     {"Gamepad", "D-pad or left stick: arrows; A, Start: Z; B: X; Back: Escape"},
     {"F1", "how to play (on the title)"},
+    {"O, pad Y", "options: volumes, scale, picture and keys, saved to the settings file (on the title)"},
     {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
     {"Alt+Enter, F11", "fullscreen or window"},
 #ifdef _WIN32

@@ -51,6 +51,7 @@ void TMainForm::StartGame() {
     }
     if (PracticeStage > 0) StageNumber = PracticeStage - 1;
   }
+  WholeGame = !playing_ && PracticeStage == 0;
   LoadStage();
 }
 
@@ -78,11 +79,12 @@ bool TMainForm::DemoStageLoaded() {
 void TMainForm::DemoIntroSample() {
   if (!playing_->Started) return;
   // The intro's last sample decides Keys.Previous in the first play tick. An
-  // action key ends the intro at its first sample; anything else is held for
-  // the 50th, the last, alone.
+  // action key ends the intro at its second sample, a fresh press after a
+  // first with nothing held; anything else is held for the 50th, the last,
+  // alone.
   const std::vector<int>& keys = playing_->Game.Stages[playing_->Stage].IntroKeys;
   const bool ends = (Holds(keys, plat::VK_Z) || Holds(keys, plat::VK_SPACE)) && !Holds(keys, plat::VK_ESCAPE);
-  if (ends || IntroTicks == 49) playing_->Held.Held = keys;
+  if ((ends && IntroTicks > 0) || IntroTicks == 49) playing_->Held.Held = keys;
   else playing_->Held.Held.clear();
 }
 

@@ -178,6 +178,7 @@ void TMainForm::Timer1Timer() {
     AppendSample(recording_->Game.Stages.back().Runs, KeysOfSample(Keys));
   if (step.Event == PlayTickEvent::LastHeartLost) StopMusic();
   if (step.End == PlayEnd::ShiftEscape) {
+    WholeGame = false;  // a stage skipped: what follows is practice
     if (DemoStageEnded(DemoEnd::Cleared)) StageClear();
     return;
   }
@@ -211,6 +212,7 @@ void TMainForm::Timer2Timer() {
   switch (Mode) {
     case ModeTitle: TitleStep(); break;
     case ModeHowTo: HowToStep(); break;
+    case ModeOptions: OptionsStep(); break;
     case ModeIntro: IntroStep(); break;
     case ModeTally:
       if (ClearTallyStep()) {
@@ -291,6 +293,9 @@ void TMainForm::TitleStep() {
     ToggleBackdrop();
   } else if (HelpKeyDown()) {
     ShowHowTo(false);
+    return;
+  } else if (OptionsKeyDown()) {
+    ShowOptions();
     return;
   }
   TitleIdleTicks = Keys.Current == InNone ? TitleIdleTicks + 1 : 0;
@@ -374,12 +379,18 @@ void TMainForm::LoadStage() {
   Mode = ModeIntro;
   Timer2.SetInterval(100);
   IntroTicks = 0;
+  introKeyFree_ = false;
 }
 
 void TMainForm::IntroStep() {
   if (IntroTicks == 8) PlayWave(".\\wav\\Chime.wav");
   if (playing_) DemoIntroSample();
-  if (Keys.Sample() != InAction) {
+  // A key still held from the title would end the intro before anyone saw
+  // it: only a fresh press ends it, but for the classic picture's old rule.
+  const bool action = Keys.Sample() == InAction;
+  const bool ends = action && (ClassicPicture || introKeyFree_);
+  if (!action) introKeyFree_ = true;
+  if (!ends) {
     IntroTicks += 1;
     if (IntroTicks < 50) return;
   }

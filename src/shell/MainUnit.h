@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "shell/Demo.h"
 #include "shell/PlayTick.h"
+#include "shell/Settings.h"
 #include "stage/World.h"
 
 class MzStatusBar;
@@ -30,7 +31,8 @@ enum : int8_t {
   ModeEnding = 3,
   ModeGameOver = 4,
   ModeSelect = 5,
-  ModeHowTo = 6,  // the how-to-play screen, reached from the title
+  ModeHowTo = 6,    // the how-to-play screen, reached from the title
+  ModeOptions = 7,  // the options screen, reached from the title
 };
 
 // The title stands this many ticks (80 ms) untouched before the how-to-play
@@ -69,6 +71,12 @@ class TMainForm {
   // title has stood idle; a key pressed and let go goes back to the title.
   void ShowHowTo(bool byItself);
   void HowToStep();
+  // The options screen: O (or the pad's Y) on the title. It edits a copy of
+  // PlayerSettings; leaving it puts the copy in use and writes it to
+  // SettingsFile.
+  void ShowOptions();
+  void OptionsStep();
+  void DrawOptions();
   // --- scoring screens (true when finished) -------------------------------------
   bool ClearTallyStep();
   bool FinalScoreStep();
@@ -97,6 +105,14 @@ class TMainForm {
   int64_t DemoTicksPlayed = 0;
   // Games start at this stage instead of the first (0: the first).
   int32_t PracticeStage = 0;
+  // The settings as the settings file holds them (the command line's
+  // choices left out), and where that file is ("": nowhere to write it).
+  Settings PlayerSettings;
+  std::string SettingsFile;
+  // The game under way started on stage 1 and has skipped no stage: only
+  // such a game may put its record in the kept high-score file (the one in
+  // memory counts every game, as it always did).
+  bool WholeGame = false;
 
   // --- components -----------------------------------------------------------------
   plat::MainWindow& Window;
@@ -138,8 +154,14 @@ class TMainForm {
   void DrawTitle();
   void TitleStep();
   bool HelpKeyDown() const;
+  bool OptionsKeyDown() const;
+  void OptionsCaptureStep();
+  void LeaveOptions();
 
   bool boxUp_ = false;  // a modal box is up: the flow must not run beneath it
+  // The action key has been seen up since the intro began, so a press now is
+  // a fresh one.
+  bool introKeyFree_ = false;
 
   // Demo hooks of the flow (DemoFlow.cpp).
   void StartGame();
@@ -171,6 +193,14 @@ class TMainForm {
     std::string Stopped;  // why it was stopped, when it was
     int64_t Ticks = 0;    // play ticks played
   };
+  struct OptionsState {
+    Settings Edit;
+    int Row = 0;
+    bool Ready = false;         // the keys held when it opened (or since a capture) are let go
+    bool Capturing = false;     // waiting for a control for the binding of Row
+    bool CaptureReady = false;  // every control was up since the capture began
+  };
+  std::unique_ptr<OptionsState> options_;
   std::unique_ptr<Recording> recording_;
   std::unique_ptr<Playing> playing_;
   bool howToMayShow_ = false;  // this visit to the title has not shown it by itself yet

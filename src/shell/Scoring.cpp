@@ -77,7 +77,7 @@ bool TMainForm::ClearTallyStep() {
 }
 
 void TMainForm::KeepHighScore() {
-  if (KeptHighScorePath.empty()) return;
+  if (KeptHighScorePath.empty() || !WholeGame) return;
   std::string error;
   if (!SaveHighScore(KeptHighScorePath, HighScore, error))
     std::fprintf(stderr, "yuzumaru: the new high score is not kept: %s\n", error.c_str());
@@ -109,6 +109,11 @@ bool TMainForm::FinalScoreStep() {
   }
   SetScoringFont(canvas, HighScore == CarriedScore ? plat::clYellow : plat::clWhite);
   canvas.TextOut(130, 248, Format("Hi Score    %.5d", HighScore));
+  // The kept record is for whole games: say why this one is not kept.
+  if (!KeptHighScorePath.empty() && !WholeGame) {
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clSilver};
+    canvas.TextOut(130, 336, "Practice: the record is not kept");
+  }
   FinalStep += 1;
   return false;
 }

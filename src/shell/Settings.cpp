@@ -157,6 +157,9 @@ Settings ParseSettingLines(const std::string& text, const std::string& fileName,
       }
       continue;
     }
+    // Nothing in the game acts on Control, so it has no entry; the line an
+    // older --write-settings wrote is passed over without a word.
+    if (name == BindingEntryName(BindControl)) continue;
     bool bound = false;
     for (int i = 0; i < BoundInputCount && !bound; ++i) {
       if (name != BindingEntryName(BoundInput(i))) continue;
@@ -240,7 +243,8 @@ std::string SettingsText(const Settings& s) {
   t += "# else ~/.local/share/yuzumaru/highscore). no: it starts at 10000 every time.\n";
 #endif
   t += std::string("keep_high_score = ") + YesNo(s.KeepHighScore) + "\n\n";
-  t += "# Window scale, 1 to 8, or auto (the largest that fits the desktop); --scale wins.\n";
+  t += "# Window scale, 1 to 8, or auto (the largest whose window, with its frame, fits the display;\n"
+       "# a scale too large is lowered); --scale wins.\n";
   t += "scale = " + (s.Scale > 0 ? std::to_string(s.Scale) : std::string("auto")) + "\n";
   t += "# yes: open in fullscreen (Alt+Enter or F11 switches); --fullscreen and --window win.\n";
   t += std::string("fullscreen = ") + YesNo(s.Fullscreen) + "\n\n";
@@ -270,6 +274,7 @@ std::string SettingsText(const Settings& s) {
       "mute or unmute (title and play)",
   };
   for (int i = 0; i < BoundInputCount; ++i) {
+    if (i == BindControl) continue;
     t += "# " + std::string(what[i]) + "\n";
     t += std::string(BindingEntryName(BoundInput(i))) + " = " + BindingListText(s.Bindings.Of[i]) + "\n";
   }

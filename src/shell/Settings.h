@@ -1,8 +1,9 @@
 // The player's settings: settings.ini in plat::ConfigFolder() (under
 // $XDG_CONFIG_HOME, on Windows under %APPDATA%), plain
-// "name = value" lines with # comments. The game only reads it; the file is
-// written only when the player asks (--write-settings). A bad line costs
-// one warning and the default of that entry, never the start.
+// "name = value" lines with # comments. The game reads it; the file is
+// written only when the player asks (--write-settings, or leaving the options
+// screen: SettingsEdit.h). A bad line costs one warning and the default of
+// that entry, never the start.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -14,6 +14,10 @@ class MzStageMap {
   bool PlaceRecord(ChipCode record, TMzImageList* images, int32_t column, int32_t row);
   // The cell section of a stage file.
   bool Read(plat::Stream& stream, TMzImageManager& images);
+  // Gives every obstacle the floor of the nearest floor cell as its ground
+  // (nearest in steps across the grid; on a tie south first, then west,
+  // east, north: the floor in front of a piece is the room it stands in).
+  void FindGrounds();
 
   // The cell at a place, or none off the grid or on an empty place.
   RootObject* At(int32_t column, int32_t row) const { return OnGrid(column, row) ? Cells[column][row].get() : nullptr; }

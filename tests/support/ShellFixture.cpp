@@ -138,8 +138,11 @@ void ShellFixture::Start() {
 void ShellFixture::StartToPlay() {
   Start();
   Press(plat::VK_Z);
-  Advance(80);   // title tick: stage 1 loads
-  Advance(100);  // first intro tick: Z still down, play starts
+  Advance(80);  // title tick: stage 1 loads
+  Release(plat::VK_Z);
+  Advance(100);  // first intro tick: nothing held
+  Press(plat::VK_Z);
+  Advance(100);  // second intro tick: a fresh Z, play starts
   Release(plat::VK_Z);
 }
 

@@ -50,7 +50,8 @@ class ShellFixture {
   // throw), then the backdrop, as the program does.
   void Start();
   // From the title through stage 1's intro into play: Z held for one title
-  // tick and one intro tick. Play has run no tick yet.
+  // tick, let go for one intro tick and pressed afresh for the next. Play has
+  // run no tick yet.
   void StartToPlay();
 
   void Press(int vk) { Backend.SetKey(vk, true); }

@@ -94,16 +94,16 @@ Bitmap FloorTile(int n) {
 
 // --- obstacles ------------------------------------------------------------
 
-// The ground under furniture: a dark, even shade that reads as the piece's
-// own shadow on every floor the stages use (carpet, tiles, wood, green or
-// red carpet), so no floor colour is baked into the picture.
-void ShadowUnder(const Pen& p) {
-  const Colour shade = Rgb(0x2e3038), shadeLit = Rgb(0x3a3c46), rim = Rgb(0x22242a);
-  for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 32; ++x) p.Px(x, y, Noise(x, y, 41) < 40 ? shadeLit : shade);
-  p.HLine(0, 31, 0, rim);
-  p.VLine(0, 0, 23, rim);
-  p.VLine(31, 0, 23, rim);
+// Furniture leaves the floor of its cell open (the game draws the floor of
+// the room under every obstacle), and casts a dithered shadow to the lower
+// right through which that floor still shows.
+void DropShadow(Bitmap& pic) {
+  const Bitmap piece = pic;
+  const Colour shade = Rgb(0x101018);
+  auto solid = [&](int x, int y) { return x >= 0 && y >= 0 && piece.Pixel(x, y) != kKey; };
+  for (int y = 1; y < 26; ++y)
+    for (int x = 1; x < 32; ++x)
+      if (!solid(x, y) && (x + y) % 2 == 0 && (solid(x - 1, y - 1) || solid(x - 2, y - 1))) pic.SetPixel(x, y, shade);
 }
 
 // Walls (0-15) and partitions (16-31) join their neighbours: bit 1 north,
@@ -189,7 +189,6 @@ void Desk(const Pen& p, int x0, int x1) {
 Bitmap Furniture(int n) {
   Bitmap pic(32, 48, kKey);
   Pen p{pic};
-  ShadowUnder(p);
   auto shadowBelow = [&]() {
     for (int x = 1; x < 31; ++x)
       for (int y = 24; y < 26; ++y)
@@ -346,6 +345,7 @@ Bitmap Furniture(int n) {
       p.Rect(24, 9, 2, 3, Rgb(0x50a0e0));
       break;
   }
+  DropShadow(pic);
   return pic;
 }
 
@@ -463,42 +463,51 @@ Bitmap CakeItem(int look, int f) {
   return pic;
 }
 
+// The three teapots of the cake chain: green glazed, black lacquer with gold,
+// and cast iron. Each has what makes a teapot read as one at 1x (a lid with a
+// knob, a spout on the right, a handle on the left) and stands on a pale
+// saucer, so that even the dark ones keep their outline on the dark carpets.
 Bitmap TeaWareItem(int look, int f) {
   Bitmap pic(32, 48, kKey);
   Pen p{pic};
   int bob = (f == 1 || f == 2) ? 1 : 0;
   int y = 5 - bob;
-  if (look == 0) {  // green teapot
-    const Colour c = Rgb(0x4a8a5a), lit = Rgb(0x7ab88a);
-    p.Oval(8, y + 5, 16, 13, c);
-    p.Oval(11, y + 7, 4, 3, lit);
-    p.Rect(13, y + 3, 6, 3, Shade(c, 200));
-    p.Rect(15, y + 1, 2, 2, Shade(c, 170));
-    p.Line(23, y + 10, 27, y + 6, c);
-    p.Line(24, y + 11, 28, y + 7, c);
-    p.Rect(4, y + 9, 5, 2, Rgb(0x3a2a1a));  // side handle
-  } else if (look == 1) {                   // lacquer tea caddy
-    p.Oval(10, y + 3, 12, 5, Rgb(0x402020));
-    p.Rect(10, y + 5, 12, 12, Rgb(0x1a1010));
-    p.Oval(10, y + 14, 12, 5, Rgb(0x1a1010));
-    p.HLine(10, 21, y + 7, Rgb(0xd0a040));
-    p.Px(14, y + 10, Rgb(0xd0a040));
-    p.Px(17, y + 12, Rgb(0xd0a040));
-    p.Px(15, y + 13, Rgb(0xe8c060));
-    p.Px(12, y + 9, Rgb(0x806060));
-  } else {  // iron kettle
-    const Colour c = Rgb(0x3a3a42);
-    p.Oval(7, y + 6, 18, 12, c);
-    p.Oval(10, y + 7, 4, 3, Rgb(0x6a6a76));
-    p.Rect(13, y + 4, 6, 3, Rgb(0x2a2a30));
-    p.Line(9, y + 5, 16, y - 1, Rgb(0x8a6a30));
-    p.Line(16, y - 1, 23, y + 5, Rgb(0x8a6a30));
-    p.Line(24, y + 10, 28, y + 7, c);
-    for (int i = 0; i < 4; ++i) p.Px(10 + i * 4, y + 12, Rgb(0x2a2a30));
+  static const uint32_t bodies[3] = {0x4a8a5a, 0x1c1418, 0x4a4c56};
+  static const uint32_t lights[3] = {0x8ac89a, 0x8a7880, 0x9a9cac};
+  static const uint32_t trims[3] = {0xe8e0c0, 0xe0b040, 0xc08a40};
+  const Colour body = Rgb(bodies[look]), lit = Rgb(lights[look]), trim = Rgb(trims[look]);
+  // saucer
+  p.Oval(5, y + 15, 22, 6, Rgb(0xe8dcc0));
+  p.HLine(8, 23, y + 19, Rgb(0xb8a888));
+  // spout, then handle, then the body over their roots
+  p.Line(21, y + 12, 27, y + 5, body);
+  p.Line(22, y + 13, 28, y + 6, body);
+  p.Line(21, y + 13, 27, y + 6, body);
+  p.Px(28, y + 5, lit);
+  if (look == 2) {
+    // an iron pot carries its handle over the lid
+    p.Line(9, y + 5, 12, y - 1, trim);
+    p.HLine(12, 19, y - 1, trim);
+    p.Line(19, y - 1, 22, y + 5, trim);
+  } else {
+    p.Oval(3, y + 6, 7, 8, body);
+    p.Oval(5, y + 8, 3, 4, kKey);
+  }
+  p.Oval(7, y + 5, 17, 13, body);
+  p.Oval(10, y + 7, 4, 3, lit);
+  p.Px(11, y + 11, lit);
+  // lid and knob
+  p.Oval(11, y + 3, 10, 4, Shade(body, look == 1 ? 300 : 200));
+  p.Rect(14, y + 1, 4, 2, trim);
+  // a band round the shoulder: glaze, gold, or the pot's pattern of studs
+  if (look == 2) {
+    for (int i = 0; i < 4; ++i) p.Px(10 + i * 4, y + 10, lit);
+  } else {
+    p.HLine(9, 22, y + 9, trim);
   }
   ItemFinish(pic, bob);
   // steam puff rises with the frames
-  int sy = y - f;
+  int sy = y - 2 - f;
   if (sy >= 0) {
     p.Px(16 + (f & 1), sy, Rgb(0xf0f0f0));
     p.Px(17 - (f & 1), sy + 1, Rgb(0xd8d8e0));

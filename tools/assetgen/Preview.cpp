@@ -63,6 +63,8 @@ Bitmap PreviewFrame(const Sources& src) {
     for (int c = 0; c < 16; ++c) {
       bool floor;
       int n = cellPic(c, r, floor);
+      // The game draws the room's floor under every obstacle; here it is the carpet.
+      if (!floor) DrawPic(frame, s2, 0, 0, c * 32, r * 24);
       DrawPic(frame, s2, floor ? 0 : 1, n, c * 32, r * 24);
     }
   frame.FillRect({0, 388, 512, 432}, 0x633F0C);

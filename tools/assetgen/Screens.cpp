@@ -97,86 +97,110 @@ Bitmap SheetPicture(const Bitmap& sheet, int band, int n) {
 }
 
 // The how-to-play page: one row a lesson, small pictures on the left and two
-// short lines of text beside them.
+// short lines of text beside them; the last two rows are the keys of the
+// window, on key caps.
 Bitmap HowToScreen(const Sources& src) {
   Bitmap b(512, 432, 0);
   Gradient(b, 0, 432, Rgb(0x14284a), Rgb(0x080c1c));
-  Centred(b, 10, "HOW TO PLAY", 3, Rgb(0xfff080), Rgb(0x402000));
+  Centred(b, 6, "HOW TO PLAY", 2, Rgb(0xfff080), Rgb(0x402000));
   const Bitmap chips = MakeChips2(src);
   auto lady = [&](int n) { return CharacterPicture(src, "OfficeLady", n); };
   const Colour text = Rgb(0xffffff), key = Rgb(0xffe070), shadow = Rgb(0x101020);
-  const int rowTop = 42, rowStep = 56, textX = 140;
-  // A row: a light panel, then its two lines; what stands before a '|' is
-  // the key, drawn in the key colour.
-  auto row = [&](int i, const std::string& first, const std::string& second) {
-    int y = rowTop + i * rowStep;
-    b.FillRect({8, y, 504, y + rowStep - 4}, Rgb(0x1e3660));
+  const int textX = 140;
+  int top = 26;
+  // A row of `height`: a light panel, then its two lines; in a line, each
+  // word before a '|' is a key, drawn in the key colour, and a ';' starts the
+  // next key on the same line.
+  auto row = [&](int height, const std::string& first, const std::string& second) {
+    const int y = top;
+    top += height;
+    b.FillRect({8, y, 504, y + height - 4}, Rgb(0x1e3660));
     b.FillRect({8, y, 504, y + 1}, Rgb(0x3a5a90));
     auto line = [&](int ly, const std::string& s) {
-      size_t colon = s.find('|');
-      if (colon == std::string::npos) {
-        DrawText(b, textX, ly, s, 2, text, shadow);
-        return;
+      int x = textX;
+      size_t from = 0;
+      while (from <= s.size()) {
+        size_t semi = s.find(';', from);
+        std::string part = s.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+        size_t bar = part.find('|');
+        if (bar != std::string::npos) {
+          std::string k = part.substr(0, bar);
+          DrawText(b, x, ly, k, 2, key, shadow);
+          x += TextWidth(k, 2) + 12;
+          part = part.substr(bar + 1);
+        }
+        DrawText(b, x, ly, part, 2, text, shadow);
+        x += TextWidth(part, 2) + 24;
+        if (semi == std::string::npos) break;
+        from = semi + 1;
       }
-      std::string k = s.substr(0, colon), rest = s.substr(colon + 1);
-      DrawText(b, textX, ly, k, 2, key, shadow);
-      DrawText(b, textX + TextWidth(k, 2) + 12, ly, rest, 2, text, shadow);
     };
-    line(y + 8, first);
-    line(y + 30, second);
+    line(y + (height - 4) / 2 - 15, first);
+    line(y + (height - 4) / 2 + 3, second);
     return y;
   };
   auto sprite = [&](int x, int y, const Bitmap& pic) { Blit(b, x, y, pic); };
+  auto keyCap = [&](int x, int ky, const std::string& label) {
+    int w = TextWidth(label, 1) + 8;
+    b.FillRect({x, ky, x + w, ky + 13}, Rgb(0x505870));
+    b.FillRect({x + 1, ky + 1, x + w - 1, ky + 11}, Rgb(0xd8dce8));
+    DrawText(b, x + 4, ky + 3, label, 1, Rgb(0x202838));
+    return x + w + 3;
+  };
+  const int pictureRow = 49, keyRow = 41;
 
   // 1: walk and turn.
-  int y = row(0, "LEFT RIGHT|TURN ROUND", "UP OR X|WALK A STEP");
-  sprite(14, y + 2, lady(4));
-  sprite(48, y + 2, lady(32));
-  sprite(82, y + 2, lady(1));
+  int y = row(pictureRow, "LEFT RIGHT|TURN ROUND", "UP OR X|WALK A STEP");
+  sprite(14, y, lady(4));
+  sprite(48, y, lady(32));
+  sprite(82, y, lady(1));
 
-  // 2: push off a wall and dash.
-  y = row(1, "Z|BACK TO A WALL, HOLD", "LET GO|AND DASH!");
-  sprite(10, y + 2, SheetPicture(chips, 1, 10));
-  sprite(40, y + 2, lady(51));
-  sprite(78, y + 2, lady(16));
+  // 2: push off a wall and dash; the charge sets how far.
+  y = row(pictureRow, "Z|BACK TO A WALL, HOLD", "LET GO|THE LONGER, THE FARTHER");
+  sprite(10, y, SheetPicture(chips, 1, 10));
+  sprite(40, y, lady(51));
+  sprite(78, y, lady(16));
 
   // 3: carry and crush.
-  y = row(2, "A DASH CARRIES COLLEAGUES", "AND CRUSHES THEM ON A WALL");
-  sprite(10, y + 2, lady(16));
-  sprite(40, y + 2, CharacterPicture(src, "OfficeWorker", 8));
-  sprite(72, y + 2, SheetPicture(chips, 1, 10));
-  DrawText(b, 66, y + 8, "*", 2, Rgb(0xfff080), shadow);
+  y = row(pictureRow, "A DASH CARRIES COLLEAGUES", "AND CRUSHES THEM ON A WALL");
+  sprite(10, y, lady(16));
+  sprite(40, y, CharacterPicture(src, "OfficeWorker", 8));
+  sprite(72, y, SheetPicture(chips, 1, 10));
+  DrawText(b, 66, y + 6, "*", 2, Rgb(0xfff080), shadow);
 
-  // 4: papers in order, or the cake chain.
-  y = row(3, "TAKE PAPERS 1 2 3 4, OR", "CAKE, 3 TEAPOTS, TEA CUP");
+  // 4: nobody dies; crushes pay.
+  y = row(pictureRow, "CRUSHED, THEY SPIN AND GET UP", "A CRUSH BRINGS BONUS ITEMS");
+  sprite(14, y, CharacterPicture(src, "OfficeWorker", 4));
+  DrawText(b, 10, y + 2, "* *", 1, Rgb(0xfff080), shadow);
+  sprite(60, y, SheetPicture(chips, 6, 0));
+  sprite(90, y, SheetPicture(chips, 6, 4));
+
+  // 5: papers in order, or the cake chain.
+  y = row(pictureRow, "TAKE PAPERS 1 2 3 4, OR", "CAKE, 3 TEAPOTS, TEA CUP");
   // Right to left, so that each paper's number lies on top.
   for (int n = 3; n >= 0; --n) {
     Bitmap paper = SheetPicture(chips, 13, 0);
     Blit(paper, 0, 0, SheetPicture(chips, 13, 4 + n));
-    sprite(4 + n * 16 - 8, y - 4 + (n % 2) * 6, paper);
+    sprite(4 + n * 16 - 8, y - 6 + (n % 2) * 6, paper);
   }
-  sprite(54, y + 20, SheetPicture(chips, 8, 0));
-  sprite(78, y + 20, SheetPicture(chips, 4, 0));
-  sprite(102, y + 20, SheetPicture(chips, 5, 0));
+  sprite(54, y + 14, SheetPicture(chips, 8, 0));
+  sprite(78, y + 14, SheetPicture(chips, 4, 0));
+  sprite(102, y + 14, SheetPicture(chips, 5, 0));
 
-  // 5: hearts.
-  y = row(4, "A BUMP INTO A COLLEAGUE", "COSTS ONE OF YOUR HEARTS");
+  // 6: hearts.
+  y = row(pictureRow, "A BUMP INTO A COLLEAGUE", "COSTS ONE OF YOUR HEARTS");
   const Bitmap heart = HeartPicture();
-  for (int n = 0; n < 3; ++n) sprite(20 + n * 22, y + 16, heart);
+  for (int n = 0; n < 3; ++n) sprite(20 + n * 22, y + 14, heart);
 
-  // 6: the two other keys.
-  y = row(5, "F9|HIDE OR SHOW BACKDROP", "ESC|BACK TO THE TITLE");
-  auto keyCap = [&](int x, int ky, const std::string& label) {
-    int w = TextWidth(label, 2) + 12;
-    b.FillRect({x, ky, x + w, ky + 22}, Rgb(0x505870));
-    b.FillRect({x + 1, ky + 1, x + w - 1, ky + 19}, Rgb(0xd8dce8));
-    DrawText(b, x + 6, ky + 4, label, 2, Rgb(0x202838));
-  };
-  keyCap(30, y + 4, "F9");
-  keyCap(24, y + 27, "ESC");
+  // 7 and 8: the keys around the game.
+  y = row(keyRow, "ESC|TITLE;F9|BLACK BACKDROP", "P|PAUSE;M|SOUND OFF OR ON");
+  keyCap(keyCap(14, y + 4, "ESC") + 2, y + 4, "F9");
+  keyCap(keyCap(14, y + 21, "P") + 2, y + 21, "M");
+  y = row(keyRow, "F11 OR ALT+ENTER|FULLSCREEN", "F12|SAVE A SCREENSHOT");
+  keyCap(keyCap(14, y + 4, "F11") + 2, y + 4, "ALT+ENTER");
+  keyCap(14, y + 21, "F12");
 
-  Centred(b, 388, "PRESS ANY KEY", 2, Rgb(0xffffff), Rgb(0x202040));
-  Centred(b, 412, "F1 ON THE TITLE SHOWS THIS PAGE", 1, Rgb(0xa0b0d0), Rgb(0x080c1c));
+  Centred(b, 414, "PRESS ANY KEY", 2, Rgb(0xffffff), Rgb(0x202040));
   return b;
 }
 
@@ -250,6 +274,8 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
     BigSprite(b, 60, 236, CharacterPicture(src, "OfficeWorker", 4), 2);
     BigSprite(b, 390, 226, CharacterPicture(src, "Boss", 12), 2);
     Centred(b, 372, "PUSH Z KEY", 2, Rgb(0xffffff), Rgb(0x202040));
+    // The keys a newcomer looks for first, big enough to read at 1x.
+    Centred(b, 12, "F1: HOW TO PLAY  O: OPTIONS  F9: BACKDROP", 2, Rgb(0xd8e0ff), Rgb(0x101020));
     ok &= Save(bmp + "Title.bmp", b);
   }
 

@@ -255,6 +255,10 @@ int main(int argc, char** argv) {
       return true;
     };
     std::string v;
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
     if (a == "--stage") {
       if (!value(opt.stage)) return Usage("--stage needs a file");
     } else if (a == "--demo") {

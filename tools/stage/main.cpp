@@ -115,10 +115,13 @@ int Check(const std::string& path) {
   return 1;
 }
 
+const char kUsage[] =
+    "usage: yuzumaru-stage compile SOURCE.txt OUT.dat\n"
+    "       yuzumaru-stage decompile IN.dat\n"
+    "       yuzumaru-stage check FILE\n";
+
 int Usage() {
-  std::cerr << "usage: yuzumaru-stage compile SOURCE.txt OUT.dat\n"
-               "       yuzumaru-stage decompile IN.dat\n"
-               "       yuzumaru-stage check FILE\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -126,6 +129,10 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (args.size() == 3 && args[0] == "compile") return Compile(args[1], args[2]);
   if (args.size() == 2 && args[0] == "decompile") return Decompile(args[1]);
   if (args.size() == 2 && args[0] == "check") return Check(args[1]);

@@ -17,12 +17,52 @@
 
 #include "platform/Screenshot.h"
 #include "platform/StartupTrace.h"
+#include "platform/WindowFit.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlWindows.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 namespace plat {
 namespace {
+
+#ifndef _WIN32
+// SDL turns SIGINT and SIGTERM into a quit event, which nobody reads while a
+// message box runs its own loop: for as long as the box is up, either signal
+// ends the program at once, as it would without SDL.
+class SignalsEndTheBox {
+ public:
+  SignalsEndTheBox() {
+    struct sigaction now {};
+    now.sa_handler = [](int sig) {
+      ::signal(sig, SIG_DFL);
+      ::raise(sig);
+    };
+    sigemptyset(&now.sa_mask);
+    ::sigaction(SIGINT, &now, &oldInt_);
+    ::sigaction(SIGTERM, &now, &oldTerm_);
+  }
+  ~SignalsEndTheBox() {
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  SignalsEndTheBox(const SignalsEndTheBox&) = delete;
+  SignalsEndTheBox& operator=(const SignalsEndTheBox&) = delete;
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
+#else
+// Windows has no such signals; a console's Ctrl+C ends the process as ever.
+struct SignalsEndTheBox {
+  SignalsEndTheBox() {}  // not trivial, so an unused one draws no warning
+  ~SignalsEndTheBox() {}
+};
+#endif
 
 using sdl::kClientHeight;
 using sdl::kClientWidth;
@@ -129,15 +169,15 @@ class SdlBackend final : public Backend {
     StartupMark("video open");
     SDL_StopTextInput();  // keys are sampled; no input method may swallow them
 
-    int scale = options_.Scale;
-    if (scale <= 0) {
-      SDL_Rect usable{0, 0, kClientWidth, kClientHeight};
-      SDL_GetDisplayUsableBounds(0, &usable);
-      scale = sdl::DefaultScale(usable.w, usable.h);
-    }
-    main_.window =
-        SDL_CreateWindow("Yuzumaru", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth * scale,
-                         kClientHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_RESIZABLE);
+    // The frame is not known before the window manager has framed the
+    // window: it opens as if it had none, and is fitted once it is shown.
+    SDL_Rect usable{0, 0, kClientWidth, kClientHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const ScaleChoice first = ChooseWindowScale(options_.Scale, usable.w, usable.h, FrameExtents{});
+    const SDL_Point at =
+        sdl::CentredIn(usable, kClientWidth * first.Scale, kClientHeight * first.Scale, FrameExtents{});
+    main_.window = SDL_CreateWindow("Yuzumaru", at.x, at.y, kClientWidth * first.Scale, kClientHeight * first.Scale,
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_RESIZABLE);
     if (!main_.window) {
       error = std::string("cannot make the game window: ") + SDL_GetError();
       return false;
@@ -171,6 +211,7 @@ class SdlBackend final : public Backend {
     backdrop_.main = &main_;
 
     SDL_ShowWindow(main_.window);
+    FitToDisplay(first.Scale);
     if (options_.Fullscreen) SetFullscreen(true);
     main_.Focus();
 
@@ -181,6 +222,42 @@ class SdlBackend final : public Backend {
     return true;
   }
 
+  // The shown window, now framed, at the largest whole scale whose window
+  // and frame fit the usable area of its display; a scale asked for that does
+  // not fit is lowered, with one line to say so.
+  void FitToDisplay(int openedAt) {
+    FrameExtents frame = main_.Borders();
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(main_.window));
+    SDL_Rect usable{0, 0, kClientWidth, kClientHeight};
+    SDL_GetDisplayUsableBounds(display, &usable);
+    // The window manager may frame the window a moment after it is shown.
+    // Where a frame would change the scale (a display just tall enough for
+    // the larger one), that moment is waited for; elsewhere it does not
+    // matter, and the game starts at once.
+    const FrameExtents likely{4, 4, 40, 8};
+    const auto none = [](const FrameExtents& f) { return !f.Left && !f.Right && !f.Top && !f.Bottom; };
+    if (none(frame) && ChooseWindowScale(options_.Scale, usable.w, usable.h, FrameExtents{}).Scale !=
+                           ChooseWindowScale(options_.Scale, usable.w, usable.h, likely).Scale) {
+      const Uint32 until = SDL_GetTicks() + 300;
+      while (none(frame) && !SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+        SDL_Delay(5);
+        SDL_PumpEvents();
+        frame = main_.Borders();
+      }
+    }
+    const ScaleChoice choice = ChooseWindowScale(options_.Scale, usable.w, usable.h, frame);
+    if (choice.Lowered)
+      std::fprintf(stderr,
+                   "yuzumaru: scale %d does not fit the display (%d x %d usable, with the window's frame); "
+                   "the window opens at scale %d\n",
+                   options_.Scale, usable.w, usable.h, choice.Scale);
+    if (choice.Scale == openedAt) return;
+    const int w = kClientWidth * choice.Scale, h = kClientHeight * choice.Scale;
+    const SDL_Point at = sdl::CentredIn(usable, w, h, frame);
+    SDL_SetWindowSize(main_.window, w, h);
+    SDL_SetWindowPosition(main_.window, at.x, at.y);
+  }
+
   MainWindow& Main() override { return main_; }
   BackdropWindow& Backdrop() override { return backdrop_; }
   Keyboard& Keys() override { return keys_; }
@@ -189,6 +266,7 @@ class SdlBackend final : public Backend {
 
   void MessageBox(const std::string& text, const std::string& caption) override {
     SDL_Window* parent = main_.Closed() ? nullptr : main_.window;
+    SignalsEndTheBox signalsEndIt;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), parent) != 0)
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     // The box covered the game for a while, and had the focus.
@@ -431,6 +509,7 @@ std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string& 
 
 void ShowStartupError(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s\n", text.c_str());
+  SignalsEndTheBox signalsEndIt;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 

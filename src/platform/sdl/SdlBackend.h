@@ -13,7 +13,7 @@ namespace plat {
 // How the window opens. The game always composes 512 x 432 frames; they are
 // shown enlarged by a whole number, centred, with black around.
 struct SdlOptions {
-  int Scale = 0;            // window scale; 0: the largest that fits 3/4 of the desktop
+  int Scale = 0;            // window scale; 0: the largest whose framed window fits the display
   bool Fullscreen = false;  // open in desktop fullscreen
   // Extra gamepad mappings (a gamecontrollerdb.txt), read when the file exists.
   std::string PadMappings;

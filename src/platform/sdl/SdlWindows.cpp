@@ -34,10 +34,10 @@ void SetWindowIcon(SDL_Window* window, const char* bmpFile) {
   SDL_FreeSurface(s);
 }
 
-int DefaultScale(int usableWidth, int usableHeight) {
-  int byWidth = usableWidth * 3 / 4 / kClientWidth;
-  int byHeight = usableHeight * 3 / 4 / kClientHeight;
-  return std::max(1, std::min(byWidth, byHeight));
+SDL_Point CentredIn(const SDL_Rect& area, int w, int h, const FrameExtents& frame) {
+  const int outerW = w + frame.Left + frame.Right, outerH = h + frame.Top + frame.Bottom;
+  return SDL_Point{area.x + std::max(0, (area.w - outerW) / 2) + frame.Left,
+                   area.y + std::max(0, (area.h - outerH) / 2) + frame.Top};
 }
 
 // ------------------------------------------------------------ main window ----
@@ -58,17 +58,40 @@ void SdlMainWindow::SetFullscreen(bool on) {
     if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
     SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+    windowedFrame_ = Borders();
     SDL_SetWindowBordered(window, SDL_FALSE);
+    AwaitFrame(FrameExtents{});
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
   } else {
     SDL_SetWindowBordered(window, SDL_TRUE);
+    AwaitFrame(windowedFrame_);
     SDL_SetWindowSize(window, windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
   }
   fullscreen_ = on;
   SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
   mustPresent = true;
+}
+
+FrameExtents SdlMainWindow::Borders() const {
+  FrameExtents f;
+  if (!window || SDL_GetWindowBordersSize(window, &f.Top, &f.Left, &f.Bottom, &f.Right) != 0) return FrameExtents{};
+  return f;
+}
+
+void SdlMainWindow::AwaitFrame(const FrameExtents& want) const {
+  // Without a window manager there never was a frame, and nothing to wait for.
+  if (windowedFrame_.Left == 0 && windowedFrame_.Right == 0 && windowedFrame_.Top == 0 && windowedFrame_.Bottom == 0)
+    return;
+  const Uint32 until = SDL_GetTicks() + 500;
+  for (;;) {
+    SDL_PumpEvents();
+    const FrameExtents now = Borders();
+    if (now.Left == want.Left && now.Right == want.Right && now.Top == want.Top && now.Bottom == want.Bottom) return;
+    if (SDL_TICKS_PASSED(SDL_GetTicks(), until)) return;
+    SDL_Delay(5);
+  }
 }
 
 void SdlMainWindow::Release() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/WindowFit.h"
 
 namespace plat::sdl {
 
@@ -27,9 +28,9 @@ SDL_Renderer* MakeRenderer(SDL_Window* window);
 // The game's icon (a BMP whose fuchsia is transparent); nothing when missing.
 void SetWindowIcon(SDL_Window* window, const char* bmpFile);
 
-// The largest whole scale whose window fits three quarters of a desktop of
-// this usable size in both directions; at least 1.
-int DefaultScale(int usableWidth, int usableHeight);
+// Where a client area of w x h goes so that it and its frame sit in the
+// middle of `area` (the frame's top-left corner never above or left of it).
+SDL_Point CentredIn(const SDL_Rect& area, int w, int h, const FrameExtents& frame);
 
 class SdlMainWindow final : public MainWindow {
  public:
@@ -54,6 +55,8 @@ class SdlMainWindow final : public MainWindow {
   // Desktop fullscreen (cursor hidden) or back to the window's size and place.
   void SetFullscreen(bool on);
   bool Fullscreen() const { return fullscreen_; }
+  // The window manager's frame around the window as SDL knows it now.
+  FrameExtents Borders() const;
 
   // Black, then Image1, then Image2; shown only when it differs from what is
   // already on screen, so a still title costs no upload.
@@ -80,7 +83,12 @@ class SdlMainWindow final : public MainWindow {
   std::string caption_;
   bool closed_ = false;
   bool fullscreen_ = false;
+  // After the frame was put on or taken off, waits (a moment at most) until
+  // SDL has heard of the new frame: SDL places a window by its frame, and a
+  // place given while it still knows the old one puts the window off by it.
+  void AwaitFrame(const FrameExtents& want) const;
   SDL_Rect windowed_{0, 0, kClientWidth, kClientHeight};  // size and place to go back to
+  FrameExtents windowedFrame_;                            // the frame it had there
   std::vector<uint32_t> frame_, shown_;
   std::vector<Rect> fieldLog_;  // Image1's damage log
   std::vector<bool> fieldRows_;

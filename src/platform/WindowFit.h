@@ -1,0 +1,34 @@
+// How large the game window opens: the largest whole scale of the 512 x 432
+// picture whose window, with the frame the window manager puts around it,
+// fits the usable area of the display. Kept apart from SDL so the choice can
+// be checked against any display.
+#pragma once
+
+namespace plat {
+
+// The window manager's frame around the client area, in pixels (all zero
+// without a window manager or for a borderless window).
+struct FrameExtents {
+  int Left = 0;
+  int Right = 0;
+  int Top = 0;
+  int Bottom = 0;
+};
+
+struct ScaleChoice {
+  int Scale = 1;
+  // A scale was asked for and did not fit, so a smaller one was taken.
+  bool Lowered = false;
+};
+
+constexpr int kLargestScale = 8;
+
+// `wanted` 0 takes the largest whole scale (1 to kLargestScale) whose window
+// of clientWidth x clientHeight times the scale, plus `frame`, fits a usable
+// area of usableWidth x usableHeight; a wanted scale that does not fit is
+// lowered to that one. Scale 1 is always possible, even on a display too small
+// for it: there is nothing smaller.
+ScaleChoice ChooseWindowScale(int wanted, int usableWidth, int usableHeight, const FrameExtents& frame,
+                              int clientWidth = 512, int clientHeight = 432);
+
+}  // namespace plat

@@ -1,0 +1,238 @@
+// The options screen: what settings.ini holds, changed with the game's own
+// keys or a pad. Up and Down choose a line, Left and Right change a value,
+// the action key sets a key ("press a key for Walk"); Escape, or the action
+// key on the last line, leaves, puts the settings in use and writes them.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/Bindings.h"
+#include "platform/KeyState.h"
+#include "platform/Sound.h"
+#include "shell/MainUnit.h"
+#include "shell/Overlays.h"
+#include "shell/SettingsEdit.h"
+
+namespace {
+
+enum class RowKind { Volume, Scale, YesNo, Binding, Back };
+
+struct OptionRow {
+  const char* Label;
+  RowKind Kind;
+  int Which;  // the volume (0 music, 1 effects), the yes/no entry, or the BoundInput
+};
+
+// A '*' marks what takes effect at the next start.
+const OptionRow Rows[] = {
+    {"Music volume", RowKind::Volume, 0},         {"Effects volume", RowKind::Volume, 1},
+    {"Window scale *", RowKind::Scale, 0},        {"Fullscreen *", RowKind::YesNo, 0},
+    {"Classic picture", RowKind::YesNo, 1},       {"Keep high score *", RowKind::YesNo, 2},
+    {"Walk", RowKind::Binding, BindUp},           {"Turn left", RowKind::Binding, BindLeft},
+    {"Turn right", RowKind::Binding, BindRight},  {"Charge and dash", RowKind::Binding, BindAction},
+    {"Menu down", RowKind::Binding, BindDown},    {"Back to the title", RowKind::Binding, BindEscape},
+    {"Backdrop", RowKind::Binding, BindBackdrop}, {"Sound off and on", RowKind::Binding, BindMute},
+    {"Shift", RowKind::Binding, BindShift},       {"Save and back", RowKind::Back, 0},
+};
+constexpr int RowCount = int(sizeof Rows / sizeof Rows[0]);
+
+constexpr int RowsTop = 40;
+constexpr int RowHeight = 22;
+constexpr int ValueLeft = 236;
+const plat::Colour Ground = plat::RGBColour(16, 24, 48);
+const plat::Colour Chosen = plat::RGBColour(150, 40, 50);
+const plat::Colour Grey = plat::RGBColour(170, 180, 200);
+
+bool& YesNoOf(Settings& s, int which) { return which == 0 ? s.Fullscreen : which == 1 ? s.Classic : s.KeepHighScore; }
+
+std::string ValueText(const Settings& s, const OptionRow& row) {
+  switch (row.Kind) {
+    case RowKind::Volume: return std::to_string(row.Which == 0 ? s.MusicVolume : s.EffectsVolume);
+    case RowKind::Scale: return s.Scale > 0 ? std::to_string(s.Scale) + "x" : "auto";
+    case RowKind::YesNo: return YesNoOf(const_cast<Settings&>(s), row.Which) ? "yes" : "no";
+    case RowKind::Binding: {
+      std::string text = BindingListText(s.Bindings.Of[row.Which]);
+      // What fits beside the label; the file keeps the whole list.
+      if (text.size() > 26) text = text.substr(0, 24) + "..";
+      return text;
+    }
+    case RowKind::Back: return "";
+  }
+  return "";
+}
+
+// Left (-1) or Right (+1) on a line.
+void Change(Settings& s, const OptionRow& row, int by) {
+  switch (row.Kind) {
+    case RowKind::Volume: {
+      int& v = row.Which == 0 ? s.MusicVolume : s.EffectsVolume;
+      v = std::clamp(v + 10 * by, 0, 100);
+      break;
+    }
+    case RowKind::Scale: s.Scale = std::clamp(s.Scale + by, 0, 8); break;
+    case RowKind::YesNo: YesNoOf(s, row.Which) = !YesNoOf(s, row.Which); break;
+    default: break;
+  }
+}
+
+// The controls a binding may take: every named key but those the window
+// keeps for itself (Escape cancels here; F1, F11, F12, P and Alt belong to
+// the title and the window), every pad button and stick direction.
+const std::vector<plat::Control>& Candidates() {
+  static const std::vector<plat::Control> all = [] {
+    std::vector<plat::Control> c;
+    for (int vk = 1; vk <= 0x1FF; ++vk) {
+      if (plat::KeyName(vk).empty()) continue;
+      if (vk == plat::VK_ESCAPE || vk == plat::VK_F1 || vk == plat::VK_F1 + 10 || vk == plat::VK_F1 + 11 || vk == 'P' ||
+          vk == 0x13 || vk == plat::VK_MENU || vk == plat::VK_LMENU || vk == plat::VK_RMENU)
+        continue;
+      c.push_back(plat::Control::Label(vk));
+    }
+    for (int b = 0; b < plat::PadButtonCount; ++b) c.push_back(plat::Control::Button(plat::PadButton(b)));
+    for (int a = 0; a < plat::PadAxisCount; ++a) {
+      if (a != plat::PadLeftTrigger && a != plat::PadRightTrigger)
+        c.push_back(plat::Control::Axis(plat::PadAxis(a), -1));
+      c.push_back(plat::Control::Axis(plat::PadAxis(a), +1));
+    }
+    return c;
+  }();
+  return all;
+}
+
+}  // namespace
+
+bool TMainForm::OptionsKeyDown() const {
+  plat::Keyboard& keys = plat::Platform().Keys();
+  return !playing_ && (keys.IsDown(plat::Control::Label('O')) || keys.IsDown(plat::Control::Button(plat::PadY)));
+}
+
+void TMainForm::ShowOptions() {
+  options_ = std::make_unique<OptionsState>();
+  options_->Edit = PlayerSettings;
+  Mode = ModeOptions;
+  DrawOptions();
+  Image2.Show();
+}
+
+void TMainForm::DrawOptions() {
+  if (!options_) return;
+  TBitmap& canvas = Image2.Picture;
+  canvas.SetSize(512, 432, Ground);
+  canvas.FillRect(plat::Rect{0, 30, 512, 31}, plat::clSilver);
+  canvas.BrushColor = Ground;
+  canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 24, plat::clYellow};
+  canvas.TextOut(24, 3, "OPTIONS");
+  for (int i = 0; i < RowCount; ++i) {
+    const int y = RowsTop + i * RowHeight;
+    const bool chosen = i == options_->Row;
+    const plat::Colour ground = chosen ? Chosen : Ground;
+    if (chosen) canvas.FillRect(plat::Rect{16, y - 1, 496, y + RowHeight - 1}, Chosen);
+    canvas.BrushColor = ground;
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
+    canvas.TextOut(24, y, Rows[i].Label);
+    std::string value = ValueText(options_->Edit, Rows[i]);
+    if (chosen && options_->Capturing) value = "press a key";
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, chosen ? plat::clYellow : Grey};
+    if (!value.empty()) canvas.TextOut(ValueLeft, y, value);
+  }
+  canvas.BrushColor = Ground;
+  canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
+  if (options_->Capturing) {
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
+    canvas.TextOut(24, 398, std::string("Press a key for ") + Rows[options_->Row].Label + ";");
+    canvas.TextOut(24, 414, "Escape keeps what it was.");
+  } else {
+    canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   Z: set a key");
+    canvas.TextOut(24, 414, "Escape: save and back   *: from the next start");
+  }
+}
+
+void TMainForm::OptionsStep() {
+  if (!options_) return;
+  if (options_->Capturing) {
+    OptionsCaptureStep();
+    return;
+  }
+  Keys.Sample();
+  OptionsState& o = *options_;
+  // The key that opened the screen, or that was just bound, does nothing
+  // here until it is let go.
+  if (!o.Ready) {
+    o.Ready = Keys.Current == InNone;
+    return;
+  }
+  const OptionRow& row = Rows[o.Row];
+  // Leaving and choosing act on the release, so the key does not carry on
+  // into the title or the capture.
+  if (Keys.Previous == InEscape && Keys.Current != InEscape) {
+    LeaveOptions();
+    return;
+  }
+  if (Keys.Previous == InAction && Keys.Current != InAction) {
+    PlayWave(".\\wav\\DECIDE.WAV");
+    switch (row.Kind) {
+      case RowKind::Back: LeaveOptions(); return;
+      case RowKind::Binding:
+        o.Capturing = true;
+        o.CaptureReady = false;
+        break;
+      case RowKind::YesNo: Change(o.Edit, row, 1); break;
+      default: break;
+    }
+    DrawOptions();
+    return;
+  }
+  switch (Keys.NewPress()) {
+    case InUp: o.Row = (o.Row + RowCount - 1) % RowCount; break;
+    case InDown: o.Row = (o.Row + 1) % RowCount; break;
+    case InLeft: Change(o.Edit, row, -1); break;
+    case InRight: Change(o.Edit, row, +1); break;
+    default: return;
+  }
+  PlayWave(".\\wav\\SELECT.WAV");
+  DrawOptions();
+}
+
+void TMainForm::OptionsCaptureStep() {
+  OptionsState& o = *options_;
+  plat::Keyboard& keys = plat::Platform().Keys();
+  const std::vector<plat::Control>& candidates = Candidates();
+  bool escape = keys.IsDown(plat::Control::Label(plat::VK_ESCAPE));
+  if (!o.CaptureReady) {
+    // Only a control pressed after everything was let go counts: not the
+    // action key that asked for the capture.
+    bool any = escape;
+    for (const plat::Control& c : candidates) any = any || keys.IsDown(c);
+    o.CaptureReady = !any;
+    return;
+  }
+  const plat::Control* got = nullptr;
+  if (!escape)
+    for (const plat::Control& c : candidates)
+      if (keys.IsDown(c)) {
+        got = &c;
+        break;
+      }
+  if (!escape && !got) return;
+  if (got) BindControlTo(o.Edit.Bindings, BoundInput(Rows[o.Row].Which), *got);
+  o.Capturing = false;
+  o.Ready = false;  // the key just pressed is let go before the menu reads keys again
+  keys.ForgetPresses();
+  Keys.Clear();
+  DrawOptions();
+}
+
+void TMainForm::LeaveOptions() {
+  // A --classic on the command line stands unless the entry was changed here.
+  if (options_->Edit.Classic != PlayerSettings.Classic) ClassicPicture = options_->Edit.Classic;
+  PlayerSettings = options_->Edit;
+  options_.reset();
+  Bindings = PlayerSettings.Bindings;
+  plat::Platform().Sound().SetVolumes(PlayerSettings.MusicVolume, PlayerSettings.EffectsVolume);
+  std::string error;
+  if (!SaveSettings(SettingsFile, PlayerSettings, error))
+    std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", error.c_str());
+  Keys.Clear();
+  DrawTitle();
+}

@@ -1,0 +1,127 @@
+#include "shell/SettingsEdit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace {
+
+// Every entry the file holds and its value in `s`; bind_control has none
+// (nothing acts on Control).
+std::vector<std::pair<std::string, std::string>> Entries(const Settings& s) {
+  auto yesNo = [](bool b) { return std::string(b ? "yes" : "no"); };
+  std::vector<std::pair<std::string, std::string>> e = {
+      {"music_volume", std::to_string(s.MusicVolume)},
+      {"effects_volume", std::to_string(s.EffectsVolume)},
+      {"keep_high_score", yesNo(s.KeepHighScore)},
+      {"scale", s.Scale > 0 ? std::to_string(s.Scale) : std::string("auto")},
+      {"fullscreen", yesNo(s.Fullscreen)},
+      {"classic", yesNo(s.Classic)},
+  };
+  for (int i = 0; i < BoundInputCount; ++i)
+    if (i != BindControl) e.emplace_back(BindingEntryName(BoundInput(i)), BindingListText(s.Bindings.Of[i]));
+  return e;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::string UpdateSettingsText(const std::string& old, const Settings& s) {
+  if (old.empty()) return SettingsText(s);
+  const auto entries = Entries(s);
+  std::vector<bool> written(entries.size(), false);
+  std::string out;
+  size_t pos = 0;
+  while (pos < old.size()) {
+    size_t end = old.find('\n', pos);
+    const bool lastLine = end == std::string::npos;
+    if (lastLine) end = old.size();
+    std::string line = old.substr(pos, end - pos);
+    pos = end + 1;
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr) line.pop_back();
+    const size_t hash = line.find('#');
+    const std::string body = hash == std::string::npos ? line : line.substr(0, hash);
+    const size_t eq = body.find('=');
+    if (eq != std::string::npos) {
+      std::string name = Lower(Trim(body.substr(0, eq)));
+      if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) name.erase(0, 3);
+      for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].first != name) continue;
+        // A BOM or indentation before the name stays where it was.
+        const size_t start = body.find_first_not_of(" \t\xEF\xBB\xBF");
+        std::string rewritten = body.substr(0, start) + name + " = " + entries[i].second;
+        if (hash != std::string::npos) rewritten += "  " + line.substr(hash);
+        line = rewritten;
+        written[i] = true;
+        break;
+      }
+    }
+    out += line;
+    if (cr) out += '\r';
+    if (!lastLine) out += '\n';
+  }
+  std::string missing;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!written[i]) missing += entries[i].first + " = " + entries[i].second + "\n";
+  if (!missing.empty()) {
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out += "\n# Set on the options screen.\n" + missing;
+  }
+  return out;
+}
+
+bool SaveSettings(const std::string& path, const Settings& s, std::string& error) {
+  if (path.empty()) {
+    error = "there is no folder for the settings";
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  std::error_code ec;
+  // A file that is there but cannot be read is left alone: writing would
+  // lose whatever it holds.
+  if (std::filesystem::exists(path, ec) && !plat::ReadWholeFile(path, bytes, 1u << 20)) {
+    error = path + " could not be read, so it is not rewritten";
+    return false;
+  }
+  return plat::WriteFileAtomic(path, UpdateSettingsText(std::string(bytes.begin(), bytes.end()), s), error, true);
+}
+
+// `control` becomes the one key (or pad control) of `input` of its kind; an
+// input that had it before takes over the ones `input` gives up, so no input
+// is left without what it had.
+void BindControlTo(BindingTable& table, BoundInput input, const plat::Control& control) {
+  std::vector<plat::Control>& own = table.Of[input];
+  std::vector<plat::Control> given;
+  for (const plat::Control& c : own)
+    if (c.IsKey() == control.IsKey() && !(c == control)) given.push_back(c);
+  own.erase(
+      std::remove_if(own.begin(), own.end(), [&](const plat::Control& c) { return c.IsKey() == control.IsKey(); }),
+      own.end());
+  own.insert(own.begin(), control);
+  for (int i = 0; i < BoundInputCount; ++i) {
+    if (i == input || i == BindControl) continue;
+    std::vector<plat::Control>& other = table.Of[i];
+    auto at = std::find(other.begin(), other.end(), control);
+    if (at == other.end()) continue;
+    other.erase(at);
+    for (const plat::Control& c : given)
+      if (std::find(other.begin(), other.end(), c) == other.end()) other.push_back(c);
+  }
+}
