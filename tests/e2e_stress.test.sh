@@ -141,7 +141,14 @@ say "flood of ${seconds} s: memory ${before} KiB before, peak ${peak} KiB, ${aft
 end_with TERM 3
 say "SIGTERM after the flood answered in ${ANSWER_MS} ms, status $STATUS"
 [ "$STATUS" -eq 0 ] || fail "after the flood SIGTERM ended the game with status $STATUS"
-[ $(( after - before )) -lt 40960 ] || fail "memory grew from $before KiB to $after KiB in the flood"
+# AddressSanitizer keeps freed memory in quarantine (up to 256 MB) to catch
+# late uses, so under the sanitizers the figure only says what it held; a
+# leak there is LeakSanitizer's to find when the game ends.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  say "under the sanitizers memory is not held to a bound (quarantine): $before KiB before, $after KiB after"
+else
+  [ $(( after - before )) -lt 40960 ] || fail "memory grew from $before KiB to $after KiB in the flood"
+fi
 [ "$shots" -ge 1 ] || fail "no screenshot was saved in the flood"
 [ "$shots" -le $(( seconds * 20 + 20 )) ] || fail "$shots screenshots in $seconds s: more than one a frame"
 
