@@ -157,15 +157,8 @@ for i in $(seq 1 100); do
 done
 xdotool windowfocus --sync "$MAIN"
 press z 0.15
-BOX=
 # Up to 20 s: under the sanitizers the game starts and answers far slower.
-for i in $(seq 1 200); do
-  BOX=$(window_matching 'エラー')
-  [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
-  BOX=
-  sleep 0.1
-done
-[ -n "$BOX" ] || fail "no message box for the missing stage file"
+wait_for 20 error_box_up || fail "no message box for the missing stage file"
 sleep 0.3
 import -window root "$OUT/screen-missing-stage-box.png"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before the box was answered"
@@ -181,14 +174,7 @@ start_game "$BROKEN"
 wait_for 20 title_shown_again || fail "no title in the folder without stages"
 xdotool windowfocus --sync "$MAIN"
 press z 0.15
-BOX=
-for i in $(seq 1 200); do
-  BOX=$(window_matching 'エラー')
-  [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
-  BOX=
-  sleep 0.1
-done
-[ -n "$BOX" ] || fail "no message box for the missing stage file (second run)"
+wait_for 20 error_box_up || fail "no message box for the missing stage file (second run)"
 kill -INT "$GAME_PID"
 wait_gone
 [ "$STATUS" -eq 130 ] || fail "SIGINT with the box up ended the game with status $STATUS, not 130"
@@ -203,14 +189,7 @@ CONF
 START_MS=$(now_ms)
 (cd "$OUT" && FONTCONFIG_FILE="$OUT/no-fonts.conf" exec "$GAME") >/dev/null 2>"$OUT/game-stderr-no-fonts.txt" &
 GAME_PID=$!
-BOX=
-for i in $(seq 1 200); do
-  BOX=$(window_matching '"Yuzumaru": \(\)')
-  [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
-  BOX=
-  sleep 0.1
-done
-[ -n "$BOX" ] || fail "no message box when no font can be found"
+wait_for 20 error_box_up '"Yuzumaru": \(\)' || fail "no message box when no font can be found"
 import -window root "$OUT/screen-no-fonts-box.png"
 xdotool windowfocus --sync "$BOX"
 xdotool key Return
@@ -227,14 +206,7 @@ mkdir -p "$NODATA/bin" "$NODATA/empty"
 cp "$GAME" "$NODATA/bin/yuzumaru"
 (cd "$NODATA/empty" && exec "$NODATA/bin/yuzumaru") >/dev/null 2>"$OUT/game-stderr-no-data.txt" &
 GAME_PID=$!
-BOX=
-for i in $(seq 1 200); do
-  BOX=$(window_matching '"Yuzumaru": \(\)')
-  [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ] && break
-  BOX=
-  sleep 0.1
-done
-[ -n "$BOX" ] || fail "no message box when the data cannot be found"
+wait_for 20 error_box_up '"Yuzumaru": \(\)' || fail "no message box when the data cannot be found"
 for want in "$NODATA/empty" "$NODATA/bin/data" "--data DIR"; do
   grep -qF -- "$want" "$OUT/game-stderr-no-data.txt" || fail "without data stderr does not name '$want'"
 done

@@ -58,20 +58,7 @@ done
 say "--help, --version and bad options answered without a window"
 
 # --- the game's windows --------------------------------------------------------
-start_game() {  # start_game ARGS... : sets GAME_PID and MAIN
-  (cd "$OUT" && exec "$GAME" "$@") >"$OUT/game-stdout.txt" 2>"$OUT/game-stderr.txt" &
-  GAME_PID=$!
-  MAIN=
-  local i
-  for i in $(seq 1 400); do
-    MAIN=$(window_matching '"Yuzumaru　')
-    [ -n "$MAIN" ] && [ "$(map_state "$MAIN")" = IsViewable ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start-up: $(cat "$OUT/game-stderr.txt")"
-    MAIN=
-    sleep 0.05
-  done
-  [ -n "$MAIN" ] || fail "no game window appeared"
-}
+start_game() { start_titled_game "$@"; }  # sets GAME_PID and MAIN
 stop_game() {
   kill "$GAME_PID" 2>/dev/null
   wait "$GAME_PID" 2>/dev/null

@@ -49,19 +49,8 @@ WM_PID=$!
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for 20 wm_up || fail "openbox did not start: $(cat "$OUT/openbox.txt")"
 
-start_game() {  # start_game ARGS... : sets GAME_PID and MAIN
-  (cd "$OUT" && exec "$GAME" "$@") >"$OUT/game-stdout.txt" 2>"$OUT/game-stderr.txt" &
-  GAME_PID=$!
-  MAIN=
-  local i
-  for i in $(seq 1 400); do
-    MAIN=$(window_matching '"Yuzumaru　')
-    [ -n "$MAIN" ] && [ "$(map_state "$MAIN")" = IsViewable ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start-up: $(cat "$OUT/game-stderr.txt")"
-    MAIN=
-    sleep 0.05
-  done
-  [ -n "$MAIN" ] || fail "no game window appeared"
+start_game() {  # start_game ARGS... : sets GAME_PID and MAIN, and focuses it
+  start_titled_game "$@"
   xdotool windowfocus --sync "$MAIN" 2>/dev/null
 }
 stop_game() {

@@ -64,3 +64,27 @@ wait_for() {
     sleep 0.05
   done
 }
+
+# Starts $GAME with ARGS in $OUT and waits for its titled window: sets
+# GAME_PID and MAIN. Its output goes to $OUT/game-stdout.txt and -stderr.txt.
+start_titled_game() {
+  (cd "$OUT" && exec "$GAME" "$@") >"$OUT/game-stdout.txt" 2>"$OUT/game-stderr.txt" &
+  GAME_PID=$!
+  MAIN=
+  local i
+  for i in $(seq 1 400); do
+    MAIN=$(window_matching '"Yuzumaru　')
+    [ -n "$MAIN" ] && [ "$(map_state "$MAIN")" = IsViewable ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start-up: $(cat "$OUT/game-stderr.txt")"
+    MAIN=
+    sleep 0.05
+  done
+  [ -n "$MAIN" ] || fail "no game window appeared"
+}
+
+# A message box of the game whose window line matches PATTERN (by default
+# the error box), once it is shown: sets BOX.
+error_box_up() {
+  BOX=$(window_matching "${1:-エラー}")
+  [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ]
+}
