@@ -46,31 +46,28 @@ title_visible() {
   [ "${strip:-0}" -gt 6000 ] && [ "${text:-0}" -gt 250 ]
 }
 
-title_shown_again() { shot title-no-stage && title_visible "$OUT/title-no-stage.png"; }
-
 start_game() {  # start_game WORKING-FOLDER
   START_MS=$(now_ms)
   (cd "$1" && exec "$GAME") >"$OUT/game-stdout.txt" 2>"$OUT/game-stderr.txt" &
   GAME_PID=$!
   MAIN=
-  local i
-  for i in $(seq 1 100); do
-    MAIN=$(window_matching ' 512x432\+')
-    [ -n "$MAIN" ] && [ "$(map_state "$MAIN")" = IsViewable ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start-up: $(cat "$OUT/game-stderr.txt")"
-    sleep 0.1
-  done
-  [ -n "$MAIN" ] || fail "no 512 x 432 game window appeared"
+  # Up to 20 s: under the sanitizers the game starts and answers far slower.
+  wait_for 20 game_window_up || fail "no 512 x 432 game window appeared"
 }
+game_window_up() {
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start-up: $(cat "$OUT/game-stderr.txt")"
+  MAIN=$(window_matching ' 512x432\+')
+  [ -n "$MAIN" ] && [ "$(map_state "$MAIN")" = IsViewable ]
+}
+# Takes a picture of the window as NAME.png; true if it shows the title.
+title_in_shot() { shot "$1" && title_visible "$OUT/$1.png"; }
+# Takes a picture as NAME.png; true if it differs from the title's by more
+# than 20000 pixels (another screen is up).
+other_than_title_in_shot() { shot "$1" && [ "$(pixels_differing "$OUT/title.png" "$OUT/$1.png")" -gt 20000 ]; }
 
 # --- the title, from a working folder without the data (the game finds it) ---
 start_game "$OUT"
-for i in $(seq 1 100); do
-  shot title
-  title_visible "$OUT/title.png" && break
-  sleep 0.05
-done
-title_visible "$OUT/title.png" || fail "the title with its high score did not appear"
+wait_for 20 title_in_shot title || fail "the title with its high score did not appear"
 say "first title frame $(( $(now_ms) - START_MS )) ms after start"
 xwininfo -root -tree | grep -q 'Yuzumaru　　　　' || fail "the caption is not 'Yuzumaru' and four full-width spaces"
 import -window root "$OUT/screen-title.png"
@@ -115,12 +112,7 @@ import -window root "$OUT/screen-backdrop-shown.png"
 
 # --- Z starts stage 1: the picture changes to the stage ---
 press z 0.15
-for i in $(seq 1 60); do
-  shot stage1
-  [ "$(pixels_differing "$OUT/title.png" "$OUT/stage1.png")" -gt 20000 ] && break
-  sleep 0.05
-done
-[ "$(pixels_differing "$OUT/title.png" "$OUT/stage1.png")" -gt 20000 ] || fail "Z did not bring up stage 1"
+wait_for 20 other_than_title_in_shot stage1 || fail "Z did not bring up stage 1"
 title_visible "$OUT/stage1.png" && fail "the title is still up after Z"
 
 # --- into play (Z cuts the intro short), then Escape goes back to the title ---
@@ -129,12 +121,7 @@ press z 0.15
 sleep 1
 shot play
 press Escape 0.2
-for i in $(seq 1 40); do
-  shot title-again
-  title_visible "$OUT/title-again.png" && break
-  sleep 0.05
-done
-title_visible "$OUT/title-again.png" || fail "Escape during play did not return to the title"
+wait_for 20 title_in_shot title-again || fail "Escape during play did not return to the title"
 [ "$(pixels_differing "$OUT/title.png" "$OUT/title-again.png")" -eq 0 ] ||
   fail "the title after Escape differs from the first one (the high score must not change)"
 
@@ -150,11 +137,7 @@ rm -rf "$BROKEN"
 mkdir -p "$BROKEN/dat"
 for d in bmp wav mid; do ln -s "$DATA/$d" "$BROKEN/$d"; done
 start_game "$BROKEN"
-for i in $(seq 1 100); do
-  shot title-no-stage
-  title_visible "$OUT/title-no-stage.png" && break
-  sleep 0.05
-done
+wait_for 20 title_in_shot title-no-stage || fail "no title in the folder without stages"
 xdotool windowfocus --sync "$MAIN"
 press z 0.15
 # Up to 20 s: under the sanitizers the game starts and answers far slower.
@@ -171,7 +154,7 @@ say "the missing stage file gave its box, and the game ended with status $STATUS
 # SIGINT (and SIGTERM) end the game at once while the box is up: the box runs
 # its own loop, where the quit event SDL makes of the signal is never read.
 start_game "$BROKEN"
-wait_for 20 title_shown_again || fail "no title in the folder without stages"
+wait_for 20 title_in_shot title-no-stage || fail "no title in the folder without stages (second run)"
 xdotool windowfocus --sync "$MAIN"
 press z 0.15
 wait_for 20 error_box_up || fail "no message box for the missing stage file (second run)"
