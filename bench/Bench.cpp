@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "characters/OfficeLady.h"
+#include "enemies/EnemyMakers.h"
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
 #include "platform/Bmp.h"
@@ -51,6 +52,7 @@ struct World {
   bool shippedSheets = false;
   World() {
     plat::SetPlatform(&backend);
+    RegisterEnemyMakers();
     WorldSetup();
     SeedRandom(1);
     plat::Bitmap s1, s2;

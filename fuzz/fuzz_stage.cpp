@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "enemies/EnemyMakers.h"
 #include "graphics/MzImageList.h"
 #include "platform/KeyState.h"
 #include "platform/headless/Headless.h"
@@ -49,6 +50,7 @@ constexpr int kKeys[] = {plat::VK_LEFT, plat::VK_RIGHT, plat::VK_UP, plat::VK_DO
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture* fx = new Fixture();  // lives for the whole run
   // A fresh world for every input, so a finding replays from its file alone.
+  RegisterEnemyMakers();
   WorldSetup();
   SeedRandom(size);
   fx->backend.ReleaseAllKeys();

@@ -34,7 +34,7 @@ class Walker : public DummyDoll {
 
 TEST(ActorLoad, PositionAndFacing) {
   TestWorld w;
-  DummyDoll d(nullptr);
+  DummyDoll d(nullptr, KindOf(KindCode::DummyDoll));
   plat::MemoryStream s(std::vector<uint8_t>{0x02, 0x0E, 0x03});
   ASSERT_TRUE(d.Load(s));
   EXPECT_EQ(d.Cell(), (GridPoint{2, 14}));
@@ -133,7 +133,7 @@ TEST(ActorMapTest, PlaceAndRemoveKeepTheNewcomer) {
 TEST(ActorList, AnActorMovingIntoALaterCellActsOncePerTick) {
   TestWorld w;
   ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 9, 9, 0}}));
-  auto* walker = new Walker(nullptr);
+  auto* walker = new Walker(nullptr, KindOf(KindCode::DummyDoll));
   ActorList->Others[ActorList->Count++].reset(walker);
   walker->PlaceAt(4, 2, 1);
   w.Ticks(3);

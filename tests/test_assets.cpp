@@ -16,8 +16,10 @@
 #include <unistd.h>
 
 #include "graphics/KLoadBitmap.h"
+#include "graphics/Kinds.h"
 #include "graphics/MzImageList.h"
 #include "platform/Bmp.h"
+#include "platform/Sound.h"
 #include "stage/World.h"
 
 namespace {
@@ -57,22 +59,15 @@ TEST(AssetFiles, PicturesHaveTheSizesTheGameCutsThemBy) {
   EXPECT_GE(spot.Height(), 64);
 }
 
-// --- the sixteen image lists ----------------------------------------------------
+// --- the image lists, one a kind -----------------------------------------------------
 
-struct ListSpec {
-  uint8_t kind;
-  const char* name;
-  int pictures;
-};
-
-const ListSpec kLists[] = {{KindCode::OfficeLady, "OfficeLady", 64}, {KindCode::Floor, "Floor", 8},
-                           {KindCode::Obstacle, "Obstacle", 48},     {KindCode::Boss, "Boss", 16},
-                           {KindCode::DummyDoll, "DummyDoll", 16},   {KindCode::Paper, "Paper", 4},
-                           {KindCode::ScoreItem, "ScoreItem", 16},   {KindCode::GhostMan, "GhostMan", 40},
-                           {KindCode::MachoMan, "MachoMan", 29},     {KindCode::Otubone, "Otubone", 36},
-                           {KindCode::Shortcake, "Shortcake", 16},   {KindCode::Tyaki, "Tyaki", 12},
-                           {KindCode::Yunomi, "Yunomi", 4},          {KindCode::OfficeWorker, "OfficeWorker", 16},
-                           {KindCode::FireBall, "FireBall", 4},      {KindCode::LassBoss, "LassBoss", 16}};
+// Every kind's list, as the table of kinds gives it.
+std::vector<const KindRow*> Rows(bool charactersOnly) {
+  std::vector<const KindRow*> rows;
+  for (const KindRow& k : Kinds)
+    if (!charactersOnly || k.Group == KindGroup::Player || k.Group == KindGroup::Enemy) rows.push_back(&k);
+  return rows;
+}
 
 class RealSheets : public ::testing::Test {
  protected:
@@ -113,9 +108,9 @@ class RealSheets : public ::testing::Test {
 TMzImageManager* RealSheets::manager_ = nullptr;
 
 TEST_F(RealSheets, EveryPictureOfEveryListHasSomethingToShow) {
-  for (const ListSpec& l : kLists) {
-    ASSERT_EQ(List(l.kind).Count(), 2 * l.pictures) << l.name;
-    for (int n = 0; n < l.pictures; ++n) EXPECT_GT(OpaqueCount(Pixels(l.kind, n)), 20) << l.name << " picture " << n;
+  for (const KindRow* l : Rows(false)) {
+    ASSERT_EQ(List(l->Code).Count(), 2 * l->Pictures) << l->Name;
+    for (int n = 0; n < l->Pictures; ++n) EXPECT_GT(OpaqueCount(Pixels(l->Code, n)), 20) << l->Name << " picture " << n;
   }
 }
 
@@ -149,30 +144,28 @@ TEST_F(RealSheets, PaperNumbersAreSmallDistinctTagsInTheUpperHalf) {
 
 TEST_F(RealSheets, NoTwoPicturesOfAListAreTheSame) {
   // Every picture stands for another pose, frame, facing or look.
-  for (const ListSpec& l : kLists)
-    for (int a = 0; a < l.pictures; ++a)
-      for (int b = a + 1; b < l.pictures; ++b)
-        EXPECT_GT(Difference(Pixels(l.kind, a), Pixels(l.kind, b)), 0) << l.name << " pictures " << a << " and " << b;
+  for (const KindRow* l : Rows(false))
+    for (int a = 0; a < l->Pictures; ++a)
+      for (int b = a + 1; b < l->Pictures; ++b)
+        EXPECT_GT(Difference(Pixels(l->Code, a), Pixels(l->Code, b)), 0)
+            << l->Name << " pictures " << a << " and " << b;
 }
 
 TEST_F(RealSheets, CharacterKindsDifferAtAGlance) {
   // The standing picture facing the viewer, kind against kind.
-  const uint8_t kinds[] = {KindCode::OfficeLady, KindCode::GhostMan,     KindCode::Boss,     KindCode::MachoMan,
-                           KindCode::Otubone,    KindCode::OfficeWorker, KindCode::LassBoss, KindCode::DummyDoll};
-  for (uint8_t a : kinds)
-    for (uint8_t b : kinds)
-      if (a < b) {
-        EXPECT_GT(Difference(Pixels(a, 4), Pixels(b, 4)), 150) << int(a) << " vs " << int(b);
+  for (const KindRow* a : Rows(true))
+    for (const KindRow* b : Rows(true))
+      if (a->Code < b->Code) {
+        EXPECT_GT(Difference(Pixels(a->Code, 4), Pixels(b->Code, 4)), 150) << a->Name << " vs " << b->Name;
       }
 }
 
 TEST_F(RealSheets, FacingsOfEveryCharacterAreClearlyApart) {
-  const uint8_t kinds[] = {KindCode::OfficeLady, KindCode::GhostMan,     KindCode::Boss,     KindCode::MachoMan,
-                           KindCode::Otubone,    KindCode::OfficeWorker, KindCode::LassBoss, KindCode::DummyDoll};
-  for (uint8_t k : kinds)
+  for (const KindRow* k : Rows(true))
     for (int a = 0; a < 4; ++a)
       for (int b = a + 1; b < 4; ++b)
-        EXPECT_GT(Difference(Pixels(k, 4 * a), Pixels(k, 4 * b)), 40) << int(k) << " facings " << a << ", " << b;
+        EXPECT_GT(Difference(Pixels(k->Code, 4 * a), Pixels(k->Code, 4 * b)), 40)
+            << k->Name << " facings " << a << ", " << b;
 }
 
 TEST_F(RealSheets, FloorTilesAreSolidWhereTheyLie) {
@@ -341,10 +334,9 @@ bool ReadWave(const std::vector<uint8_t>& d, Wave& w) {
 }
 
 TEST(AssetSounds, EveryEffectIsShortCleanPcm) {
-  const char* names[] = {"Chime.wav",    "stClear.wav", "scoreUP.wav", "ending.wav",   "SELECT.WAV",
-                         "DECIDE.WAV",   "ItemSet.wav", "ItemGet.wav", "ItemGet2.wav", "OL_scream.wav",
-                         "gameover.wav", "crush.wav",   "crush2.wav"};
-  for (const char* name : names) {
+  // Every effect the game can ask for, by the table of effects.
+  for (int e = 0; e < EffectCount; ++e) {
+    const std::string name = std::string(EffectFile(Effect(e))).substr(std::string(".\\wav\\").size());
     SCOPED_TRACE(name);
     Wave w;
     ASSERT_TRUE(ReadWave(ReadAll(kData + "/wav/" + name), w));

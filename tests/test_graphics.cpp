@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/KLoadBitmap.h"
+#include "graphics/Kinds.h"
 #include "graphics/MzImageList.h"
 
 #include <memory>
@@ -33,7 +34,10 @@ TEST(ImageManager, SixteenListsWithTheirCounts) {
     EXPECT_EQ(l->Width(), 32);
     EXPECT_EQ(l->Height(), 24);
   }
-  for (uint8_t refused : {0x00, 0x02, 0x16, 0x7E, 0x81, 0xFF}) EXPECT_EQ(ImageManager->GetImageList(refused), nullptr);
+  // Codes no row uses, in each range of the table.
+  for (uint8_t refused : {uint8_t(0x00), FirstFreeCode(0x02), FirstFreeCode(KindCode::GhostMan), FirstFreeCode(0x7E),
+                          FirstFreeCode(KindCode::Floor), FirstFreeCode(0xF0)})
+    EXPECT_EQ(ImageManager->GetImageList(refused), nullptr) << int(refused);
 }
 
 // Picture n of a list comes from (sheet, band, column) as the layout says:

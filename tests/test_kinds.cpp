@@ -10,6 +10,7 @@
 #include "characters/Actor.h"
 #include "graphics/Kinds.h"
 #include "graphics/MzImageList.h"
+#include "stage/MzActorList.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -50,17 +51,25 @@ TEST(KindTable, EveryEnemyRowMakesItsOwnKind) {
   yztest::TestWorld w;
   for (const KindRow& k : Kinds) {
     if (k.Group != KindGroup::Enemy) {
-      EXPECT_EQ(k.Make, nullptr) << k.Name << " is not made as an enemy";
+      EXPECT_EQ(k.Does, Behaviour::None) << k.Name << " is not made as an enemy";
       continue;
     }
-    ASSERT_NE(k.Make, nullptr) << k.Name;
-    std::unique_ptr<Actor> a(k.Make(ImageManager->GetImageList(k.Code)));
+    const EnemyMaker make = EnemyMakerOf(k.Does);
+    ASSERT_NE(make, nullptr) << k.Name << "'s behaviour has no maker";
+    std::unique_ptr<Actor> a(make(ImageManager->GetImageList(k.Code), k));
     ASSERT_NE(a, nullptr) << k.Name;
     EXPECT_EQ(a->Chip.Kind, k.Code) << k.Name;
     EXPECT_STREQ(a->KindName(), k.Name);
     EXPECT_EQ(a->CrushValue, k.Crush) << k.Name;
     EXPECT_GT(k.Crush, 0) << k.Name << " would buy nothing when crushed";
   }
+}
+
+// Every behaviour but None is made by the enemies' layer, whether a row of
+// today's table uses it or not.
+TEST(KindTable, EveryBehaviourHasAMaker) {
+  yztest::TestWorld w;
+  for (int b = 1; b < BehaviourCount; ++b) EXPECT_NE(EnemyMakerOf(Behaviour(b)), nullptr) << "behaviour " << b;
 }
 
 }  // namespace

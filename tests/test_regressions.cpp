@@ -306,12 +306,12 @@ TEST(MissingFiles, WithoutAnyWaveFilePlayGoesOnSilently) {
 TEST(MissingFiles, AMissingEffectSilencesTheOneBeforeIt) {
   yztest::TestWorld w;
   w.Backend.MissingEffectFiles.insert(".\\wav\\ItemSet.wav");
-  PlayWave(".\\wav\\crush2.wav");
+  PlayWave(Effect::Crush2);
   ASSERT_EQ(w.Backend.SoundingEffect(), ".\\wav\\crush2.wav");
-  PlayWave(".\\wav\\ItemSet.wav");
+  PlayWave(Effect::ItemSet);
   EXPECT_EQ(w.Backend.SoundingEffect(), "");
   EXPECT_EQ(w.Backend.EffectsPlayed(), std::vector<std::string>{".\\wav\\crush2.wav"});
-  PlayWave(".\\wav\\ItemGet.wav");
+  PlayWave(Effect::ItemGet);
   EXPECT_EQ(w.Backend.SoundingEffect(), ".\\wav\\ItemGet.wav");
 }
 

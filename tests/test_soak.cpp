@@ -20,8 +20,13 @@ using yztest::TestWorld;
 
 namespace {
 
-const uint8_t kKinds[] = {KindCode::OfficeWorker, KindCode::GhostMan, KindCode::Boss,     KindCode::LassBoss,
-                          KindCode::MachoMan,     KindCode::Otubone,  KindCode::DummyDoll};
+// Every enemy kind of the table of kinds.
+const std::vector<uint8_t> kKinds = [] {
+  std::vector<uint8_t> kinds;
+  for (const KindRow& k : Kinds)
+    if (k.Group == KindGroup::Enemy) kinds.push_back(k.Code);
+  return kinds;
+}();
 
 // Pillars and short walls make corridors, crossings and dead ends.
 std::vector<std::string> Office() {
@@ -55,7 +60,7 @@ std::vector<ActorSpec> Crowd(std::mt19937& rng, const std::vector<std::string>& 
     const int c = 1 + int(rng() % 14), r = 1 + int(rng() % 14);
     if (cells[r][c] != '.' || used.count({c, r})) continue;
     used.insert({c, r});
-    actors.push_back({kKinds[i % 7], c, r, int(rng() % 4)});
+    actors.push_back({kKinds[i % kKinds.size()], c, r, int(rng() % 4)});
     ++i;
   }
   return actors;
@@ -143,7 +148,7 @@ void KnotRound(TestWorld& w, std::mt19937& rng, yztest::WorldWatch& watch, int r
   while (int(actors.size()) < count + 1) {
     const int c = std::clamp(column + int(rng() % 3) - 1, 1, 14), r = top + int(rng() % 5);
     if (!used.insert({c, r}).second) continue;
-    actors.push_back({kKinds[rng() % 7], c, r, int(rng() % 4)});
+    actors.push_back({kKinds[rng() % kKinds.size()], c, r, int(rng() % 4)});
   }
   ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, actors));
   watch.Forget();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "characters/OfficeLady.h"
+#include "graphics/Kinds.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
@@ -96,7 +97,9 @@ TEST(StageFile, ReaderRefusals) {
   auto badItem = Good();
   badItem[512 + 2 * 20 + 1] = 0xB0;
   cases.push_back({"item kind 0xB0", badItem});
-  cases.push_back({"actor kind 0x16", Good({{KindCode::OfficeLady, 2, 2, 0}, {0x16, 5, 5, 0}})});
+  // A character code no row of the table of kinds uses.
+  constexpr uint8_t unknown = FirstFreeCode(KindCode::GhostMan);
+  cases.push_back({"unknown actor kind", Good({{KindCode::OfficeLady, 2, 2, 0}, {unknown, 5, 5, 0}})});
   cases.push_back({"second player", Good({{KindCode::OfficeLady, 2, 2, 0}, {KindCode::OfficeLady, 3, 3, 0}})});
   cases.push_back({"facing 4", Good({{KindCode::OfficeLady, 2, 2, 4}})});
   cases.push_back({"facing 0xFF", Good({{KindCode::OfficeLady, 2, 2, -1}})});

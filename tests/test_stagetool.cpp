@@ -2,6 +2,7 @@
 // complaints and the checker's refusals of broken stages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "StageCheck.h"
 #include "StageSource.h"
+#include "graphics/Kinds.h"
 
 using namespace stagetool;
 
@@ -133,6 +135,19 @@ TEST(StageText, LegendGivesEachPictureItsOwnCharacter) {
   EXPECT_EQ(CellChar({8, kind::Floor}), 0);
   EXPECT_EQ(CellChar({48, kind::Obstacle}), 0);
   EXPECT_EQ(CellChar({0, 0x91}), 0);
+}
+
+// The legend is made from the table of kinds and printed on demand; a stage
+// text holds only what the stage places, so a new kind changes no stage.
+TEST(StageText, TheLegendNamesEveryCharacterKindAndNoStageTextRepeatsIt) {
+  const std::string legend = LegendText();
+  for (const KindRow& k : Kinds)
+    if (k.Group == KindGroup::Player || k.Group == KindGroup::Enemy)
+      EXPECT_NE(legend.find(std::string(" ") + k.Name), std::string::npos) << k.Name;
+  std::string text;
+  ASSERT_TRUE(FormatText(GoodStage(), text));
+  EXPECT_EQ(text.find(legend.substr(0, legend.find('\n'))), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.begin() + long(text.find("\n[cells]\n")), '\n'), 0) << text;
 }
 
 TEST(StageText, FormatRefusesWhatTheTextCannotHold) {

@@ -46,7 +46,7 @@ void Actor::CatchCheck(Actor* a) {
       caught = true;
       c->CaughtBy(a);
     } else {
-      PlayWave(".\\wav\\crush.wav");
+      PlayWave(Effect::Crush);
       c->Knocked();
     }
   }
@@ -57,7 +57,7 @@ void Actor::SweepChain(Actor* a) {
   for (Actor* m = a; m; m = m->Front) {
     Actor* c = ActorMap->At(m->CellBehind());
     if (Overlaps(m, c)) {
-      PlayWave(".\\wav\\crush.wav");
+      PlayWave(Effect::Crush);
       c->Knocked();
     }
     if (!m->Front) {
@@ -71,7 +71,7 @@ int Actor::CaughtBy(Actor* pusher) {
   GridPoint ahead = CellStep[pusher->Facing];
   GridPoint t = pusher->Cell() + ahead;
   if (StageMap->Passable(t)) {
-    PlayWave(".\\wav\\crush.wav");
+    PlayWave(Effect::Crush);
     if (!IsPlayer(this)) ActorMap->Remove(this);
     Column = t.x;
     Row = t.y;
@@ -87,7 +87,7 @@ int Actor::CaughtBy(Actor* pusher) {
     return 1;
   }
   // No room ahead: crushed where it stands, the pushers fall back.
-  PlayWave(".\\wav\\crush2.wav");
+  PlayWave(Effect::Crush2);
   // It is not linked yet: the chain that drove it here counts as well.
   ItemMap->AddSpawnPoints(CrushValue + ChainCrushValue(pusher));
   ActorList->Dasher = nullptr;
@@ -109,13 +109,13 @@ bool Actor::BumpedBy(Actor* bumper, Angle direction) {
   GridPoint t = bumper->Cell() + CellStep[direction];
   Angle toBumper = Reversed(direction);
   if (!StageMap->Passable(t)) {
-    PlayWave(".\\wav\\crush2.wav");
+    PlayWave(Effect::Crush2);
     const GridPoint land = FreeCellFrom(bumper->Cell(), toBumper);
     PlaceAt(land.x, land.y, toBumper);
     Reset();
     return false;
   }
-  PlayWave(".\\wav\\crush2.wav");
+  PlayWave(Effect::Crush2);
   if (!IsPlayer(this)) ActorMap->Remove(this);
   Column = t.x;
   Row = t.y;

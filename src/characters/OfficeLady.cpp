@@ -136,10 +136,10 @@ int32_t OfficeLady::Hurt(int32_t damage) {
   if (BlinkTicks > 0) return Life;
   Life -= damage;
   if (Life > 0) {
-    PlayWave(".\\wav\\OL_scream.wav");
+    PlayWave(Effect::Scream);
     BlinkTicks = kBlinkTicks;
   } else {
-    PlayWave(".\\wav\\gameover.wav");
+    PlayWave(Effect::GameOver);
     State = &OfficeLady::DeathSpin;
     Step = 0;
     Life = 0;
@@ -191,7 +191,7 @@ void OfficeLady::ContactCheck() {
         }
         bumped = true;
       } else {
-        PlayWave(".\\wav\\crush.wav");
+        PlayWave(Effect::Crush);
         c->Knocked();
       }
     }
@@ -334,7 +334,7 @@ void OfficeLady::Dash(TBitmap& buffer) {
       Row = t.y;
       Frame = 16 + 4 * Facing;
     } else {
-      PlayWave(".\\wav\\crush2.wav");
+      PlayWave(Effect::Crush2);
       ActorList->Dasher = nullptr;
       ReleaseLinks();
       Frame = 4 * Facing;

@@ -1,55 +1,43 @@
 #include "enemies/Boss.h"
 
-static_assert(enemy::CoversOneCell(Boss::WalkSteps));
-static_assert(enemy::CoversOneCell(LassBoss::WalkSteps));
+Boss::Boss(TMzImageList* images, const KindRow& kind) : WalkingEnemy(images, kind) {}
 
-template <BossNumbers N>
-void BossKind<N>::Decide(TBitmap& buffer) {
-  this->Step = 0;
+void Boss::Decide(TBitmap& buffer) {
+  Step = 0;
   // A blinking or dying player is left alone, and the run does not count.
   if (!enemy::PlayerTargetable()) {
-    this->Route.WanderStep(*this, buffer);
+    Route.WanderStep(*this, buffer);
     return;
   }
   if (ChasePhase == 0) {
-    if (NextRandom() % 10 >= N.ChaseFrom) ChasePhase = -(6 + NextRandom() % 4);
-    else ChasePhase = N.WanderBase + NextRandom() % 4;
+    if (NextRandom() % 10 >= Numbers.ChaseFrom) ChasePhase = -(6 + NextRandom() % 4);
+    else ChasePhase = Numbers.WanderBase + NextRandom() % 4;
   }
   if (ChasePhase < 1) {
     ChasePhase += 1;
-    if (this->Route.ApproachInLine(*this, *Player, 3, buffer)) return;
-    this->Route.HeadFor(*this, Player->Cell(), buffer);
+    if (Route.ApproachInLine(*this, *Player, 3, buffer)) return;
+    Route.HeadFor(*this, Player->Cell(), buffer);
   } else {
     ChasePhase -= 1;
-    this->Route.WanderStep(*this, buffer);
+    Route.WanderStep(*this, buffer);
   }
 }
 
-template <BossNumbers N>
-void BossKind<N>::Walk(TBitmap& buffer) {
-  const int32_t s = this->Step;
-  this->Step = s + 1;
-  this->PixelX += WalkSteps[s][this->Facing].x;
-  this->PixelY += WalkSteps[s][this->Facing].y;
-  if (this->Step == TicksPerCell) {
-    this->State = &BossKind::Decide;
-    this->Step = 0;
-    this->Frame = this->Facing * 4;
-  } else if (FrameTicks[this->Frame % 4] == this->Step) {
-    ++this->Frame;
+void Boss::Walk(TBitmap& buffer) {
+  const int32_t s = Step;
+  Step = s + 1;
+  WalkPixels(s);
+  if (Step == TicksPerCell()) {
+    State = &Boss::Decide;
+    Step = 0;
+    Frame = Facing * 4;
+  } else if (FrameTicks[Frame % 4] == Step) {
+    ++Frame;
   }
-  this->DrawMoving(buffer);
+  DrawMoving(buffer);
 }
 
 namespace {
-template <BossNumbers N>
-const enemy::NamedState<BossKind<N>> kOwnStates[] = {{&BossKind<N>::Decide, "Decide"}, {&BossKind<N>::Walk, "Walk"}};
+const enemy::NamedState<Boss> kOwnStates[] = {{&Boss::Decide, "Decide"}, {&Boss::Walk, "Walk"}};
 }  // namespace
-template <BossNumbers N>
-const enemy::StateNames<BossKind<N>> BossKind<N>::OwnStates{kOwnStates<N>};
-
-template class BossKind<BossCase>;
-template class BossKind<LassBossCase>;
-
-Actor* MakeBoss(TMzImageList* images) { return new Boss(images); }
-Actor* MakeLassBoss(TMzImageList* images) { return new LassBoss(images); }
+const enemy::StateNames<Boss> Boss::OwnStates{kOwnStates};

@@ -7,11 +7,11 @@
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
 
-DummyDoll::DummyDoll(TMzImageList* images) : Actor(images) {
-  Chip = ChipCode{0, KindCode::DummyDoll};
+DummyDoll::DummyDoll(TMzImageList* images, const KindRow& kind) : Actor(images), Numbers(kind.Numbers) {
+  Chip = ChipCode{0, kind.Code};
   HitBox = HitRect{4, 3, 27, 21};
   // The plainest enemy to crush, so it buys the least.
-  CrushValue = KindOf(KindCode::DummyDoll).Crush;
+  CrushValue = kind.Crush;
   State = &DummyDoll::Stand;
 }
 
@@ -76,12 +76,10 @@ void DummyDoll::Dizzy(TBitmap& buffer) {
   if (Step % 2 == 0) {
     Facing = TurnedRight(Facing);
     Frame = Facing * 4;
-    if (Step >= DizzyTicks) {
+    if (Step >= Numbers.DizzyTicks) {
       Step = 0;
       State = &DummyDoll::Stand;
     }
   }
   DrawStill(buffer);
 }
-
-Actor* MakeDummyDoll(TMzImageList* images) { return new DummyDoll(images); }

@@ -4,10 +4,11 @@
 // the carrying.
 #pragma once
 #include "characters/Actor.h"
+#include "graphics/Kinds.h"
 
 class DummyDoll : public Actor {
  public:
-  explicit DummyDoll(TMzImageList* images);
+  DummyDoll(TMzImageList* images, const KindRow& kind);
 
   bool CanPushOff() override { return State == &DummyDoll::Dizzy; }
   bool Load(plat::Stream& stream) override;
@@ -22,14 +23,14 @@ class DummyDoll : public Actor {
   bool StepForward(TBitmap&) override { return false; }
   void TurnLeft(TBitmap&) override {}
   void TurnRight(TBitmap&) override {}
-  const char* KindName() const override { return KindOf(KindCode::DummyDoll).Name; }
+  const char* KindName() const override { return FindKind(Chip.Kind)->Name; }
   const char* StateName() const override;
 
   void Stand(TBitmap& buffer);
   void Carried(TBitmap& buffer);
   void Dizzy(TBitmap& buffer);
 
-  static constexpr int32_t DizzyTicks = 32;
+  const EnemyNumbers Numbers;
   int32_t PictureBase() const { return 0; }  // the carried pictures need no offset
 
   using StateHandler = void (DummyDoll::*)(TBitmap&);

@@ -5,13 +5,12 @@
 // functions) there, and writes only its own states: Decide, Walk and
 // whatever else it does, with the table of their names. The shared states
 // are the functions in namespace enemy, called with the kind itself, so that
-// each sees the kind's own constants (DizzyTicks), PictureBase() (added to
-// every picture it sets) and EndDizzy() (what else the end of a spin does).
+// each sees the kind's PictureBase() (added to every picture it sets) and
+// EndDizzy() (what else the end of a spin does). The numbers (how long a
+// spin lasts, the walk) come from the kind's row of the table of kinds, so
+// one class serves every kind that behaves alike.
 #pragma once
-#include <array>
-#include <cstddef>
 #include <span>
-#include <utility>
 
 #include "characters/Actor.h"
 #include "characters/OfficeLady.h"
@@ -22,39 +21,6 @@
 #include "stage/MzStageMap.h"
 
 namespace enemy {
-
-// Pixel steps of a cell move, one row per tick, by direction. rowStep(i)
-// gives (across, down) for tick i.
-template <size_t N>
-using WalkTable = std::array<std::array<GridPoint, 4>, N>;
-
-template <size_t N, class RowStep>
-constexpr WalkTable<N> MakeWalkTable(RowStep rowStep) {
-  WalkTable<N> table{};
-  for (size_t i = 0; i < N; ++i) {
-    const std::pair<int32_t, int32_t> ab = rowStep(int(i));
-    table[i] = {GridPoint{ab.first, 0}, GridPoint{0, ab.second}, GridPoint{-ab.first, 0}, GridPoint{0, -ab.second}};
-  }
-  return table;
-}
-
-// Every row of a direction added up.
-template <size_t N>
-constexpr GridPoint TableSum(const WalkTable<N>& table, Angle direction) {
-  GridPoint sum{0, 0};
-  for (const auto& row : table) {
-    sum.x += row[direction].x;
-    sum.y += row[direction].y;
-  }
-  return sum;
-}
-
-// A cell move ends exactly on the next cell in every direction.
-template <size_t N>
-constexpr bool CoversOneCell(const WalkTable<N>& table) {
-  return TableSum(table, AngleRight) == GridPoint(32, 0) && TableSum(table, AngleDown) == GridPoint(0, 24) &&
-         TableSum(table, AngleLeft) == GridPoint(-32, 0) && TableSum(table, AngleUp) == GridPoint(0, -24);
-}
 
 inline bool PlayerTargetable() { return Player && Player->IsTargetable(); }
 
@@ -164,15 +130,15 @@ void TurnPause(E& e, TBitmap& buffer) {
   e.DrawStill(buffer);
 }
 
-// A quarter turn right every second tick; DizzyTicks is a multiple of
-// eight, so the spin ends facing the way it began.
+// A quarter turn right every second tick; the row's DizzyTicks is a
+// multiple of eight, so the spin ends facing the way it began.
 template <class E>
 void Dizzy(E& e, TBitmap& buffer) {
   e.Step += 1;
   if (e.Step % 2 == 0) {
     e.Facing = TurnedRight(e.Facing);
     e.Frame = e.Facing * 4 + e.PictureBase();
-    if (e.Step >= E::DizzyTicks) {
+    if (e.Step >= e.Numbers.DizzyTicks) {
       e.Step = 0;
       e.WaitTicks = NextRandom() % 8;
       e.State = &E::Waiting;
@@ -214,7 +180,7 @@ void Carried(E& e, TBitmap& buffer) {
     e.Step = 0;
     if (!StageMap->Passable(e.CellAhead())) {
       // Crushed against the wall: the whole chain counts.
-      PlayWave(".\\wav\\crush2.wav");
+      PlayWave(Effect::Crush2);
       ItemMap->AddSpawnPoints(Actor::ChainCrushValue(&e));
       ActorList->Dasher = nullptr;
       stop();
@@ -248,18 +214,18 @@ const char* NameOf(void (E::*state)(TBitmap&), StateNames<E> names, const char* 
 }  // namespace enemy
 
 // The frame written once. E is the kind itself; it provides Decide and Walk,
-// its own states with their names (OwnStates), DizzyTicks, and where it
-// differs PictureBase() and EndDizzy(). What it does otherwise on being
+// its own states with their names (OwnStates), and where it differs
+// PictureBase() and EndDizzy(). What it does otherwise on being
 // loaded, placed, caught or bumped it overrides as any Actor does.
 template <class E>
 class WalkingEnemy : public Actor {
  public:
   using StateHandler = void (E::*)(TBitmap&);
 
-  WalkingEnemy(TMzImageList* images, uint8_t kind) : Actor(images) {
-    Chip = ChipCode{0, kind};
+  WalkingEnemy(TMzImageList* images, const KindRow& kind) : Actor(images), Numbers(kind.Numbers) {
+    Chip = ChipCode{0, kind.Code};
     HitBox = HitRect{4, 3, 27, 21};
-    CrushValue = FindKind(kind)->Crush;
+    CrushValue = kind.Crush;
     WaitTicks = NextRandom() % 8;
   }
 
@@ -294,6 +260,16 @@ class WalkingEnemy : public Actor {
   int32_t PictureBase() const { return 0; }
   void EndDizzy() {}
 
+  // The ticks of a cell move, and the pixels of tick s of one.
+  int32_t TicksPerCell() const { return Numbers.WalkTicks; }
+  void WalkPixels(int32_t s) {
+    const WalkStep w = Numbers.Walk[s];
+    const GridPoint steps[4] = {{w.Across, 0}, {0, w.Down}, {-w.Across, 0}, {0, -w.Down}};
+    PixelX += steps[Facing].x;
+    PixelY += steps[Facing].y;
+  }
+
+  const EnemyNumbers Numbers;
   StateHandler State = &E::Waiting;
 
  protected:

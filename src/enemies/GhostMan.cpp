@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-static_assert(enemy::CoversOneCell(GhostMan::WalkSteps));
-
-GhostMan::GhostMan(TMzImageList* images) : WalkingEnemy(images, KindCode::GhostMan) {}
+GhostMan::GhostMan(TMzImageList* images, const KindRow& kind) : WalkingEnemy(images, kind) {}
 
 bool GhostMan::Load(plat::Stream& stream) {
   if (!WalkingEnemy::Load(stream)) return false;
@@ -40,7 +38,7 @@ void GhostMan::Decide(TBitmap& buffer) {
   if (OnRoute) {
     if (Route.FollowRoute(*this, buffer)) return;
     OnRoute = false;
-  } else if (std::abs(Column - Home.x) + std::abs(Row - Home.y) >= 10 && NextRandom() % 10 >= 2) {
+  } else if (std::abs(Column - Home.x) + std::abs(Row - Home.y) >= Numbers.StrayFrom && NextRandom() % 10 >= 2) {
     // Strayed too far: find the way home; this decision only stands.
     OnRoute = true;
     Route.FindRoute(Cell(), Home);
@@ -53,9 +51,8 @@ void GhostMan::Decide(TBitmap& buffer) {
 void GhostMan::Walk(TBitmap& buffer) {
   const int32_t s = Step;
   Step = s + 1;
-  PixelX += WalkSteps[s][Facing].x;
-  PixelY += WalkSteps[s][Facing].y;
-  if (Step == TicksPerCell) {
+  WalkPixels(s);
+  if (Step == TicksPerCell()) {
     State = &GhostMan::Decide;
     Step = 0;
     Frame = Facing * 4 + PictureBase();
@@ -84,5 +81,3 @@ const enemy::NamedState<GhostMan> kOwnStates[] = {
     {&GhostMan::Decide, "Decide"}, {&GhostMan::Walk, "Walk"}, {&GhostMan::CastFire, "CastFire"}};
 }  // namespace
 const enemy::StateNames<GhostMan> GhostMan::OwnStates{kOwnStates};
-
-Actor* MakeGhostMan(TMzImageList* images) { return new GhostMan(images); }

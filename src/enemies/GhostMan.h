@@ -5,7 +5,7 @@
 
 class GhostMan : public WalkingEnemy<GhostMan> {
  public:
-  explicit GhostMan(TMzImageList* images);
+  GhostMan(TMzImageList* images, const KindRow& kind);
 
   // --- overrides ------------------------------------------------------------
   bool Load(plat::Stream& stream) override;
@@ -25,12 +25,6 @@ class GhostMan : public WalkingEnemy<GhostMan> {
 
   int32_t PictureBase() const { return 16 * FireReady; }
   void EndDizzy() { OnRoute = false; }
-
-  static constexpr int32_t DizzyTicks = 64;
-  static constexpr int32_t TicksPerCell = 11;
-  static constexpr enemy::WalkTable<11> WalkSteps = enemy::MakeWalkTable<11>([](int i) {
-    return i == 3 || i == 7 ? std::pair{3, 3} : i == 10 ? std::pair{2, 2} : std::pair{3, 2};
-  });
 
   GridPoint Home{0, 0};
   bool OnRoute = false;

@@ -2,13 +2,11 @@
 
 #include <cstdlib>
 
-static_assert(enemy::CoversOneCell(MachoMan::WalkSteps));
-
 namespace {
 bool PlayerDashing() { return Player && Player->InState(&OfficeLady::Dash); }
 }  // namespace
 
-MachoMan::MachoMan(TMzImageList* images) : WalkingEnemy(images, KindCode::MachoMan) {}
+MachoMan::MachoMan(TMzImageList* images, const KindRow& kind) : WalkingEnemy(images, kind) {}
 
 void MachoMan::Decide(TBitmap& buffer) {
   Step = 0;
@@ -33,12 +31,11 @@ void MachoMan::StartGuard(TBitmap& buffer) {
 void MachoMan::Walk(TBitmap& buffer) {
   const int32_t s = Step;
   Step = s + 1;
-  PixelX += WalkSteps[s][Facing].x;
-  PixelY += WalkSteps[s][Facing].y;
-  if (Step == TicksPerCell) {
+  WalkPixels(s);
+  if (Step == TicksPerCell()) {
     State = &MachoMan::Decide;
     Step = 0;
-  } else if (Step == 11) {
+  } else if (Step == TicksPerCell() - 2) {  // standing two ticks early
     Frame = Facing * 4;
   } else if (Step % 3 == 2) {
     ++Frame;
@@ -88,7 +85,7 @@ void MachoMan::GuardHold(TBitmap& buffer) {
 int MachoMan::CaughtBy(Actor* pusher) {
   if (State != &MachoMan::GuardHold) return enemy::CaughtBy(*this, pusher);
   // The guard throws the whole chain back one cell; he stays as he is.
-  PlayWave(".\\wav\\crush2.wav");
+  PlayWave(Effect::Crush2);
   ItemMap->AddSpawnPoints(Actor::ChainCrushValue(this));
   ActorList->Dasher = nullptr;
   if (pusher) pusher->StepBack();
@@ -113,5 +110,3 @@ const enemy::NamedState<MachoMan> kOwnStates[] = {{&MachoMan::Decide, "Decide"},
                                                   {&MachoMan::GuardHold, "GuardHold"}};
 }  // namespace
 const enemy::StateNames<MachoMan> MachoMan::OwnStates{kOwnStates};
-
-Actor* MakeMachoMan(TMzImageList* images) { return new MachoMan(images); }

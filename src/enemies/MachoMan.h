@@ -5,7 +5,7 @@
 
 class MachoMan : public WalkingEnemy<MachoMan> {
  public:
-  explicit MachoMan(TMzImageList* images);
+  MachoMan(TMzImageList* images, const KindRow& kind);
 
   // --- overrides ------------------------------------------------------------
   // A held guard is as good as a wall to push off from.
@@ -23,12 +23,6 @@ class MachoMan : public WalkingEnemy<MachoMan> {
   static const enemy::StateNames<MachoMan> OwnStates;
 
   void EndDizzy() { Route.PathLength = 0; }
-
-  static constexpr int32_t DizzyTicks = 56;
-  static constexpr int32_t TicksPerCell = 13;
-  static constexpr enemy::WalkTable<13> WalkSteps = enemy::MakeWalkTable<13>([](int i) {
-    return std::pair{i % 2 == 0 ? 2 : 3, i == 4 || i == 9 ? 1 : 2};
-  });
 
  private:
   void StartGuard(TBitmap& buffer);

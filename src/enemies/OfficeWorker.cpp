@@ -2,13 +2,11 @@
 
 #include <cstdlib>
 
-static_assert(enemy::CoversOneCell(OfficeWorker::WalkSteps));
-
 namespace {
 bool IsFree(GridPoint p) { return StageMap->Passable(p) && ActorMap->At(p) == nullptr; }
 }  // namespace
 
-OfficeWorker::OfficeWorker(TMzImageList* images) : WalkingEnemy(images, KindCode::OfficeWorker) {}
+OfficeWorker::OfficeWorker(TMzImageList* images, const KindRow& kind) : WalkingEnemy(images, kind) {}
 
 bool OfficeWorker::Load(plat::Stream& stream) {
   if (!WalkingEnemy::Load(stream)) return false;
@@ -34,7 +32,7 @@ void OfficeWorker::Decide(TBitmap& buffer) {
       if (Route.FollowRoute(*this, buffer)) return;
       OnRoute = false;
       Route.WanderStep(*this, buffer);
-    } else if (std::abs(Column - Home.x) + std::abs(Row - Home.y) <= 7) {
+    } else if (std::abs(Column - Home.x) + std::abs(Row - Home.y) < Numbers.StrayFrom) {
       WanderLook(buffer);
     } else {
       // Strayed too far: find the way home; this decision only stands.
@@ -84,9 +82,8 @@ void OfficeWorker::LookAround(TBitmap& buffer) {
 void OfficeWorker::Walk(TBitmap& buffer) {
   const int32_t s = Step;
   Step = s + 1;
-  PixelX += WalkSteps[s][Facing].x;
-  PixelY += WalkSteps[s][Facing].y;
-  if (Step == TicksPerCell) {
+  WalkPixels(s);
+  if (Step == TicksPerCell()) {
     State = &OfficeWorker::Decide;
     Step = 0;
     Frame = Facing * 4;
@@ -101,5 +98,3 @@ const enemy::NamedState<OfficeWorker> kOwnStates[] = {
     {&OfficeWorker::Decide, "Decide"}, {&OfficeWorker::LookAround, "LookAround"}, {&OfficeWorker::Walk, "Walk"}};
 }  // namespace
 const enemy::StateNames<OfficeWorker> OfficeWorker::OwnStates{kOwnStates};
-
-Actor* MakeOfficeWorker(TMzImageList* images) { return new OfficeWorker(images); }

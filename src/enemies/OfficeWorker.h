@@ -5,7 +5,7 @@
 
 class OfficeWorker : public WalkingEnemy<OfficeWorker> {
  public:
-  explicit OfficeWorker(TMzImageList* images);
+  OfficeWorker(TMzImageList* images, const KindRow& kind);
 
   // --- overrides ------------------------------------------------------------
   bool Load(plat::Stream& stream) override;
@@ -23,12 +23,6 @@ class OfficeWorker : public WalkingEnemy<OfficeWorker> {
   static const enemy::StateNames<OfficeWorker> OwnStates;
 
   void EndDizzy() { OnRoute = false; }
-
-  static constexpr int32_t DizzyTicks = 80;
-  static constexpr int32_t TicksPerCell = 11;
-  static constexpr enemy::WalkTable<11> WalkSteps = enemy::MakeWalkTable<11>([](int i) {
-    return i == 3 || i == 7 ? std::pair{3, 3} : i == 10 ? std::pair{2, 2} : std::pair{3, 2};
-  });
 
   GridPoint Home{0, 0};
   bool OnRoute = false;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-Otubone::Otubone(TMzImageList* images) : WalkingEnemy(images, KindCode::Otubone) {}
+Otubone::Otubone(TMzImageList* images, const KindRow& kind) : WalkingEnemy(images, kind) {}
 
 bool Otubone::PlayerInLane(Angle d, int32_t reach) const {
   if (!Player) return false;
@@ -118,9 +118,8 @@ void Otubone::Rush(TBitmap& buffer) {
 void Otubone::Walk(TBitmap& buffer) {
   const int32_t s = Step;
   Step = s + 1;
-  PixelX += PixelStep[Facing].x;
-  PixelY += PixelStep[Facing].y;
-  if (Step == TicksPerCell) {
+  WalkPixels(s);
+  if (Step == TicksPerCell()) {
     State = &Otubone::Decide;
     Step = 0;
     Frame = Facing * 4;
@@ -137,5 +136,3 @@ const enemy::NamedState<Otubone> kOwnStates[] = {{&Otubone::Decide, "Decide"},
                                                  {&Otubone::Rush, "Rush"}};
 }  // namespace
 const enemy::StateNames<Otubone> Otubone::OwnStates{kOwnStates};
-
-Actor* MakeOtubone(TMzImageList* images) { return new Otubone(images); }

@@ -7,7 +7,7 @@
 
 class Otubone : public WalkingEnemy<Otubone> {
  public:
-  explicit Otubone(TMzImageList* images);
+  Otubone(TMzImageList* images, const KindRow& kind);
 
   // The player stands in the three-cell-wide lane in direction d within
   // reach cells over passable stage cells (actors are not looked at).
@@ -21,8 +21,6 @@ class Otubone : public WalkingEnemy<Otubone> {
   void Rush(TBitmap& buffer);
   static const enemy::StateNames<Otubone> OwnStates;
 
-  static constexpr int32_t DizzyTicks = 64;
-  static constexpr int32_t TicksPerCell = 8;  // PixelStep on every tick
   static constexpr int32_t RushTicksPerCell = 4;
 
   int32_t RushCooldown = 0;  // decisions still to pass before a rush

@@ -63,7 +63,7 @@ void Paper::DrawUpper(TBitmap& buffer) { DrawLayers(buffer, true); }
 bool Paper::Touch(OfficeLady* player) {
   // Out of order it simply stays where it lies.
   if (!player->TakePaper(this, Value)) return false;
-  PlayWave(".\\wav\\ItemGet.wav");
+  PlayWave(Effect::ItemGet);
   return true;
 }
 
@@ -73,7 +73,7 @@ Shortcake::Shortcake(TMzImageList* images, uint8_t index, int32_t column, int32_
 }
 
 bool Shortcake::Touch(OfficeLady* player) {
-  PlayWave(".\\wav\\ItemGet2.wav");
+  PlayWave(Effect::ItemGet2);
   player->Score += 100;
   ItemMap->RevealTyaki();
   return true;
@@ -85,7 +85,7 @@ Tyaki::Tyaki(TMzImageList* images, uint8_t index, int32_t column, int32_t row) :
 }
 
 bool Tyaki::Touch(OfficeLady* player) {
-  PlayWave(".\\wav\\ItemGet2.wav");
+  PlayWave(Effect::ItemGet2);
   player->Score += 150;
   ItemMap->TyakiTaken(Chip.Index);
   return true;
@@ -110,7 +110,7 @@ ScoreItem::ScoreItem(TMzImageList* images, uint8_t index, int32_t column, int32_
 
 bool ScoreItem::Touch(OfficeLady* player) {
   player->Score += Values[Chip.Index];
-  PlayWave(".\\wav\\ItemGet.wav");
+  PlayWave(Effect::ItemGet);
   return true;
 }
 

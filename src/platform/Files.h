@@ -148,7 +148,6 @@ class MemoryStream final : public Stream {
   void Close() override { open_ = false; }
 
   const std::vector<uint8_t>& Data() const { return data_; }
-  void SetOpen(bool open) { open_ = open; }
 
  private:
   std::vector<uint8_t> data_;

@@ -135,8 +135,6 @@ bool ParseKey(const std::string& name, int& vk) {
 
 }  // namespace
 
-bool IsEitherSideKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
-
 bool KeyAnswers(int bound, int down) {
   if (bound == down) return true;
   switch (bound) {

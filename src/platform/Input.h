@@ -66,8 +66,6 @@ enum VKey : int {
   VK_KP_ENTER = 0x10D,
 };
 
-// Shift, Control and Alt stand for either key of the pair.
-bool IsEitherSideKey(int vk);
 // Whether a key that is down (a left or right one) answers for `bound`.
 bool KeyAnswers(int bound, int down);
 

@@ -6,12 +6,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "enemies/EnemyMakers.h"
 #include "platform/Text.h"
 #include "shell/BackGroundUnit.h"
 #include "shell/MainUnit.h"
 #include "stage/World.h"
 
 int RunApplication(const std::function<void(TMainForm&)>& started) {
+  RegisterEnemyMakers();
   WorldSetup();
   plat::Backend& backend = plat::Platform();
   int result = 0;

@@ -383,7 +383,7 @@ void TMainForm::LoadStage() {
 }
 
 void TMainForm::IntroStep() {
-  if (IntroTicks == 8) PlayWave(".\\wav\\Chime.wav");
+  if (IntroTicks == 8) PlayWave(Effect::Chime);
   if (playing_) DemoIntroSample();
   // A key still held from the title would end the intro before anyone saw
   // it: only a fresh press ends it, but for the classic picture's old rule.
@@ -408,7 +408,7 @@ void TMainForm::StageClear() {
   Timer2.SetInterval(4500);
   Timer2.SetEnabled(true);
   Mode = ModeTally;
-  PlayWave(".\\wav\\stClear.wav");
+  PlayWave(Effect::StageClear);
 }
 
 void TMainForm::ShowEnding() {
@@ -420,7 +420,7 @@ void TMainForm::ShowEnding() {
   Timer2.SetInterval(6000);
   Timer2.SetEnabled(true);
   Mode = ModeEnding;
-  PlayWave(".\\wav\\ending.wav");
+  PlayWave(Effect::Ending);
 }
 
 void TMainForm::ShowGameOver() {
@@ -465,7 +465,7 @@ void TMainForm::DrawSelect() {
 void TMainForm::SelectStep() {
   Keys.Sample();
   if (Keys.Current != InAction && Keys.Previous == InAction) {
-    PlayWave(".\\wav\\DECIDE.WAV");
+    PlayWave(Effect::Decide);
     switch (SelectIndex) {
       case 0:
         StageNumber -= 1;
@@ -479,12 +479,12 @@ void TMainForm::SelectStep() {
   }
   switch (Keys.NewPress()) {
     case InDown:
-      PlayWave(".\\wav\\SELECT.WAV");
+      PlayWave(Effect::Select);
       SelectIndex = (SelectIndex + 1) % 3;
       DrawSelect();
       break;
     case InUp:
-      PlayWave(".\\wav\\SELECT.WAV");
+      PlayWave(Effect::Select);
       SelectIndex = SelectIndex - 1 < 0 ? 2 : SelectIndex - 1;
       DrawSelect();
       break;

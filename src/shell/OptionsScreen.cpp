@@ -170,7 +170,7 @@ void TMainForm::OptionsStep() {
     return;
   }
   if (Keys.Previous == InAction && Keys.Current != InAction) {
-    PlayWave(".\\wav\\DECIDE.WAV");
+    PlayWave(Effect::Decide);
     switch (row.Kind) {
       case RowKind::Back: LeaveOptions(); return;
       case RowKind::Binding:
@@ -190,7 +190,7 @@ void TMainForm::OptionsStep() {
     case InRight: Change(o.Edit, row, +1); break;
     default: return;
   }
-  PlayWave(".\\wav\\SELECT.WAV");
+  PlayWave(Effect::Select);
   DrawOptions();
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const ScoreUpWave = ".\\wav\\scoreUP.wav";
-
 template <typename T>
 std::string Format(const char* format, T value) {
   char text[48];
@@ -42,14 +40,14 @@ bool TMainForm::ClearTallyStep() {
       break;
     }
     case 1:
-      PlayWave(ScoreUpWave);
+      PlayWave(Effect::ScoreUp);
       line = Format("Time       %.1f", StageTicks * 0.05);
       break;
     case 2: {
       const int32_t bonus = TimeBonus(StageTicks);
       Player->Score += bonus;
       CarriedScore = Player->Score;
-      PlayWave(ScoreUpWave);
+      PlayWave(Effect::ScoreUp);
       line = Format("Time Bonus %.5d", bonus);
       break;
     }
@@ -57,7 +55,7 @@ bool TMainForm::ClearTallyStep() {
       const int32_t bonus = LifeBonus(Player->Life);
       Player->Score += bonus;
       CarriedScore = Player->Score;
-      PlayWave(ScoreUpWave);
+      PlayWave(Effect::ScoreUp);
       line = Format("Life Bonus %.5d", bonus);
       break;
     }
@@ -89,15 +87,15 @@ bool TMainForm::FinalScoreStep() {
   switch (FinalStep) {
     case 0:
       Timer2.SetInterval(1000);
-      PlayWave(ScoreUpWave);
+      PlayWave(Effect::ScoreUp);
       break;
     case 1:
       canvas.TextOut(130, 296, Format("Score       %.5d", CarriedScore));
-      PlayWave(ScoreUpWave);
+      PlayWave(Effect::ScoreUp);
       break;
     case 2:
       if (HighScore < CarriedScore) {
-        PlayWave(ScoreUpWave);
+        PlayWave(Effect::ScoreUp);
         HighScore = CarriedScore;
         KeepHighScore();
       }

@@ -2,6 +2,13 @@
 
 #include "characters/OfficeLady.h"
 
+namespace {
+EnemyMaker Makers[BehaviourCount] = {};
+}  // namespace
+
+void RegisterEnemyMaker(Behaviour does, EnemyMaker make) { Makers[int(does)] = make; }
+EnemyMaker EnemyMakerOf(Behaviour does) { return Makers[int(does)]; }
+
 // --- MzActorMap -------------------------------------------------------------------
 
 Actor* MzActorMap::Place(Actor* actor) {
@@ -40,8 +47,9 @@ Actor* MzActorList::MakeActor(ChipCode record, TMzImageList* images) {
   }
   if (Count >= 16) return nullptr;
   const KindRow* kind = FindKind(record.Kind);
-  if (!kind || !kind->Make) return nullptr;
-  Actor* made = kind->Make(images);
+  const EnemyMaker make = kind ? Makers[int(kind->Does)] : nullptr;
+  if (!make) return nullptr;
+  Actor* made = make(images, *kind);
   Others[Count].reset(made);
   Count += 1;
   return made;

@@ -5,8 +5,16 @@
 #include <memory>
 
 #include "characters/Actor.h"
+#include "graphics/Kinds.h"
 
 class OfficeLady;
+
+// How an enemy of one behaviour is made, for any row that names it. The
+// enemies' layer registers one for each behaviour (RegisterEnemyMakers)
+// before a stage is read; a behaviour without a maker makes nothing.
+using EnemyMaker = Actor* (*)(TMzImageList* images, const KindRow& kind);
+void RegisterEnemyMaker(Behaviour does, EnemyMaker make);
+EnemyMaker EnemyMakerOf(Behaviour does);
 
 class MzActorMap {
  public:

@@ -162,7 +162,7 @@ void MzItemMap::AddSpawnPoints(int32_t points) {
   uint8_t valueClass = StageTicks < 600 ? 3 : StageTicks < 1200 ? 2 : StageTicks < 1800 ? 1 : 0;
   PlaceRecord(ChipCode{valueClass, KindCode::ScoreItem},
               ImageManager ? ImageManager->GetImageList(KindCode::ScoreItem) : nullptr, column, row);
-  PlayWave(".\\wav\\ItemSet.wav");
+  PlayWave(Effect::ItemSet);
 }
 
 void MzItemMap::Tick(TBitmap& buffer) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "enemies/EnemyMakers.h"
 #include "graphics/MzImageList.h"
 #include "objects/RootObject.h"
 #include "platform/Bmp.h"
@@ -116,6 +117,7 @@ void ShellFixture::WriteStage(int number, const std::vector<uint8_t>& bytes) {
 
 void ShellFixture::Start() {
   if (!worldMade_) {
+    RegisterEnemyMakers();
     WorldSetup();
     SeedRandom(7);
     worldMade_ = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/EnemyMakers.h"
 #include "platform/Files.h"
 #include "platform/KeyState.h"
 #include "stage/MzActorList.h"
@@ -15,6 +16,7 @@ TestWorld::TestWorld(uint64_t seed) {
   // containers and leave them undeleted.
   if (StageMap) ADD_FAILURE() << "a test world is already alive";
   plat::SetPlatform(&Backend);
+  RegisterEnemyMakers();
   WorldSetup();
   SeedRandom(seed);
   KLoadBitmap s1(SyntheticSheet(1), 32, 24), s2(SyntheticSheet(2), 32, 24);

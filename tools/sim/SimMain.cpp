@@ -32,6 +32,7 @@
 
 #include "WorldJson.h"
 #include "characters/OfficeLady.h"
+#include "enemies/EnemyMakers.h"
 #include "graphics/KLoadBitmap.h"
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
@@ -303,6 +304,7 @@ int main(int argc, char** argv) {
 
   plat::HeadlessBackend backend;
   plat::SetPlatform(&backend);
+  RegisterEnemyMakers();
   WorldSetup();
   SeedRandom(opt.seed);
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "characters/OfficeLady.h"
+#include "enemies/EnemyMakers.h"
 #include "graphics/KLoadBitmap.h"
 #include "graphics/MzImageList.h"
 #include "objects/Items.h"
@@ -441,6 +442,7 @@ Result PlayOnce(const std::string& stage, const Targets& targets, Way way, Kind 
     close(pipefd[0]);
     World w;
     plat::SetPlatform(&w.backend);
+    RegisterEnemyMakers();
     WorldSetup();
     SeedRandom(seed);
     KLoadBitmap none1(plat::Bitmap(), 32, 24), none2(plat::Bitmap(), 32, 24);

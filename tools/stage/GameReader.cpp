@@ -1,5 +1,6 @@
 #include "GameReader.h"
 
+#include "enemies/EnemyMakers.h"
 #include "graphics/KLoadBitmap.h"
 #include "graphics/MzImageList.h"
 #include "platform/Files.h"
@@ -13,6 +14,7 @@ bool GameReaderAccepts(const std::vector<uint8_t>& bytes, std::string& why) {
   // Plain sheets of the right sizes: the reader needs the lists, not their looks.
   plat::HeadlessBackend backend;
   plat::SetPlatform(&backend);
+  RegisterEnemyMakers();
   WorldSetup();
   bool ok = false;
   {

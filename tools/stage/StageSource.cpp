@@ -32,8 +32,13 @@ constexpr ItemEntry ItemLetters[] = {
 
 constexpr const char* Facings[] = {"right", "down", "left", "up"};
 
-const char* const Header[] = {
-    "Yuzumaru stage, text form. Lines above [cells] are notes for people; compiling drops them.",
+// The one line a stage text begins with. The legend below is generated from
+// the table of kinds (yuzumaru-stage legend), not repeated in every stage, so
+// that a new kind changes no stage text.
+const char* const FirstLine =
+    "Yuzumaru stage, text form; `yuzumaru-stage legend` tells what each character stands for.";
+
+const char* const Legend[] = {
     "Cells: one character a cell, 16 rows of 16.",
     "  Floor pictures 0-7:  . , : ; - ~ ' `",
     "  Obstacle pictures:   walls 0-15 are 0-9 A-F (the hex digit is the join mask: 1 north,",
@@ -185,6 +190,12 @@ std::vector<uint8_t> Encode(const Stage& stage) {
   return b;
 }
 
+std::string LegendText() {
+  std::string text;
+  for (const char* h : Legend) text += (h ? std::string(h) : ActorKindsLine()) + '\n';
+  return text;
+}
+
 bool FormatText(const Stage& stage, std::string& out, std::string* why) {
   auto fail = [&](const std::string& m) {
     if (why) *why = m;
@@ -193,7 +204,7 @@ bool FormatText(const Stage& stage, std::string& out, std::string* why) {
   if (!stage.Tail.empty())
     return fail("the actor section ends in a record cut short (" + std::to_string(stage.Tail.size()) + " of 5 bytes)");
   std::ostringstream o;
-  for (const char* h : Header) o << (h ? std::string(h) : ActorKindsLine()) << '\n';
+  o << FirstLine << '\n';
   o << "[cells]\n";
   for (int r = 0; r < Grid; ++r) {
     for (int c = 0; c < Grid; ++c) {

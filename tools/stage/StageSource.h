@@ -56,6 +56,8 @@ std::vector<uint8_t> Encode(const Stage& stage);
 // cannot hold: a cut actor record, an unknown cell or item kind, a picture or
 // item number the legend has no character for.
 bool FormatText(const Stage& stage, std::string& out, std::string* why = nullptr);
+// What the characters of the text form stand for, from the table of kinds.
+std::string LegendText();
 // Parses the text form. On failure `errors` holds one line per problem, each
 // starting with "line N: ".
 bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& errors);

@@ -2,6 +2,7 @@
 //   yuzumaru-stage compile SOURCE.txt OUT.dat   text form -> stage file
 //   yuzumaru-stage decompile IN.dat             stage file -> text form on stdout
 //   yuzumaru-stage check FILE                   every rule, for a stage file or a text form
+//   yuzumaru-stage legend                       what the characters of the text form stand for
 // Exit status 0 when good, 1 when not, 2 on a usage error.
 #include <cstdio>
 #include <fstream>
@@ -118,7 +119,8 @@ int Check(const std::string& path) {
 const char kUsage[] =
     "usage: yuzumaru-stage compile SOURCE.txt OUT.dat\n"
     "       yuzumaru-stage decompile IN.dat\n"
-    "       yuzumaru-stage check FILE\n";
+    "       yuzumaru-stage check FILE\n"
+    "       yuzumaru-stage legend\n";
 
 int Usage() {
   std::cerr << kUsage;
@@ -136,5 +138,9 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "compile") return Compile(args[1], args[2]);
   if (args.size() == 2 && args[0] == "decompile") return Decompile(args[1]);
   if (args.size() == 2 && args[0] == "check") return Check(args[1]);
+  if (args.size() == 1 && args[0] == "legend") {
+    std::cout << stagetool::LegendText();
+    return 0;
+  }
   return Usage();
 }

@@ -33,7 +33,6 @@ class SdlControls final : public Keyboard {
   // (ten at most, and a count of the rest). The subsystem must be open.
   static std::vector<std::string> AddPadMappings(const std::string& file);
   void ClosePads();
-  int PadCount() const { return int(pads_.size()); }
 
   // Looks at one event; true when it was a key, button or device event.
   bool Handle(const SDL_Event& e);
