@@ -141,9 +141,11 @@ TEST(StageText, LegendGivesEachPictureItsOwnCharacter) {
 // text holds only what the stage places, so a new kind changes no stage.
 TEST(StageText, TheLegendNamesEveryCharacterKindAndNoStageTextRepeatsIt) {
   const std::string legend = LegendText();
-  for (const KindRow& k : Kinds)
-    if (k.Group == KindGroup::Player || k.Group == KindGroup::Enemy)
+  for (const KindRow& k : Kinds) {
+    if (k.Group == KindGroup::Player || k.Group == KindGroup::Enemy) {
       EXPECT_NE(legend.find(std::string(" ") + k.Name), std::string::npos) << k.Name;
+    }
+  }
   std::string text;
   ASSERT_TRUE(FormatText(GoodStage(), text));
   EXPECT_EQ(text.find(legend.substr(0, legend.find('\n'))), std::string::npos) << text;
