@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Bindings.h"
-#include "platform/KeyState.h"
 #include "platform/Sound.h"
+#include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 #include "shell/Overlays.h"
 #include "shell/SettingsEdit.h"
@@ -154,7 +154,7 @@ void TMainForm::OptionsStep() {
     OptionsCaptureStep();
     return;
   }
-  Keys.Sample();
+  SampleKeys(Keys);
   OptionsState& o = *options_;
   // The key that opened the screen, or that was just bound, does nothing
   // here until it is let go.

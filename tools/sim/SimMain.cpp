@@ -37,9 +37,9 @@
 #include "graphics/MzStatusBar.h"
 #include "platform/Bmp.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
 #include "platform/headless/Headless.h"
 #include "shell/Demo.h"
+#include "shell/KeyRules.h"
 #include "shell/KeyScript.h"
 #include "shell/MainUnit.h"
 #include "shell/PlayTick.h"
@@ -206,7 +206,7 @@ int PlayDemo(const SimOptions& opt, plat::HeadlessBackend& backend, PlayBuffers&
     // The intro's last sample, from the cleared keys of the stage start.
     backend.ReleaseAllKeys();
     for (int vk : stage.IntroKeys) backend.SetKey(vk, true);
-    Keys.Sample();
+    SampleKeys(Keys);
 
     KeyPlayer keys(stage.Runs);
     int64_t tick = 0;
