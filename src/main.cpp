@@ -73,10 +73,7 @@ int main(int argc, char** argv) {
   const Settings settings = LoadSettings(SettingsPath(), warnings);
   for (const std::string& w : warnings) std::fprintf(stderr, "yuzumaru: %s\n", w.c_str());
   Bindings = settings.Bindings;
-  Options options;
-  options.Scale = settings.Scale;
-  if (settings.Fullscreen) options.Display = DisplayMode::Fullscreen;
-  options.Classic = settings.Classic;
+  Options options(settings);
   CommandLineResult line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options);
   switch (line.Action) {
     case CommandLineAction::Help: std::fputs(HelpText().c_str(), stdout); return 0;
@@ -87,10 +84,6 @@ int main(int argc, char** argv) {
     case CommandLineAction::Run: break;
   }
   if (options.WriteSettings) {
-    Settings current = settings;
-    current.Scale = options.Scale;
-    current.Fullscreen = options.Display == DisplayMode::Fullscreen;
-    current.Classic = options.Classic;
     const std::string path = SettingsPath();
     std::string error;
     if (path.empty()) {
@@ -98,7 +91,7 @@ int main(int argc, char** argv) {
                    plat::NoUserFolderReason(plat::UserFolderKind::Config).c_str());
       return 1;
     }
-    if (!plat::WriteFileAtomic(path, SettingsText(current), error, true)) {
+    if (!plat::WriteFileAtomic(path, SettingsText(options), error, true)) {
       std::fprintf(stderr, "yuzumaru: the settings could not be written: %s\n", error.c_str());
       return 1;
     }
@@ -155,7 +148,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // A demo played back is not the player's game: its scores are not kept.
-  if (settings.KeepHighScore && demoFile.empty()) {
+  if (options.KeepHighScore && demoFile.empty()) {
     KeptHighScorePath = HighScorePath();
     if (KeptHighScorePath.empty())
       std::fprintf(stderr, "yuzumaru: no folder for the high score (%s); it is not kept\n",
@@ -165,13 +158,13 @@ int main(int argc, char** argv) {
   plat::SdlOptions display;
   if (!plat::ConfigFolder().empty()) display.PadMappings = plat::ConfigFolder() + "/gamecontrollerdb.txt";
   display.Scale = options.Scale;
-  display.Fullscreen = options.Display == DisplayMode::Fullscreen;
+  display.Fullscreen = options.Fullscreen;
   std::unique_ptr<plat::Backend> backend = plat::MakeSdlBackend(display, error);
   if (!backend) {
     plat::ShowStartupError("Yuzumaru cannot start: " + error, "Yuzumaru");
     return 1;
   }
-  backend->Sound().SetVolumes(settings.MusicVolume, settings.EffectsVolume);
+  backend->Sound().SetVolumes(options.MusicVolume, options.EffectsVolume);
   plat::SetPlatform(backend.get());
 
   int demoStatus = 0;

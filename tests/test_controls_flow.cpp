@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "characters/OfficeLady.h"
-#include "platform/KeyState.h"
+#include "shell/KeyRules.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 

@@ -16,9 +16,9 @@
 #include "WorldJson.h"
 #include "characters/OfficeLady.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
 #include "platform/Text.h"
 #include "shell/Demo.h"
+#include "shell/KeyRules.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 #include "support/ShippedFiles.h"
@@ -165,12 +165,12 @@ TEST(Demo, SampleKeysGiveBackTheSameSample) {
     live.Clear();
     backend.ReleaseAllKeys();
     for (int vk : keys) backend.SetKey(vk, true);
-    live.Sample();
+    SampleKeys(live);
     KeyState replay;
     replay.Clear();
     backend.ReleaseAllKeys();
     for (int vk : KeysOfSample(live)) backend.SetKey(vk, true);
-    replay.Sample();
+    SampleKeys(replay);
     EXPECT_EQ(replay.Current, live.Current) << KeyNames(keys);
     EXPECT_EQ(replay.Shift, live.Shift) << KeyNames(keys);
     EXPECT_EQ(replay.Ctrl, live.Ctrl) << KeyNames(keys);

@@ -24,7 +24,7 @@
 #include "graphics/MzStatusBar.h"
 #include "platform/Bmp.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
+#include "shell/KeyRules.h"
 #include "shell/KeyScript.h"
 #include "shell/Overlays.h"
 #include "shell/PlayTick.h"

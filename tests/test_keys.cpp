@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "platform/Bindings.h"
-#include "platform/KeyState.h"
 #include "platform/headless/Headless.h"
+#include "shell/KeyRules.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class Keys : public ::testing::Test {
   InputCode SampleWith(std::initializer_list<int> keys) {
     be.ReleaseAllKeys();
     for (int k : keys) be.SetKey(k, true);
-    return ks.Sample();
+    return SampleKeys(ks);
   }
   plat::HeadlessBackend be;
   KeyState ks;
@@ -162,7 +162,7 @@ TEST_F(Keys, PadControlsKeepThePriorities) {
     be.ReleaseAllKeys();
     for (const Control& p : c.pad) be.SetPad(p, true);
     for (int k : c.keys) be.SetKey(k, true);
-    EXPECT_EQ(ks.Sample(), c.want) << "case " << (&c - cases);
+    EXPECT_EQ(SampleKeys(ks), c.want) << "case " << (&c - cases);
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(Keys, ShiftAndBackdropHaveNoPadControl) {
     ks.Clear();
     be.ReleaseAllKeys();
     be.SetPad(Control::Button(PadButton(b)), true);
-    EXPECT_NE(ks.Sample(), InBackdrop);
+    EXPECT_NE(SampleKeys(ks), InBackdrop);
     EXPECT_EQ(ks.Shift, 0);
   }
 }
@@ -197,7 +197,7 @@ TEST_F(Keys, LabelledZAndTheKeyInZsPlaceBothAct) {
     ks.Clear();
     be.ReleaseAllKeys();
     be.SetKeyAt(c.place, c.label, true);
-    EXPECT_EQ(ks.Sample(), c.want) << "case " << (&c - cases);
+    EXPECT_EQ(SampleKeys(ks), c.want) << "case " << (&c - cases);
   }
 }
 
@@ -212,41 +212,41 @@ TEST_F(Keys, ReturnAndKeypadEnterAct) {
 TEST_F(Keys, AQuickTapIsSeenOnce) {
   be.SetKey(VK_Z, true);
   be.SetKey(VK_Z, false);
-  EXPECT_EQ(ks.Sample(), InAction);
-  EXPECT_EQ(ks.Sample(), InNone);
+  EXPECT_EQ(SampleKeys(ks), InAction);
+  EXPECT_EQ(SampleKeys(ks), InNone);
 
   // A tap under a held key of higher rank is used up by that sample.
   be.SetKey(VK_ESCAPE, true);
   be.SetKey(VK_LEFT, true);
   be.SetKey(VK_LEFT, false);
-  EXPECT_EQ(ks.Sample(), InEscape);
+  EXPECT_EQ(SampleKeys(ks), InEscape);
   be.SetKey(VK_ESCAPE, false);
-  EXPECT_EQ(ks.Sample(), InNone);
+  EXPECT_EQ(SampleKeys(ks), InNone);
 
   // Tapped F9 still alternates with the sample before.
   ks.Clear();
   be.SetKey(VK_F9, true);
   be.SetKey(VK_F9, false);
-  EXPECT_EQ(ks.Sample(), InBackdrop);
+  EXPECT_EQ(SampleKeys(ks), InBackdrop);
   be.SetKey(VK_F9, true);
   be.SetKey(VK_F9, false);
-  EXPECT_EQ(ks.Sample(), InNone);
+  EXPECT_EQ(SampleKeys(ks), InNone);
 
   // Pads too, and Shift.
   be.SetPad(Control::Button(PadA), true);
   be.SetPad(Control::Button(PadA), false);
   be.SetKey(VK_SHIFT, true);
   be.SetKey(VK_SHIFT, false);
-  EXPECT_EQ(ks.Sample(), InAction);
+  EXPECT_EQ(SampleKeys(ks), InAction);
   EXPECT_EQ(ks.Shift, 1);
-  EXPECT_EQ(ks.Sample(), InNone);
+  EXPECT_EQ(SampleKeys(ks), InNone);
   EXPECT_EQ(ks.Shift, 0);
 
   // Taps made while no screen samples are dropped.
   be.SetKey(VK_DOWN, true);
   be.SetKey(VK_DOWN, false);
-  ks.ForgetTaps();
-  EXPECT_EQ(ks.Sample(), InNone);
+  ForgetTaps();
+  EXPECT_EQ(SampleKeys(ks), InNone);
 }
 
 TEST_F(Keys, RebindingMovesTheInput) {
@@ -256,7 +256,7 @@ TEST_F(Keys, RebindingMovesTheInput) {
   EXPECT_EQ(SampleWith({'K'}), InAction);
   be.ReleaseAllKeys();
   be.SetPad(Control::Button(PadX), true);
-  EXPECT_EQ(ks.Sample(), InAction);
+  EXPECT_EQ(SampleKeys(ks), InAction);
   ASSERT_TRUE(ParseBindingList("none", Bindings.Of[BindEscape], bad));
   EXPECT_EQ(SampleWith({VK_ESCAPE}), InNone);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Bindings.h"
-#include "platform/KeyState.h"
+#include "shell/KeyRules.h"
 #include "shell/Overlays.h"
 #include "shell/SettingsEdit.h"
 #include "support/ShellFixture.h"

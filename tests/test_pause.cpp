@@ -9,8 +9,8 @@
 
 #include "characters/OfficeLady.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
 #include "shell/Demo.h"
+#include "shell/KeyRules.h"
 #include "shell/KeyScript.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"

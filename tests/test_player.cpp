@@ -6,7 +6,7 @@
 
 #include "characters/OfficeLady.h"
 #include "objects/Items.h"
-#include "platform/KeyState.h"
+#include "shell/KeyRules.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "characters/OfficeLady.h"
-#include "platform/KeyState.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlInput.h"
 #include "shell/Application.h"
+#include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 #include "stage/MzActorList.h"
 #include "support/DiskRecording.h"

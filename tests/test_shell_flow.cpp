@@ -5,7 +5,7 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/MzStatusBar.h"
-#include "platform/KeyState.h"
+#include "shell/KeyRules.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 #include "support/TestWorld.h"

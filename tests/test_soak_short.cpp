@@ -21,7 +21,7 @@
 #include "characters/OfficeLady.h"
 #include "graphics/MzStatusBar.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
+#include "shell/KeyRules.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"

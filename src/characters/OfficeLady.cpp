@@ -1,11 +1,11 @@
 #include "characters/OfficeLady.h"
 
 #include "objects/Items.h"
-#include "platform/KeyState.h"
 #include "platform/Sound.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
+#include "stage/World.h"
 
 namespace {
 // A walk starts quickly and slows down; each row adds up to one cell.

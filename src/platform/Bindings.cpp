@@ -105,6 +105,12 @@ bool InputDown(plat::Keyboard& keyboard, const BindingTable& table, BoundInput i
   return false;
 }
 
+void ReadSampledInputs(plat::Keyboard& keyboard, const BindingTable& table, bool (&down)[BoundInputCount]) {
+  for (int i = 0; i < BoundInputCount; ++i) down[i] = i < BindMute && InputDown(keyboard, table, BoundInput(i));
+  for (int i = 0; i < BindMute; ++i)
+    for (const Control& c : table.Of[i]) keyboard.TakePress(c);
+}
+
 bool TakeInputPress(plat::Keyboard& keyboard, BoundInput input) {
   bool pressed = false;
   for (const Control& c : Bindings.Of[input]) {

@@ -48,6 +48,12 @@ std::string BindingListText(const std::vector<plat::Control>& controls);
 bool InputDown(plat::Keyboard& keyboard, BoundInput input);
 bool InputDown(plat::Keyboard& keyboard, const BindingTable& table, BoundInput input);
 
+// Reads every input the game samples (all but mute) into `down`: down now or
+// pressed since the last sample. Every input is read before any press is
+// taken, so a key tapped since the last sample counts once, whichever input
+// the game's rules then heed.
+void ReadSampledInputs(plat::Keyboard& keyboard, const BindingTable& table, bool (&down)[BoundInputCount]);
+
 // Whether a control of the input went down since the last call; the press
 // is taken. For inputs the sampler does not read (mute).
 bool TakeInputPress(plat::Keyboard& keyboard, BoundInput input);

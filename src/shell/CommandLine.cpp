@@ -1,109 +1,10 @@
 #include "shell/CommandLine.h"
 
-#include <filesystem>
-#include <system_error>
-
 #ifndef YZ_VERSION
 #define YZ_VERSION "unknown"
 #endif
 
 namespace {
-
-// One option: its name, the name of its value (nullptr when it takes none),
-// the line `--help` shows, and what it does. `apply` returns false with a
-// message (without the option's name, which is added) for a bad value.
-struct OptionRow {
-  const char* Name;
-  const char* Value;
-  const char* Help;
-  CommandLineAction Action;  // Run for an option that sets something
-  bool (*Apply)(Options& options, const std::string& value, std::string& error);
-};
-
-bool ReadScale(Options& o, const std::string& v, std::string& error) {
-  int n = 0;
-  bool digits = !v.empty() && v.size() <= 2;
-  for (char c : v) digits = digits && c >= '0' && c <= '9';
-  if (digits) n = std::stoi(v);
-  if (!digits || n < kMinScale || n > kMaxScale) {
-    error = "needs a whole number from 1 to 8, not '" + v + "'";
-    return false;
-  }
-  o.Scale = n;
-  return true;
-}
-
-bool ReadDataDir(Options& o, const std::string& v, std::string& error) {
-  std::error_code ec;
-  if (v.empty() || !std::filesystem::is_directory(v, ec)) {
-    error = "'" + v + "' is not a folder";
-    return false;
-  }
-  o.DataDir = v;
-  return true;
-}
-
-// A file named on the command line, kept absolute: the game moves into its
-// data folder before it opens or writes it.
-bool ReadFile(std::string& out, const std::string& v, std::string& error) {
-  std::error_code ec;
-  std::filesystem::path p = v.empty() ? std::filesystem::path() : std::filesystem::absolute(v, ec);
-  if (v.empty() || ec) {
-    error = "needs a file name";
-    return false;
-  }
-  out = p.string();
-  return true;
-}
-
-bool ReadStage(Options& o, const std::string& v, std::string& error) {
-  if (v.size() != 1 || v[0] < '1' || v[0] > '8') {
-    error = "needs a stage from 1 to 8, not '" + v + "'";
-    return false;
-  }
-  o.PracticeStage = v[0] - '0';
-  return true;
-}
-
-const OptionRow kOptions[] = {
-    {"--help", nullptr, "show this text and end", CommandLineAction::Help, nullptr},
-    {"--version", nullptr, "show the version and end", CommandLineAction::Version, nullptr},
-    {"--fullscreen", nullptr, "open in fullscreen (Alt+Enter or F11 switches)", CommandLineAction::Run,
-     [](Options& o, const std::string&, std::string&) {
-       o.Display = DisplayMode::Fullscreen;
-       return true;
-     }},
-    {"--window", nullptr, "open in a window (the default)", CommandLineAction::Run,
-     [](Options& o, const std::string&, std::string&) {
-       o.Display = DisplayMode::Window;
-       return true;
-     }},
-    {"--scale", "N",
-     "window scale 1 to 8 (default: the largest whose window, with its frame, fits the display; a scale too large is "
-     "lowered)",
-     CommandLineAction::Run, ReadScale},
-    {"--data", "DIR", "the folder with the game's pictures, sounds and stages", CommandLineAction::Run, ReadDataDir},
-    {"--stage", "N", "start games at stage N, 1 to 8 (a practice start; the title says so)", CommandLineAction::Run,
-     ReadStage},
-    {"--record", "FILE", "write the next game played to FILE as a demo", CommandLineAction::Run,
-     [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.RecordDemo, v, e); }},
-    {"--playdemo", "FILE", "play the demo FILE back, then the title (Escape stops it)", CommandLineAction::Run,
-     [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.PlayDemo, v, e); }},
-    {"--timedemo", "FILE", "play the demo FILE as fast as it goes, print ticks, frames and ticks/s, and end",
-     CommandLineAction::Run,
-     [](Options& o, const std::string& v, std::string& e) { return ReadFile(o.TimeDemo, v, e); }},
-    {"--write-settings", nullptr, "write the settings file with the values in use, then end", CommandLineAction::Run,
-     [](Options& o, const std::string&, std::string&) {
-       o.WriteSettings = true;
-       return true;
-     }},
-    {"--classic", nullptr, "the classic picture: no paper numbers, no stage title, no how-to page by itself",
-     CommandLineAction::Run,
-     [](Options& o, const std::string&, std::string&) {
-       o.Classic = true;
-       return true;
-     }},
-};
 
 // The keys, as `--help` and the README list them.
 struct KeyRow {
@@ -130,8 +31,8 @@ const KeyRow kKeys[] = {
 };
 
 const OptionRow* Find(const std::string& name) {
-  for (const OptionRow& row : kOptions)
-    if (name == row.Name) return &row;
+  for (const OptionRow& row : OptionRows)
+    if (row.Flag && name == row.Flag) return &row;
   return nullptr;
 }
 
@@ -163,9 +64,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
       if (arg.empty() || arg[0] != '-') return fail("unexpected argument '" + arg + "'");
       return fail("unknown option '" + name + "'");
     }
-    if (row->Value) {
+    if (row->ValueName) {
       if (!inlineValue) {
-        if (i + 1 >= args.size()) return fail(name + " needs a value (" + row->Value + ")");
+        if (i + 1 >= args.size()) return fail(name + " needs a value (" + row->ValueName + ")");
         value = args[++i];
       }
     } else if (inlineValue) {
@@ -176,8 +77,20 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
       result.Action = row->Action;
       return result;
     }
-    std::string error;
-    if (!row->Apply(options, value, error)) return fail(name + " " + error);
+    if (row->Type == OptionType::Command) {
+      std::string error;
+      if (!row->Apply(options, value, error)) return fail(name + " " + error);
+      continue;
+    }
+    // A yes/no flag alone says yes; a number is the value given.
+    int parsed = 1;
+    if (row->ValueName && !ParseOptionValue(*row, value, false, parsed))
+      return fail(name + " needs " +
+                  (row->Type == OptionType::YesNo
+                       ? std::string("yes or no")
+                       : "a whole number from " + std::to_string(row->Min) + " to " + std::to_string(row->Max)) +
+                  ", not '" + value + "'");
+    SetOptionValue(options, *row, parsed);
   }
   // A demo brings its own game: nothing else may choose or record one.
   const int demos = !options.RecordDemo.empty() + !options.PlayDemo.empty() + !options.TimeDemo.empty();
@@ -189,8 +102,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
 
 std::string HelpText() {
   std::string s = "usage: yuzumaru [options]\n\nOptions:\n";
-  for (const OptionRow& row : kOptions) {
-    std::string left = std::string("  ") + row.Name + (row.Value ? std::string(" ") + row.Value : "");
+  for (const OptionRow& row : OptionRows) {
+    if (!row.Flag) continue;
+    std::string left = std::string("  ") + row.Flag + (row.ValueName ? std::string(" ") + row.ValueName : "");
     s += Pad(left, 18) + row.Help + "\n";
   }
   s += "\nKeys:\n";

@@ -6,9 +6,9 @@
 #include "characters/OfficeLady.h"
 #include "platform/Bindings.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
+#include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 
 namespace {

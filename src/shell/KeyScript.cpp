@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/KeyState.h"
 #include "platform/Platform.h"
+#include "shell/KeyRules.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "graphics/MzStatusBar.h"
 #include "platform/Bindings.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
 #include "platform/Sound.h"
 #include "platform/StartupTrace.h"
 #include "shell/BackGroundUnit.h"
 #include "shell/HighScoreFile.h"
+#include "shell/KeyRules.h"
 #include "shell/Overlays.h"
 #include "shell/PlayTick.h"
 #include "shell/SheetPrefetch.h"
@@ -268,7 +268,7 @@ void TMainForm::DrawTitle() {
     canvas.TextOut(180, 384, Format("Practice: stage %d", PracticeStage));
   }
   Mode = ModeTitle;
-  Keys.ForgetTaps();
+  ForgetTaps();
   Image2.Show();
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
@@ -282,7 +282,7 @@ bool TMainForm::HelpKeyDown() const {
 
 void TMainForm::TitleStep() {
   CheckMute();
-  if ((playing_ && !playing_->Started) || Keys.Sample() == InAction) {
+  if ((playing_ && !playing_->Started) || SampleKeys(Keys) == InAction) {
     const bool demo = playing_ != nullptr;
     StartGame();
     // A demo refused at its first stage is back on the title already.
@@ -323,7 +323,7 @@ void TMainForm::ShowHowTo(bool byItself) {
 }
 
 void TMainForm::HowToStep() {
-  bool held = Keys.Sample() != InNone || HelpKeyDown();
+  bool held = SampleKeys(Keys) != InNone || HelpKeyDown();
   HowToTicks += 1;
   // Back on the release, so the key is not read again by the title: a Z
   // let go here must not start a game.
@@ -367,7 +367,7 @@ void TMainForm::LoadStage() {
   DrawStageBackground(*BackgroundBuffer);
   Player->Score = CarriedScore;
   Keys.Clear();
-  Keys.ForgetTaps();
+  ForgetTaps();
   Image1.Show();
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get(),
                       FrameChanges.get()};
@@ -387,7 +387,7 @@ void TMainForm::IntroStep() {
   if (playing_) DemoIntroSample();
   // A key still held from the title would end the intro before anyone saw
   // it: only a fresh press ends it, but for the classic picture's old rule.
-  const bool action = Keys.Sample() == InAction;
+  const bool action = SampleKeys(Keys) == InAction;
   const bool ends = action && (ClassicPicture || introKeyFree_);
   if (!action) introKeyFree_ = true;
   if (!ends) {
@@ -442,7 +442,7 @@ void TMainForm::ShowSelect() {
   LoadScreen(".\\bmp\\GameOver.bmp");
   Image2.Show();
   Mode = ModeSelect;
-  Keys.ForgetTaps();
+  ForgetTaps();
   Timer2.SetInterval(80);
   Timer2.SetEnabled(true);
   SelectIndex = 0;
@@ -452,7 +452,7 @@ void TMainForm::ShowSelect() {
   // held counts as held, not as a new press, so a Down held all along does
   // not move the cursor either.
   Keys.Clear();
-  Keys.Sample();
+  SampleKeys(Keys);
   SelectSheet = std::make_unique<KLoadBitmap>(".\\bmp\\select_font.bmp", 200, 24);
   DrawSelect();
 }
@@ -463,7 +463,7 @@ void TMainForm::DrawSelect() {
 }
 
 void TMainForm::SelectStep() {
-  Keys.Sample();
+  SampleKeys(Keys);
   if (Keys.Current != InAction && Keys.Previous == InAction) {
     PlayWave(Effect::Decide);
     switch (SelectIndex) {

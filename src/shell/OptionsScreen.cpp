@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Bindings.h"
-#include "platform/KeyState.h"
 #include "platform/Sound.h"
+#include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 #include "shell/Overlays.h"
 #include "shell/SettingsEdit.h"
@@ -18,14 +18,14 @@ namespace {
 
 enum class RowKind { Volume, Scale, YesNo, Binding, Back };
 
-struct OptionRow {
+struct ScreenRow {
   const char* Label;
   RowKind Kind;
   int Which;  // the volume (0 music, 1 effects), the yes/no entry, or the BoundInput
 };
 
 // A '*' marks what takes effect at the next start.
-const OptionRow Rows[] = {
+const ScreenRow Rows[] = {
     {"Music volume", RowKind::Volume, 0},         {"Effects volume", RowKind::Volume, 1},
     {"Window scale *", RowKind::Scale, 0},        {"Fullscreen *", RowKind::YesNo, 0},
     {"Classic picture", RowKind::YesNo, 1},       {"Keep high score *", RowKind::YesNo, 2},
@@ -46,7 +46,7 @@ const plat::Colour Grey = plat::RGBColour(170, 180, 200);
 
 bool& YesNoOf(Settings& s, int which) { return which == 0 ? s.Fullscreen : which == 1 ? s.Classic : s.KeepHighScore; }
 
-std::string ValueText(const Settings& s, const OptionRow& row) {
+std::string ValueText(const Settings& s, const ScreenRow& row) {
   switch (row.Kind) {
     case RowKind::Volume: return std::to_string(row.Which == 0 ? s.MusicVolume : s.EffectsVolume);
     case RowKind::Scale: return s.Scale > 0 ? std::to_string(s.Scale) + "x" : "auto";
@@ -63,7 +63,7 @@ std::string ValueText(const Settings& s, const OptionRow& row) {
 }
 
 // Left (-1) or Right (+1) on a line.
-void Change(Settings& s, const OptionRow& row, int by) {
+void Change(Settings& s, const ScreenRow& row, int by) {
   switch (row.Kind) {
     case RowKind::Volume: {
       int& v = row.Which == 0 ? s.MusicVolume : s.EffectsVolume;
@@ -154,7 +154,7 @@ void TMainForm::OptionsStep() {
     OptionsCaptureStep();
     return;
   }
-  Keys.Sample();
+  SampleKeys(Keys);
   OptionsState& o = *options_;
   // The key that opened the screen, or that was just bound, does nothing
   // here until it is let go.
@@ -162,7 +162,7 @@ void TMainForm::OptionsStep() {
     o.Ready = Keys.Current == InNone;
     return;
   }
-  const OptionRow& row = Rows[o.Row];
+  const ScreenRow& row = Rows[o.Row];
   // Leaving and choosing act on the release, so the key does not carry on
   // into the title or the capture.
   if (Keys.Previous == InEscape && Keys.Current != InEscape) {

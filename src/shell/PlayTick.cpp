@@ -2,7 +2,7 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/MzStatusBar.h"
-#include "platform/KeyState.h"
+#include "shell/KeyRules.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
@@ -117,7 +117,7 @@ PlayTickEvent PlayWorldTick(PlayBuffers& buffers) {
     if (damage) PrepareGround(frame, buffers.Background, *damage);
     else frame.CopyRect(screen, *buffers.Background, screen);
     ItemMap->Tick(frame);
-    Keys.Sample();
+    SampleKeys(Keys);
     ActorList->Tick(frame);
     if (buffers.StatusBar) {
       if (damage) PaintStrip(frame, *buffers.Background, *buffers.StatusBar, *damage, StageTicks * 50);

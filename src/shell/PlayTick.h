@@ -103,7 +103,7 @@ struct PlayStep {
 PlayStep PlayOneTick(PlayBuffers& buffers);
 
 // StageTicks + 1, then either the normal tick (background copy, ItemMap.Tick,
-// Keys.Sample, ActorList.Tick, status strip) or, while the player is dying,
+// SampleKeys, ActorList.Tick, status strip) or, while the player is dying,
 // the black field with the spotlight and only the player's Update. With
 // buffers.Damage the frame comes out the same, pixel for pixel, for less work.
 PlayTickEvent PlayWorldTick(PlayBuffers& buffers);

@@ -40,32 +40,19 @@ std::string Shown(const std::string& s) {
   return "\"" + out + "\"";
 }
 
-bool ParseVolume(const std::string& v, int& out) {
-  if (v.empty() || v.size() > 3) return false;
-  int n = 0;
-  for (char c : v) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  if (n > 100) return false;
-  out = n;
-  return true;
+// The settings entry's row, or none.
+const OptionRow* EntryRow(const std::string& name) {
+  for (const OptionRow& row : OptionRows)
+    if (row.Entry && name == row.Entry) return &row;
+  return nullptr;
 }
 
-bool ParseYesNo(const std::string& v, bool& out) {
-  std::string l = Lower(v);
-  if (l == "yes" || l == "true" || l == "on" || l == "1") {
-    out = true;
-    return true;
-  }
-  if (l == "no" || l == "false" || l == "off" || l == "0") {
-    out = false;
-    return true;
-  }
-  return false;
+// What a bad value's warning says the entry must be.
+std::string Expected(const OptionRow& row) {
+  if (row.Type != OptionType::Number) return "yes or no";
+  return std::string(row.Auto ? std::string(row.Auto) + " or " : "") + "a whole number from " +
+         std::to_string(row.Min) + " to " + std::to_string(row.Max);
 }
-
-const char* YesNo(bool b) { return b ? "yes" : "no"; }
 
 }  // namespace
 
@@ -117,44 +104,12 @@ Settings ParseSettingLines(const std::string& text, const std::string& fileName,
       again.text =
           where + name + " is given again (first on line " + std::to_string(given.first->second) + "); this line wins";
 
-    if (name == "music_volume" || name == "effects_volume") {
-      int& field = name == "music_volume" ? s.MusicVolume : s.EffectsVolume;
-      const int fallback = name == "music_volume" ? defaults.MusicVolume : defaults.EffectsVolume;
-      if (!ParseVolume(value, field)) {
-        field = fallback;
-        warnings.push_back(where + name + " must be a whole number from 0 to 100, not " + Shown(value) +
-                           "; using the default " + std::to_string(fallback));
-      }
-      continue;
-    }
-    if (name == "keep_high_score") {
-      if (!ParseYesNo(value, s.KeepHighScore)) {
-        s.KeepHighScore = defaults.KeepHighScore;
-        warnings.push_back(where + name + " must be yes or no, not " + Shown(value) + "; using the default " +
-                           YesNo(defaults.KeepHighScore));
-      }
-      continue;
-    }
-    if (name == "scale") {
-      const bool automatic = Lower(value) == "auto";
-      const bool number = value.size() == 1 && value[0] >= '1' && value[0] <= '8';
-      if (automatic) s.Scale = 0;
-      if (number) s.Scale = value[0] - '0';
-      if (!automatic && !number) {
-        s.Scale = defaults.Scale;
-        warnings.push_back(where + "scale must be auto or a whole number from 1 to 8, not " + Shown(value) +
-                           "; using the default auto");
-      }
-      continue;
-    }
-    if (name == "fullscreen" || name == "classic") {
-      bool& entry = name == "fullscreen" ? s.Fullscreen : s.Classic;
-      const bool fallback = name == "fullscreen" ? defaults.Fullscreen : defaults.Classic;
-      if (!ParseYesNo(value, entry)) {
-        entry = fallback;
-        warnings.push_back(where + name + " must be yes or no, not " + Shown(value) + "; using the default " +
-                           YesNo(fallback));
-      }
+    if (const OptionRow* row = EntryRow(name)) {
+      int parsed = row->Default;
+      if (!ParseOptionValue(*row, value, true, parsed))
+        warnings.push_back(where + name + " must be " + Expected(*row) + ", not " + Shown(value) +
+                           "; using the default " + OptionValueText(*row, row->Default));
+      SetOptionValue(s, *row, parsed);
       continue;
     }
     // Nothing in the game acts on Control, so it has no entry; the line an
@@ -231,26 +186,11 @@ std::string SettingsText(const Settings& s) {
   std::string t;
   t += "# Yuzumaru settings. Lines are \"name = value\"; # starts a comment.\n";
   t += "# A bad line is reported when the game starts and its entry keeps the default.\n\n";
-  t += "# Loudness of the music and of the sound effects, 0 (silent) to 100 (full).\n";
-  t += "# M mutes and unmutes both on the title and during play.\n";
-  t += "music_volume = " + std::to_string(s.MusicVolume) + "\n";
-  t += "effects_volume = " + std::to_string(s.EffectsVolume) + "\n\n";
-#ifdef _WIN32
-  t += "# yes: the high score is kept between games (in %LOCALAPPDATA%\\yuzumaru\\highscore).\n";
-  t += "# no: it starts at 10000 every time.\n";
-#else
-  t += "# yes: the high score is kept between games (in $XDG_DATA_HOME/yuzumaru/highscore,\n";
-  t += "# else ~/.local/share/yuzumaru/highscore). no: it starts at 10000 every time.\n";
-#endif
-  t += std::string("keep_high_score = ") + YesNo(s.KeepHighScore) + "\n\n";
-  t += "# Window scale, 1 to 8, or auto (the largest whose window, with its frame, fits the display;\n"
-       "# a scale too large is lowered); --scale wins.\n";
-  t += "scale = " + (s.Scale > 0 ? std::to_string(s.Scale) : std::string("auto")) + "\n";
-  t += "# yes: open in fullscreen (Alt+Enter or F11 switches); --fullscreen and --window win.\n";
-  t += std::string("fullscreen = ") + YesNo(s.Fullscreen) + "\n\n";
-  t += "# yes: the classic picture, without the paper numbers, the stage title and the\n";
-  t += "# how-to page that shows by itself on an idle title; --classic says yes too.\n";
-  t += std::string("classic = ") + YesNo(s.Classic) + "\n\n";
+  for (const OptionRow& row : OptionRows) {
+    if (!row.Entry) continue;
+    t += std::string(row.Comment) + row.Entry + " = " + OptionValueText(row, OptionValue(s, row)) + "\n";
+    if (row.Blank) t += "\n";
+  }
   t += "# Controls of each input, separated by blanks; none for no control at all.\n";
   t += "#   Z, Space, Return, KP_Enter, F9, Left, LShift, Ctrl, ...: the key with that label.\n";
   t += "#   @Z: the key in the place of Z on a US keyboard, whatever it is labelled.\n";

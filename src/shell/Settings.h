@@ -3,23 +3,12 @@
 // "name = value" lines with # comments. The game reads it; the file is
 // written only when the player asks (--write-settings, or leaving the options
 // screen: SettingsEdit.h). A bad line costs one warning and the default of
-// that entry, never the start.
+// that entry, never the start. The entries are the rows of Options.h.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/Bindings.h"
-
-struct Settings {
-  int MusicVolume = 100;    // 0-100
-  int EffectsVolume = 100;  // 0-100
-  bool KeepHighScore = false;
-  int Scale = 0;            // window scale 1-8; 0: the largest that fits the desktop
-  bool Fullscreen = false;  // open in fullscreen
-  bool Classic = false;     // the classic picture: no overlays, no how-to page by itself
-  BindingTable Bindings = BindingTable::Defaults();
-};
+#include "shell/Options.h"
 
 // "<folder>/settings.ini", or "" when there is no folder for it.
 std::string SettingsPath();

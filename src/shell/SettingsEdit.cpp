@@ -14,15 +14,9 @@ namespace {
 // Every entry the file holds and its value in `s`; bind_control has none
 // (nothing acts on Control).
 std::vector<std::pair<std::string, std::string>> Entries(const Settings& s) {
-  auto yesNo = [](bool b) { return std::string(b ? "yes" : "no"); };
-  std::vector<std::pair<std::string, std::string>> e = {
-      {"music_volume", std::to_string(s.MusicVolume)},
-      {"effects_volume", std::to_string(s.EffectsVolume)},
-      {"keep_high_score", yesNo(s.KeepHighScore)},
-      {"scale", s.Scale > 0 ? std::to_string(s.Scale) : std::string("auto")},
-      {"fullscreen", yesNo(s.Fullscreen)},
-      {"classic", yesNo(s.Classic)},
-  };
+  std::vector<std::pair<std::string, std::string>> e;
+  for (const OptionRow& row : OptionRows)
+    if (row.Entry) e.emplace_back(row.Entry, OptionValueText(row, OptionValue(s, row)));
   for (int i = 0; i < BoundInputCount; ++i)
     if (i != BindControl) e.emplace_back(BindingEntryName(BoundInput(i)), BindingListText(s.Bindings.Of[i]));
   return e;

@@ -1,7 +1,5 @@
 #include "stage/World.h"
 
-#include "platform/KeyState.h"
-
 int32_t ActorFrameWidth = 32;
 int32_t ActorFrameHeight = 48;
 int32_t CellWidth = 32;

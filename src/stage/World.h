@@ -14,7 +14,33 @@ class MzActorMap;
 class MzItemMap;
 class MzActorList;
 class OfficeLady;
-struct KeyState;
+
+// --- the keys ---------------------------------------------------------------
+// The keyboard as the game sampled it last (shell/KeyRules.h holds the rules
+// that make a sample of the controls down); the player reads it.
+enum InputCode : uint8_t {
+  InLeft = 0,
+  InRight = 1,
+  InUp = 2,
+  InDown = 3,
+  InEscape = 4,
+  InAction = 5,
+  InNone = 6,
+  InBackdrop = 7,
+};
+
+struct KeyState {
+  InputCode Current = InNone;
+  InputCode Previous = InNone;
+  uint8_t Shift = 0;
+  uint8_t Ctrl = 0;
+
+  void Clear() { *this = KeyState{}; }
+  // Current, or Previous when nothing is held now.
+  InputCode Effective() const { return Current == InNone ? Previous : Current; }
+  // A key that has just gone down after a sample with nothing held.
+  InputCode NewPress() const { return Previous == InNone ? Current : InNone; }
+};
 
 // --- geometry ---------------------------------------------------------------
 extern int32_t ActorFrameWidth;   // 32
@@ -72,7 +98,7 @@ extern MzActorMap* ActorMap;
 extern MzItemMap* ItemMap;
 extern MzActorList* ActorList;
 extern OfficeLady* Player;  // ActorList's player, none until a stage is read
-extern KeyState Keys;
+extern KeyState Keys;       // sampled once a tick of play, and by the screens
 
 // Geometry, tables, Keys cleared, StageTicks 0, the four empty containers.
 void WorldSetup();

@@ -1,4 +1,3 @@
-#include "platform/KeyState.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"

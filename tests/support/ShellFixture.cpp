@@ -11,8 +11,8 @@
 #include "graphics/MzImageList.h"
 #include "objects/RootObject.h"
 #include "platform/Bmp.h"
-#include "platform/KeyState.h"
 #include "platform/Text.h"
+#include "shell/KeyRules.h"
 #include "support/TestWorld.h"
 
 namespace yztest {

@@ -4,7 +4,7 @@
 
 #include "enemies/EnemyMakers.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
+#include "shell/KeyRules.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
@@ -50,7 +50,7 @@ void TestWorld::Tick() {
   StageTicks += 1;
   Frame.CopyRect(plat::Rect{0, 0, 512, 432}, Background, plat::Rect{0, 0, 512, 432});
   ItemMap->Tick(Frame);
-  Keys.Sample();
+  SampleKeys(Keys);
   ActorList->Tick(Frame);
 }
 

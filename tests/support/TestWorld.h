@@ -68,7 +68,7 @@ class TestWorld {
   }
 
   // One play tick of the world as the play tick runs it (without the shell):
-  // StageTicks + 1, background copy, ItemMap.Tick, Keys.Sample,
+  // StageTicks + 1, background copy, ItemMap.Tick, SampleKeys,
   // ActorList.Tick. Keys come from the headless keyboard.
   void Tick();
   void Ticks(int n) {

@@ -38,9 +38,9 @@
 #include "graphics/MzStatusBar.h"
 #include "platform/Bmp.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
 #include "platform/headless/Headless.h"
 #include "shell/Demo.h"
+#include "shell/KeyRules.h"
 #include "shell/KeyScript.h"
 #include "shell/MainUnit.h"
 #include "shell/PlayTick.h"
@@ -61,7 +61,7 @@ const char kUsage[] =
     "                    [--frame FILE.bmp] [--data DIR] [--record FILE.demo]\n"
     "       yuzumaru-sim --demo FILE [--trace] [--frame FILE.bmp] [--data DIR]\n";
 
-struct Options {
+struct SimOptions {
   std::string stage, keys, frame, data, demo, record;
   int64_t ticks = 1200;
   uint64_t seed = 1;
@@ -192,7 +192,7 @@ DemoEnd EndOf(Stop stop) {
 }
 
 // The demo's stages one after another, as the screen flow plays them.
-int PlayDemo(const Options& opt, plat::HeadlessBackend& backend, PlayBuffers& buffers) {
+int PlayDemo(const SimOptions& opt, plat::HeadlessBackend& backend, PlayBuffers& buffers) {
   Demo demo;
   std::string error;
   if (!LoadDemoFile(opt.demo, opt.data, demo, error)) {
@@ -207,7 +207,7 @@ int PlayDemo(const Options& opt, plat::HeadlessBackend& backend, PlayBuffers& bu
     // The intro's last sample, from the cleared keys of the stage start.
     backend.ReleaseAllKeys();
     for (int vk : stage.IntroKeys) backend.SetKey(vk, true);
-    Keys.Sample();
+    SampleKeys(Keys);
 
     KeyPlayer keys(stage.Runs);
     int64_t tick = 0;
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
   // The report is the same bytes on every system: no CR before each LF.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  Options opt;
+  SimOptions opt;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {

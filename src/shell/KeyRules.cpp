@@ -1,0 +1,36 @@
+#include "shell/KeyRules.h"
+
+#include "platform/Bindings.h"
+#include "platform/Platform.h"
+
+plat::Keyboard* SampledKeyboard = nullptr;
+
+InputCode SampleKeys(KeyState& keys) {
+  const bool demo = SampledKeyboard != nullptr;
+  plat::Keyboard& kb = demo ? *SampledKeyboard : plat::Platform().Keys();
+  // A demo holds the game's own keys, whatever the player has bound.
+  bool down[BoundInputCount] = {};
+  ReadSampledInputs(kb, demo ? BindingTable::GameKeys() : Bindings, down);
+
+  keys.Previous = keys.Current;
+  if (down[BindEscape]) {
+    keys.Current = InEscape;
+  } else if (down[BindBackdrop] && keys.Previous != InBackdrop) {
+    // A held F9 gives InBackdrop only on every other sample.
+    keys.Current = InBackdrop;
+  } else if (down[BindAction]) {
+    keys.Current = InAction;
+  } else {
+    bool left = down[BindLeft], right = down[BindRight];
+    if (left && !right) keys.Current = InLeft;
+    else if (right && !left) keys.Current = InRight;
+    else if (down[BindUp]) keys.Current = InUp;
+    else if (down[BindDown]) keys.Current = InDown;
+    else keys.Current = InNone;
+  }
+  keys.Shift = down[BindShift] ? 1 : 0;
+  keys.Ctrl = down[BindControl] ? 1 : 0;
+  return keys.Current;
+}
+
+void ForgetTaps() { plat::Platform().Keys().ForgetPresses(); }

@@ -1,0 +1,118 @@
+#include "shell/Options.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+// A file named on the command line, kept absolute: the game moves into its
+// data folder before it opens or writes it.
+bool ReadFile(std::string& out, const std::string& v, std::string& error) {
+  std::error_code ec;
+  std::filesystem::path p = v.empty() ? std::filesystem::path() : std::filesystem::absolute(v, ec);
+  if (v.empty() || ec) {
+    error = "needs a file name";
+    return false;
+  }
+  out = p.string();
+  return true;
+}
+
+}  // namespace
+
+int OptionValue(const Settings& s, const OptionRow& row) {
+  return row.Type == OptionType::YesNo ? int(s.*row.YesNo) : row.Type == OptionType::Number ? s.*row.Number : 0;
+}
+
+void SetOptionValue(Settings& s, const OptionRow& row, int value) {
+  if (row.Type == OptionType::YesNo) s.*row.YesNo = value != 0;
+  if (row.Type == OptionType::Number) s.*row.Number = value;
+}
+
+Settings::Settings() {
+  for (const OptionRow& row : OptionRows) SetOptionValue(*this, row, row.Default);
+}
+
+std::string OptionValueText(const OptionRow& row, int value) {
+  if (row.Type == OptionType::YesNo) return value ? "yes" : "no";
+  if (value == 0 && row.Auto) return row.Auto;
+  return std::to_string(value);
+}
+
+std::string OptionRangeText(const OptionRow& row) {
+  if (row.Type != OptionType::Number) return "yes or no";
+  return std::string(row.Auto ? std::string(row.Auto) + " or " : "") + std::to_string(row.Min) + " to " +
+         std::to_string(row.Max);
+}
+
+bool ParseOptionValue(const OptionRow& row, const std::string& text, bool fromFile, int& value) {
+  if (row.Type == OptionType::YesNo) {
+    const std::string l = Lower(text);
+    if (l == "yes" || l == "true" || l == "on" || l == "1") value = 1;
+    else if (l == "no" || l == "false" || l == "off" || l == "0") value = 0;
+    else return false;
+    return true;
+  }
+  if (row.Type != OptionType::Number) return false;
+  if (fromFile && row.Auto && Lower(text) == Lower(row.Auto)) {
+    value = 0;
+    return true;
+  }
+  // No more digits than the largest value has: a number is written plainly.
+  const size_t widest = std::to_string(row.Max).size();
+  if (text.empty() || text.size() > widest) return false;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < row.Min || n > row.Max) return false;
+  value = n;
+  return true;
+}
+
+bool ApplyFullscreen(Options& o, const std::string&, std::string&) {
+  o.Display = DisplayMode::Fullscreen;
+  o.Fullscreen = true;
+  return true;
+}
+
+bool ApplyWindow(Options& o, const std::string&, std::string&) {
+  o.Display = DisplayMode::Window;
+  o.Fullscreen = false;
+  return true;
+}
+
+bool ApplyDataDir(Options& o, const std::string& v, std::string& error) {
+  std::error_code ec;
+  if (v.empty() || !std::filesystem::is_directory(v, ec)) {
+    error = "'" + v + "' is not a folder";
+    return false;
+  }
+  o.DataDir = v;
+  return true;
+}
+
+bool ApplyStage(Options& o, const std::string& v, std::string& error) {
+  if (v.size() != 1 || v[0] < '1' || v[0] > '8') {
+    error = "needs a stage from 1 to 8, not '" + v + "'";
+    return false;
+  }
+  o.PracticeStage = v[0] - '0';
+  return true;
+}
+
+bool ApplyRecord(Options& o, const std::string& v, std::string& e) { return ReadFile(o.RecordDemo, v, e); }
+bool ApplyPlayDemo(Options& o, const std::string& v, std::string& e) { return ReadFile(o.PlayDemo, v, e); }
+bool ApplyTimeDemo(Options& o, const std::string& v, std::string& e) { return ReadFile(o.TimeDemo, v, e); }
+
+bool ApplyWriteSettings(Options& o, const std::string&, std::string&) {
+  o.WriteSettings = true;
+  return true;
+}

@@ -1,0 +1,146 @@
+// Every option of the game, each declared once as a row of `OptionRows`: its
+// settings entry, its command-line form, its type, range and default, the
+// line `--help` shows and the comment the written settings file explains it
+// with. Reading settings.ini, writing it back, the command line, `--help` and
+// the merge of file and command line all walk this table, so an option is its
+// field in `Settings` (or `Options`) and its row here; docs/HACKING.md has the
+// checklist.
+#pragma once
+#include <string>
+
+#include "platform/Bindings.h"
+
+// How the game window opens, as the command line said. Default: it said
+// nothing, and the settings decide.
+enum class DisplayMode { Default, Window, Fullscreen };
+
+enum class CommandLineAction { Run, Help, Version, Error };
+
+// What settings.ini holds. Every number and yes/no starts at its row's
+// default; the key bindings are a table of their own.
+struct Settings {
+  int MusicVolume;    // 0-100
+  int EffectsVolume;  // 0-100
+  bool KeepHighScore;
+  int Scale;        // window scale 1-8; 0: the largest that fits the desktop
+  bool Fullscreen;  // open in fullscreen
+  bool Classic;     // the classic picture: no overlays, no how-to page by itself
+  BindingTable Bindings = BindingTable::Defaults();
+
+  Settings();
+};
+
+// The settings as the command line leaves them, and what only the command
+// line says. Made from the settings file's values, so the line wins where it
+// says something and leaves the rest as the file had it.
+struct Options : Settings {
+  Options() = default;
+  explicit Options(const Settings& file) : Settings(file) {}
+
+  DisplayMode Display = DisplayMode::Default;  // the last of --window, --fullscreen
+  std::string DataDir;                         // --data DIR; empty = found as usual
+  std::string RecordDemo;                      // --record FILE: the next game becomes a demo
+  std::string PlayDemo;                        // --playdemo FILE
+  std::string TimeDemo;                        // --timedemo FILE
+  int PracticeStage = 0;                       // --stage N; 0 = games start at stage 1
+  bool WriteSettings = false;                  // --write-settings: write the settings file and end
+};
+
+enum class OptionType {
+  YesNo,    // a yes/no entry; its flag, if any, says yes
+  Number,   // a whole number from Min to Max; Auto is the file's word for 0
+  Command,  // only a command-line form: Apply reads it, or Action answers it
+};
+
+// A command-line form the table cannot read by type: false with what is
+// wrong with `value` (the option's name is put in front).
+using ApplyOption = bool (*)(Options& options, const std::string& value, std::string& error);
+
+struct OptionRow {
+  const char* Entry = nullptr;      // settings.ini name; none: the command line only
+  const char* Flag = nullptr;       // "--scale"; none: the file only
+  const char* ValueName = nullptr;  // what the flag takes ("N"); none: a flag alone
+  OptionType Type = OptionType::Command;
+  bool Settings::*YesNo = nullptr;  // the field of a YesNo row
+  int Settings::*Number = nullptr;  // the field of a Number row
+  int Min = 0, Max = 0;
+  const char* Auto = nullptr;
+  int Default = 0;                                    // a yes/no's default is 0 (no) or 1 (yes)
+  const char* Help = "";                              // the `--help` line of the flag
+  const char* Comment = "";                           // the lines above the entry in the written file, each "# ...\n"
+  bool Blank = false;                                 // a blank line after the entry in the written file
+  ApplyOption Apply = nullptr;                        // a Command row that sets something
+  CommandLineAction Action = CommandLineAction::Run;  // what a Command row without Apply answers
+};
+
+// The command-line forms that are more than a value.
+bool ApplyFullscreen(Options& o, const std::string& value, std::string& error);
+bool ApplyWindow(Options& o, const std::string& value, std::string& error);
+bool ApplyDataDir(Options& o, const std::string& value, std::string& error);
+bool ApplyStage(Options& o, const std::string& value, std::string& error);
+bool ApplyRecord(Options& o, const std::string& value, std::string& error);
+bool ApplyPlayDemo(Options& o, const std::string& value, std::string& error);
+bool ApplyTimeDemo(Options& o, const std::string& value, std::string& error);
+bool ApplyWriteSettings(Options& o, const std::string& value, std::string& error);
+
+// In the order `--help` lists the flags and the written file the entries.
+// clang-format off
+inline constexpr OptionRow OptionRows[] = {
+    {.Flag = "--help", .Help = "show this text and end", .Action = CommandLineAction::Help},
+    {.Flag = "--version", .Help = "show the version and end", .Action = CommandLineAction::Version},
+    {.Entry = "music_volume", .Type = OptionType::Number, .Number = &Settings::MusicVolume, .Min = 0, .Max = 100,
+     .Default = 100,
+     .Comment = "# Loudness of the music and of the sound effects, 0 (silent) to 100 (full).\n"
+                "# M mutes and unmutes both on the title and during play.\n"},
+    {.Entry = "effects_volume", .Type = OptionType::Number, .Number = &Settings::EffectsVolume, .Min = 0, .Max = 100,
+     .Default = 100, .Blank = true},
+    {.Entry = "keep_high_score", .Type = OptionType::YesNo, .YesNo = &Settings::KeepHighScore, .Default = 0,
+#ifdef _WIN32
+     .Comment = "# yes: the high score is kept between games (in %LOCALAPPDATA%\\yuzumaru\\highscore).\n"
+                "# no: it starts at 10000 every time.\n",
+#else
+     .Comment = "# yes: the high score is kept between games (in $XDG_DATA_HOME/yuzumaru/highscore,\n"
+                "# else ~/.local/share/yuzumaru/highscore). no: it starts at 10000 every time.\n",
+#endif
+     .Blank = true},
+    {.Entry = "scale", .Flag = "--scale", .ValueName = "N", .Type = OptionType::Number, .Number = &Settings::Scale,
+     .Min = 1, .Max = 8, .Auto = "auto", .Default = 0,
+     .Help = "window scale 1 to 8 (default: the largest whose window, with its frame, fits the display; a scale too "
+             "large is lowered)",
+     .Comment = "# Window scale, 1 to 8, or auto (the largest whose window, with its frame, fits the display;\n"
+                "# a scale too large is lowered); --scale wins.\n"},
+    {.Entry = "fullscreen", .Type = OptionType::YesNo, .YesNo = &Settings::Fullscreen, .Default = 0,
+     .Comment = "# yes: open in fullscreen (Alt+Enter or F11 switches); --fullscreen and --window win.\n",
+     .Blank = true},
+    {.Flag = "--fullscreen", .Help = "open in fullscreen (Alt+Enter or F11 switches)", .Apply = ApplyFullscreen},
+    {.Flag = "--window", .Help = "open in a window (the default)", .Apply = ApplyWindow},
+    {.Entry = "classic", .Flag = "--classic", .Type = OptionType::YesNo, .YesNo = &Settings::Classic, .Default = 0,
+     .Help = "the classic picture: no paper numbers, no stage title, no how-to page by itself",
+     .Comment = "# yes: the classic picture, without the paper numbers, the stage title and the\n"
+                "# how-to page that shows by itself on an idle title; --classic says yes too.\n",
+     .Blank = true},
+    {.Flag = "--data", .ValueName = "DIR", .Help = "the folder with the game's pictures, sounds and stages",
+     .Apply = ApplyDataDir},
+    {.Flag = "--stage", .ValueName = "N", .Help = "start games at stage N, 1 to 8 (a practice start; the title says so)",
+     .Apply = ApplyStage},
+    {.Flag = "--record", .ValueName = "FILE", .Help = "write the next game played to FILE as a demo",
+     .Apply = ApplyRecord},
+    {.Flag = "--playdemo", .ValueName = "FILE", .Help = "play the demo FILE back, then the title (Escape stops it)",
+     .Apply = ApplyPlayDemo},
+    {.Flag = "--timedemo", .ValueName = "FILE",
+     .Help = "play the demo FILE as fast as it goes, print ticks, frames and ticks/s, and end", .Apply = ApplyTimeDemo},
+    {.Flag = "--write-settings", .Help = "write the settings file with the values in use, then end",
+     .Apply = ApplyWriteSettings},
+};
+// clang-format on
+
+// The value of a YesNo (0 or 1) or Number row's field.
+int OptionValue(const Settings& s, const OptionRow& row);
+void SetOptionValue(Settings& s, const OptionRow& row, int value);
+// A value as the settings file writes it: "yes", "no", "auto", "35".
+std::string OptionValueText(const OptionRow& row, int value);
+// What a row's entry may be set to: "yes or no", "0 to 100", "auto or 1 to 8".
+std::string OptionRangeText(const OptionRow& row);
+// Reads a value of a YesNo or Number row, from the file (`fromFile`: the
+// Auto word counts) or the command line. False when it is not one.
+bool ParseOptionValue(const OptionRow& row, const std::string& text, bool fromFile, int& value);
