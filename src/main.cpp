@@ -22,6 +22,7 @@
 #include "shell/Overlays.h"
 #include "shell/Settings.h"
 #include "shell/SheetPrefetch.h"
+#include "shell/StagePack.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     current.Scale = options.Scale;
     current.Fullscreen = options.Display == DisplayMode::Fullscreen;
     current.Classic = options.Classic;
+    if (!options.Stages.empty()) current.Stages = options.Stages;
     const std::string path = SettingsPath();
     std::string error;
     if (path.empty()) {
@@ -106,6 +108,28 @@ int main(int argc, char** argv) {
     return 0;
   }
   ClassicPicture = options.Classic;
+
+  // A stage pack, before the game moves into its data folder: a relative
+  // folder is the player's, from where the game was started. One named on
+  // the command line must open; the setting's costs a warning and leaves the
+  // shipped stages.
+  static StagePack pack;
+  const std::string packFolder = !options.Stages.empty() ? options.Stages : settings.Stages;
+  if (!packFolder.empty()) {
+    std::string why;
+    if (OpenStagePack(packFolder, pack, why)) {
+      ActivePack = &pack;
+    } else if (!options.Stages.empty()) {
+      std::fprintf(stderr, "yuzumaru: --stages: %s\n", why.c_str());
+      return kUsageExitStatus;
+    } else {
+      std::fprintf(stderr, "yuzumaru: stages = %s: %s; playing the shipped stages\n", packFolder.c_str(), why.c_str());
+    }
+  }
+  if (options.PracticeStage > StagesInGame()) {
+    std::fprintf(stderr, "yuzumaru: --stage %d: the pack has %d stages\n", options.PracticeStage, StagesInGame());
+    return kUsageExitStatus;
+  }
 
   std::string error;
   if (!options.DataDir.empty()) {
@@ -156,7 +180,7 @@ int main(int argc, char** argv) {
   }
   // A demo played back is not the player's game: its scores are not kept.
   if (settings.KeepHighScore && demoFile.empty()) {
-    KeptHighScorePath = HighScorePath();
+    KeptHighScorePath = ActivePack ? PackHighScorePath(*ActivePack) : HighScorePath();
     if (KeptHighScorePath.empty())
       std::fprintf(stderr, "yuzumaru: no folder for the high score (%s); it is not kept\n",
                    plat::NoUserFolderReason(plat::UserFolderKind::Data).c_str());

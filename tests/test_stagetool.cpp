@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "StageCheck.h"
-#include "StageSource.h"
+#include "stage/StageCheck.h"
+#include "stage/StageSource.h"
 
 using namespace stagetool;
 

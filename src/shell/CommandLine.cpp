@@ -97,6 +97,24 @@ const OptionRow kOptions[] = {
        o.WriteSettings = true;
        return true;
      }},
+    {"--stages", "DIR", "play the stages in DIR (a stage pack: NN.txt or NN.dat, pack.ini) instead of the shipped ones",
+     CommandLineAction::Run,
+     [](Options& o, const std::string& v, std::string& error) {
+       std::error_code ec;
+       if (v.empty() || !std::filesystem::is_directory(v, ec)) {
+         error = "'" + v + "' is not a folder";
+         return false;
+       }
+       o.Stages = std::filesystem::absolute(v, ec).string();
+       return true;
+     }},
+    {"--edit", "[FILE]", "open the stage editor on FILE (a stage text or compiled stage), or on a new stage",
+     CommandLineAction::Run,
+     [](Options& o, const std::string& v, std::string& e) {
+       o.Edit = true;
+       o.EditFile.clear();
+       return v.empty() || ReadFile(o.EditFile, v, e);
+     }},
     {"--classic", nullptr, "the classic picture: no paper numbers, no stage title, no how-to page by itself",
      CommandLineAction::Run,
      [](Options& o, const std::string&, std::string&) {
@@ -163,7 +181,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
       if (arg.empty() || arg[0] != '-') return fail("unexpected argument '" + arg + "'");
       return fail("unknown option '" + name + "'");
     }
-    if (row->Value) {
+    // A value in brackets may be left out: it is the next argument only when
+    // that is not an option.
+    const bool optional = row->Value && row->Value[0] == '[';
+    if (optional && !inlineValue && (i + 1 >= args.size() || args[i + 1].rfind("-", 0) == 0)) {
+    } else if (row->Value) {
       if (!inlineValue) {
         if (i + 1 >= args.size()) return fail(name + " needs a value (" + row->Value + ")");
         value = args[++i];
@@ -184,6 +206,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
   if (demos > 1) return fail("--record, --playdemo and --timedemo go one at a time");
   if (options.PracticeStage && (!options.PlayDemo.empty() || !options.TimeDemo.empty()))
     return fail("--stage does not go with a demo played back: the demo says where it starts");
+  if (options.Edit && demos > 0) return fail("--edit does not go with a demo");
   return result;
 }
 

@@ -21,6 +21,9 @@ struct Options {
   int PracticeStage = 0;                       // --stage N; 0 = games start at stage 1
   bool WriteSettings = false;                  // --write-settings: write the settings file and end
   bool Classic = false;                        // --classic: no overlays, no how-to page by itself
+  std::string Stages;                          // --stages DIR: a stage pack instead of the shipped stages
+  bool Edit = false;                           // --edit [FILE]: open the stage editor
+  std::string EditFile;                        // the stage it opens; "" for a new one
 };
 
 constexpr int kMinScale = 1;

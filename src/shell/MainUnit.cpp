@@ -15,6 +15,7 @@
 #include "shell/Overlays.h"
 #include "shell/PlayTick.h"
 #include "shell/SheetPrefetch.h"
+#include "shell/StagePack.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"
 
@@ -216,7 +217,7 @@ void TMainForm::Timer2Timer() {
     case ModeIntro: IntroStep(); break;
     case ModeTally:
       if (ClearTallyStep()) {
-        if (StageNumber >= StageCount) ShowEnding();
+        if (StageNumber >= StagesInGame()) ShowEnding();
         else LoadStage();
       }
       break;
@@ -266,6 +267,13 @@ void TMainForm::DrawTitle() {
   if (PracticeStage > 0) {
     canvas.BrushColor = plat::clBlack;
     canvas.TextOut(180, 384, Format("Practice: stage %d", PracticeStage));
+  }
+  if (ActivePack) {
+    // Whose stages these are, above the practice line.
+    canvas.BrushColor = plat::clBlack;
+    std::string line = "Pack: " + ActivePack->Name;
+    if (!ActivePack->Author.empty()) line += " by " + ActivePack->Author;
+    canvas.TextOut(180, 360, line);
   }
   Mode = ModeTitle;
   Keys.ForgetTaps();
@@ -353,14 +361,16 @@ void TMainForm::LoadStage() {
   char fileName[32];
   std::snprintf(fileName, sizeof fileName, ".\\dat\\MzMap%02d.dat", int(StageNumber));
   std::string why;
-  const StageReadResult read = ReadStageFile(fileName, &why);
+  const StageReadResult read = ActivePack ? ReadPackStage(StageNumber, &why) : ReadStageFile(fileName, &why);
   // The box keeps the words it always had; the file and the reason go to
-  // standard error.
-  if (read != StageReadResult::Ok)
-    std::fprintf(stderr, "yuzumaru: %s: %s\n", plat::NativePath(fileName).c_str(), why.c_str());
+  // standard error. A pack was made outside this build, so its box names
+  // the file and the rule too, for whoever made it.
+  const std::string shown = StageFileShown(StageNumber);
+  if (read != StageReadResult::Ok) std::fprintf(stderr, "yuzumaru: %s: %s\n", shown.c_str(), why.c_str());
+  const std::string detail = ActivePack ? "\n" + shown + ":\n" + why : "";
   switch (read) {
-    case StageReadResult::OpenFailed: FailStage("ファイルオープンエラーが発生しました。"); return;
-    case StageReadResult::ReadFailed: FailStage("ファイル読み込みエラーが発生しました。"); return;
+    case StageReadResult::OpenFailed: FailStage("ファイルオープンエラーが発生しました。" + detail); return;
+    case StageReadResult::ReadFailed: FailStage("ファイル読み込みエラーが発生しました。" + detail); return;
     case StageReadResult::Ok: break;
   }
   if (!DemoStageLoaded()) return;

@@ -157,6 +157,12 @@ Settings ParseSettingLines(const std::string& text, const std::string& fileName,
       }
       continue;
     }
+    if (name == "stages") {
+      // Whether the folder holds a pack is found out at start, where a bad
+      // one costs a warning and the shipped stages.
+      s.Stages = value;
+      continue;
+    }
     // Nothing in the game acts on Control, so it has no entry; the line an
     // older --write-settings wrote is passed over without a word.
     if (name == BindingEntryName(BindControl)) continue;
@@ -251,6 +257,9 @@ std::string SettingsText(const Settings& s) {
   t += "# yes: the classic picture, without the paper numbers, the stage title and the\n";
   t += "# how-to page that shows by itself on an idle title; --classic says yes too.\n";
   t += std::string("classic = ") + YesNo(s.Classic) + "\n\n";
+  t += "# A folder of stages (a stage pack) played instead of the shipped eight; empty for\n";
+  t += "# those. --stages DIR wins.\n";
+  t += "stages = " + s.Stages + "\n\n";
   t += "# Controls of each input, separated by blanks; none for no control at all.\n";
   t += "#   Z, Space, Return, KP_Enter, F9, Left, LShift, Ctrl, ...: the key with that label.\n";
   t += "#   @Z: the key in the place of Z on a US keyboard, whatever it is labelled.\n";

@@ -18,6 +18,7 @@ struct Settings {
   int Scale = 0;            // window scale 1-8; 0: the largest that fits the desktop
   bool Fullscreen = false;  // open in fullscreen
   bool Classic = false;     // the classic picture: no overlays, no how-to page by itself
+  std::string Stages;       // a folder of stages played instead of the shipped ones; "": those
   BindingTable Bindings = BindingTable::Defaults();
 };
 

@@ -22,6 +22,7 @@ std::vector<std::pair<std::string, std::string>> Entries(const Settings& s) {
       {"scale", s.Scale > 0 ? std::to_string(s.Scale) : std::string("auto")},
       {"fullscreen", yesNo(s.Fullscreen)},
       {"classic", yesNo(s.Classic)},
+      {"stages", s.Stages},
   };
   for (int i = 0; i < BoundInputCount; ++i)
     if (i != BindControl) e.emplace_back(BindingEntryName(BoundInput(i)), BindingListText(s.Bindings.Of[i]));
