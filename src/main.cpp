@@ -22,6 +22,7 @@
 #include "shell/Overlays.h"
 #include "shell/Settings.h"
 #include "shell/SheetPrefetch.h"
+#include "shell/StageEditor.h"
 #include "shell/StagePack.h"
 
 namespace {
@@ -155,6 +156,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "yuzumaru: %s\n", error.c_str());
     return kBadDemoExitStatus;
   }
+  // A file to edit that is not a stage is refused before any window opens.
+  if (options.Edit && !options.EditFile.empty()) {
+    StageEditor check;
+    if (!check.Open(options.EditFile, error)) {
+      std::fprintf(stderr, "yuzumaru: --edit: %s\n", error.c_str());
+      return kBadDemoExitStatus;
+    }
+  }
   // A recording that cannot be written is found out now, not when the game
   // it was to keep is over.
   if (!options.RecordDemo.empty() && !plat::CanWriteFile(options.RecordDemo, error)) {
@@ -207,6 +216,11 @@ int main(int argc, char** argv) {
     if (options.PracticeStage) {
       form.PracticeStage = options.PracticeStage;
       form.ShowTitle();  // the title says so
+    }
+    if (options.Edit && !form.ShowEditor(options.EditFile, error)) {
+      std::fprintf(stderr, "yuzumaru: --edit: %s\n", error.c_str());
+      form.Window.Close();
+      return;
     }
     if (!options.RecordDemo.empty()) form.RecordNextGame(options.RecordDemo, uint64_t(plat::CalendarSeconds()));
     if (demoFile.empty()) return;

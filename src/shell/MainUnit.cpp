@@ -11,6 +11,7 @@
 #include "platform/Sound.h"
 #include "platform/StartupTrace.h"
 #include "shell/BackGroundUnit.h"
+#include "shell/EditorScreen.h"
 #include "shell/HighScoreFile.h"
 #include "shell/Overlays.h"
 #include "shell/PlayTick.h"
@@ -18,6 +19,7 @@
 #include "shell/StagePack.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"
+#include "stage/World.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -175,6 +177,18 @@ void TMainForm::Timer1Timer() {
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get(),
                       FrameChanges.get()};
   const PlayStep step = PlayOneTick(buffers);
+  if (editor_ && editor_->TestPlaying && step.End != PlayEnd::None) {
+    // A test-play goes back to the editor however it ends.
+    ShowFrame();
+    const std::string at = " at tick " + std::to_string(StageTicks);
+    switch (step.End) {
+      case PlayEnd::Cleared: EndTestPlay("cleared" + at); break;
+      case PlayEnd::Lost: EndTestPlay("lost" + at); break;
+      case PlayEnd::ShiftEscape: EndTestPlay("skipped" + at); break;
+      default: EndTestPlay("stopped" + at); break;
+    }
+    return;
+  }
   if (recording_ && recording_->Started && step.Sampled)
     AppendSample(recording_->Game.Stages.back().Runs, KeysOfSample(Keys));
   if (step.Event == PlayTickEvent::LastHeartLost) StopMusic();
@@ -214,6 +228,7 @@ void TMainForm::Timer2Timer() {
     case ModeTitle: TitleStep(); break;
     case ModeHowTo: HowToStep(); break;
     case ModeOptions: OptionsStep(); break;
+    case ModeEditor: EditorStep(); break;
     case ModeIntro: IntroStep(); break;
     case ModeTally:
       if (ClearTallyStep()) {
@@ -305,6 +320,10 @@ void TMainForm::TitleStep() {
   } else if (OptionsKeyDown()) {
     ShowOptions();
     return;
+  } else if (EditorKeyDown()) {
+    std::string error;
+    if (!ShowEditor("", error)) std::fprintf(stderr, "yuzumaru: %s\n", error.c_str());
+    return;
   }
   TitleIdleTicks = Keys.Current == InNone ? TitleIdleTicks + 1 : 0;
   // The classic title waits for its key and nothing else.
@@ -361,7 +380,19 @@ void TMainForm::LoadStage() {
   char fileName[32];
   std::snprintf(fileName, sizeof fileName, ".\\dat\\MzMap%02d.dat", int(StageNumber));
   std::string why;
-  const StageReadResult read = ActivePack ? ReadPackStage(StageNumber, &why) : ReadStageFile(fileName, &why);
+  const bool testPlay = editor_ && editor_->TestPlaying;
+  StageReadResult read = StageReadResult::Ok;
+  if (testPlay) {
+    ActorMap->Clear();
+    plat::MemoryStream stream(editor_->Model.Compiled());
+    if (!ReadStageStream(stream, &why)) {
+      // The checker passed it, so this is a rule only the reader knows.
+      EndTestPlay("the game refuses the stage: " + why);
+      return;
+    }
+  } else {
+    read = ActivePack ? ReadPackStage(StageNumber, &why) : ReadStageFile(fileName, &why);
+  }
   // The box keeps the words it always had; the file and the reason go to
   // standard error. A pack was made outside this build, so its box names
   // the file and the rule too, for whoever made it.
@@ -383,7 +414,7 @@ void TMainForm::LoadStage() {
                       FrameChanges.get()};
   ComposeFirstFrame(buffers);
   // Over the still intro frame only: the first play tick composes afresh.
-  DrawStageTitle(*FrameBuffer, StageNumber);
+  if (!testPlay) DrawStageTitle(*FrameBuffer, StageNumber);
   ShowFrame();
   Image2.Hide();
   Mode = ModeIntro;
