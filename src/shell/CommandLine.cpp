@@ -139,6 +139,9 @@ const KeyRow kKeys[] = {
     {"F1", "how to play (on the title)"},
     {"O, pad Y", "options: volumes, scale, picture and keys, saved to the settings file (on the title)"},
     {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
+    {"E", "the stage editor (on the title)"},
+    {"In the editor", "mouse: left places, right clears; arrows move, Z places, X clears; Tab palette, Q W tool,"},
+    {"", "R turn, U or Ctrl+Z undo, Shift+U or Ctrl+Y redo, S save, T test-play, Escape leave"},
     {"Alt+Enter, F11", "fullscreen or window"},
 #ifdef _WIN32
     {"F12", "save a screenshot in %LOCALAPPDATA%\\yuzumaru\\screenshots"},

@@ -137,11 +137,16 @@ void DrawTool(TBitmap& b, int x, int y, const EditorTool& tool) {
   TMzImageList* list = ImageManager->GetImageList(tool.Kind);
   TMzImageList* floor = ImageManager->GetImageList(kind::Floor);
   if (!list) return;
-  if (tool.Group != KindGroup::Cell && floor) floor->DrawPicture(b, x, y, 0);
+  // Each chip stands on two cells of floor, as it does on the stage: the
+  // floor's own look for a floor, the plain carpet under the rest.
+  const int ground = tool.Kind == kind::Floor ? tool.Index : 0;
+  if (floor) {
+    floor->DrawPicture(b, x, y, ground);
+    floor->DrawPicture(b, x, y + CellHeight, ground);
+  }
   switch (tool.Group) {
     case KindGroup::Cell:
-      if (tool.Kind == kind::Obstacle && floor) floor->DrawPicture(b, x, y, 0);
-      list->DrawPicture(b, x, y, tool.Index);
+      if (tool.Kind == kind::Obstacle) list->DrawPicture(b, x, y, tool.Index);
       break;
     case KindGroup::Item: {
       // The item's own first picture, as the game picks it from its number.

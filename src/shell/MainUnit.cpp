@@ -288,7 +288,7 @@ void TMainForm::DrawTitle() {
     canvas.BrushColor = plat::clBlack;
     std::string line = "Pack: " + ActivePack->Name;
     if (!ActivePack->Author.empty()) line += " by " + ActivePack->Author;
-    canvas.TextOut(180, 360, line);
+    canvas.TextOut(180, 318, line);
   }
   Mode = ModeTitle;
   Keys.ForgetTaps();
