@@ -21,6 +21,7 @@
 #include "shell/KeyScript.h"
 #include "shell/StagePack.h"
 #include "stage/MzActorList.h"
+#include "support/Environment.h"
 #include "support/ShellFixture.h"
 #include "support/ShippedFiles.h"
 #include "support/SimRun.h"
@@ -452,6 +453,35 @@ TEST_F(EditorScreenTest, TestPlayPlaysAsTheSimulatorAndEscapeComesBackWhereItWas
   EXPECT_EQ(sim, game);
   EXPECT_NE(e->Model.Said.find("test-play: cleared at tick " + std::to_string(ticks)), std::string::npos)
       << e->Model.Said;
+}
+
+// E on the title opens a new stage among the player's own stages; Escape
+// with changes not saved asks once more, then the title is back.
+TEST_F(EditorScreenTest, ETheTitleOpensItAndEscapeAsksBeforeChangesAreLost) {
+  const std::string data = f_.Folder + "/home-data";
+  ScopedEnvironment home("XDG_DATA_HOME", data.c_str());
+  fs::create_directories(data + "/yuzumaru/stages");
+  std::ofstream(data + "/yuzumaru/stages/01.txt") << "taken";
+  f_.Start();
+  f_.Advance(200);
+  // Held through a title tick (80 ms).
+  f_.Press('E');
+  f_.Advance(100);
+  f_.Release('E');
+  f_.Advance(kStep);
+  ASSERT_EQ(int(f_.Form->Mode), int(ModeEditor));
+  EditorScreen* e = f_.Form->Editor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(fs::path(e->Model.Path), fs::path(data) / "yuzumaru" / "stages" / "02.txt");
+  Tap('W');  // Floor 1
+  ClickCell(4, 4);
+  Tap(plat::VK_ESCAPE);
+  EXPECT_EQ(int(f_.Form->Mode), int(ModeEditor));
+  EXPECT_NE(e->Model.Said.find("Escape again leaves"), std::string::npos) << e->Model.Said;
+  Tap(plat::VK_ESCAPE);
+  EXPECT_EQ(int(f_.Form->Mode), int(ModeTitle));
+  EXPECT_EQ(f_.Form->Editor(), nullptr);
+  EXPECT_FALSE(fs::exists(data + "/yuzumaru/stages/02.txt")) << "nothing is saved unasked";
 }
 
 // The whole way: two stages drawn in the editor and saved into a folder, the
