@@ -22,6 +22,8 @@
 #include "shell/Overlays.h"
 #include "shell/Settings.h"
 #include "shell/SheetPrefetch.h"
+#include "shell/StageEditor.h"
+#include "shell/StagePack.h"
 
 namespace {
 
@@ -100,6 +102,29 @@ int main(int argc, char** argv) {
   }
   ClassicPicture = options.Classic;
 
+  // A stage pack, before the game moves into its data folder: a relative
+  // folder is the player's, from where the game was started. One named on
+  // the command line must open; the setting's costs a warning and leaves the
+  // shipped stages.
+  static StagePack pack;
+  const std::string& packFolder = options.Stages;  // the command line's, else the setting's
+  const bool packFromLine = options.Stages != settings.Stages;
+  if (!packFolder.empty()) {
+    std::string why;
+    if (OpenStagePack(packFolder, pack, why)) {
+      ActivePack = &pack;
+    } else if (packFromLine) {
+      std::fprintf(stderr, "yuzumaru: --stages: %s\n", why.c_str());
+      return kUsageExitStatus;
+    } else {
+      std::fprintf(stderr, "yuzumaru: stages = %s: %s; playing the shipped stages\n", packFolder.c_str(), why.c_str());
+    }
+  }
+  if (options.PracticeStage > StagesInGame()) {
+    std::fprintf(stderr, "yuzumaru: --stage %d: the pack has %d stages\n", options.PracticeStage, StagesInGame());
+    return kUsageExitStatus;
+  }
+
   std::string error;
   if (!options.DataDir.empty()) {
     std::error_code ec;
@@ -123,6 +148,14 @@ int main(int argc, char** argv) {
   if (!demoFile.empty() && !LoadDemoFile(demoFile, "", demo, error)) {
     std::fprintf(stderr, "yuzumaru: %s\n", error.c_str());
     return kBadDemoExitStatus;
+  }
+  // A file to edit that is not a stage is refused before any window opens.
+  if (options.Edit && !options.EditFile.empty()) {
+    StageEditor check;
+    if (!check.Open(options.EditFile, error)) {
+      std::fprintf(stderr, "yuzumaru: --edit: %s\n", error.c_str());
+      return kBadDemoExitStatus;
+    }
   }
   // A recording that cannot be written is found out now, not when the game
   // it was to keep is over.
@@ -149,7 +182,7 @@ int main(int argc, char** argv) {
   }
   // A demo played back is not the player's game: its scores are not kept.
   if (options.KeepHighScore && demoFile.empty()) {
-    KeptHighScorePath = HighScorePath();
+    KeptHighScorePath = ActivePack ? PackHighScorePath(*ActivePack) : HighScorePath();
     if (KeptHighScorePath.empty())
       std::fprintf(stderr, "yuzumaru: no folder for the high score (%s); it is not kept\n",
                    plat::NoUserFolderReason(plat::UserFolderKind::Data).c_str());
@@ -176,6 +209,11 @@ int main(int argc, char** argv) {
     if (options.PracticeStage) {
       form.PracticeStage = options.PracticeStage;
       form.ShowTitle();  // the title says so
+    }
+    if (options.Edit && !form.ShowEditor(options.EditFile, error)) {
+      std::fprintf(stderr, "yuzumaru: --edit: %s\n", error.c_str());
+      form.Window.Close();
+      return;
     }
     if (!options.RecordDemo.empty()) form.RecordNextGame(options.RecordDemo, uint64_t(plat::CalendarSeconds()));
     if (demoFile.empty()) return;

@@ -203,3 +203,49 @@ TEST(CommandLine, DemoOptionsAndThePracticeStart) {
   for (const char* line : {"--record FILE", "--playdemo FILE", "--timedemo FILE", "--stage N", "F12"})
     EXPECT_NE(help.find(line), std::string::npos) << line;
 }
+
+// --stages names a folder (kept absolute, as the game moves into its data
+// folder); --edit takes a stage file or nothing, and only then a next
+// argument that is not an option.
+TEST(CommandLine, StagesAndEditWithOrWithoutAFile) {
+  namespace fs = std::filesystem;
+  const fs::path here = fs::current_path();
+  struct Case {
+    std::vector<std::string> args;
+    bool edit;
+    std::string editFile;  // relative to here; "" for none
+    std::string stages;    // relative to here; "" for none
+    const char* error;     // nullptr when the line is good
+  };
+  const Case cases[] = {
+      {{"--edit"}, true, "", "", nullptr},
+      {{"--edit", "my.txt"}, true, "my.txt", "", nullptr},
+      {{"--edit=my.txt"}, true, "my.txt", "", nullptr},
+      {{"--edit", "--window"}, true, "", "", nullptr},
+      {{"--edit", "a.txt", "--edit"}, true, "", "", nullptr},
+      {{"--stages", "."}, false, "", ".", nullptr},
+      {{"--edit", "--stages", "."}, true, "", ".", nullptr},
+      {{"--stages", "/no/such/folder"}, false, "", "", "--stages '/no/such/folder' is not a folder"},
+      {{"--stages"}, false, "", "", "--stages needs a value (DIR)"},
+      {{"--edit", "--playdemo", "a.demo"}, false, "", "", "--edit does not go with a demo"},
+      {{"--edit", "a.txt", "b.txt"}, false, "", "", "unexpected argument 'b.txt'"},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    const CommandLineResult r = ParseCommandLine(c.args, o);
+    const std::string line = c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : "");
+    if (c.error) {
+      EXPECT_EQ(r.Action, CommandLineAction::Error) << line;
+      EXPECT_NE(r.Error.find(c.error), std::string::npos) << r.Error;
+      continue;
+    }
+    ASSERT_EQ(r.Action, CommandLineAction::Run) << line << ": " << r.Error;
+    EXPECT_EQ(o.Edit, c.edit) << line;
+    EXPECT_EQ(o.EditFile.empty() ? fs::path() : fs::path(o.EditFile),
+              c.editFile.empty() ? fs::path() : here / c.editFile)
+        << line;
+    EXPECT_EQ(o.Stages.empty() ? fs::path() : fs::path(o.Stages).lexically_normal(),
+              c.stages.empty() ? fs::path() : (here / c.stages).lexically_normal())
+        << line;
+  }
+}

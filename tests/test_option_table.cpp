@@ -5,6 +5,7 @@
 // describes each entry as the table does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ TEST(OptionTable, RowsAreWhole) {
 
 TEST(OptionTable, EveryEntryReadsBackWhatTheFileWrites) {
   for (const OptionRow& row : OptionRows) {
-    if (!row.Entry) continue;
+    if (!row.Entry || row.Type == OptionType::Text) continue;  // below
     SCOPED_TRACE(row.Entry);
     const Settings defaults;
     EXPECT_EQ(OptionValue(defaults, row), row.Default);
@@ -93,7 +94,7 @@ TEST(OptionTable, EveryEntryReadsBackWhatTheFileWrites) {
 
 TEST(OptionTable, ABadValueOfEveryEntryKeepsTheDefaultAndSaysWhatItMayBe) {
   for (const OptionRow& row : OptionRows) {
-    if (!row.Entry) continue;
+    if (!row.Entry || row.Type == OptionType::Text) continue;  // any text is a value
     SCOPED_TRACE(row.Entry);
     const std::string tooBig = row.Type == OptionType::Number ? std::to_string(row.Max + 1) : "maybe";
     for (const std::string& bad : {tooBig, std::string("x"), std::string("")}) {
@@ -116,7 +117,7 @@ TEST(OptionTable, ABadValueOfEveryEntryKeepsTheDefaultAndSaysWhatItMayBe) {
 
 TEST(OptionTable, EveryFlagOfAnEntryWinsOverTheFileAndLeavesTheOthers) {
   for (const OptionRow& row : OptionRows) {
-    if (!row.Entry || !row.Flag) continue;
+    if (!row.Entry || !row.Flag || row.Type == OptionType::Text) continue;  // below
     SCOPED_TRACE(row.Flag);
     // The file said the default of this entry and something else of every other.
     Settings file;
@@ -144,6 +145,37 @@ TEST(OptionTable, EveryFlagOfAnEntryWinsOverTheFileAndLeavesTheOthers) {
                              std::to_string(row.Max) + ", not '" + std::to_string(row.Max + 1) + "'");
       EXPECT_EQ(OptionValue(bad, row), OptionValue(file, row));
     }
+  }
+}
+
+// A text entry (a folder) reads back as written, in a fresh file and in the
+// player's own; its flag takes a folder that exists, kept absolute, and wins
+// over the file; anything else on the line is an error that keeps the file's.
+TEST(OptionTable, EveryTextEntryReadsBackAndItsFlagTakesAFolder) {
+  const std::string folder = std::filesystem::absolute(std::string(YZ_SOURCE_DIR) + "/data").string();
+  for (const OptionRow& row : OptionRows) {
+    if (row.Type != OptionType::Text) continue;
+    SCOPED_TRACE(row.Entry);
+    ASSERT_NE(row.Entry, nullptr);
+    EXPECT_EQ(Settings().*row.Text, "");
+    Settings s;
+    s.*row.Text = "my packs/first";
+    std::vector<std::string> warnings;
+    EXPECT_EQ(ParseSettings(SettingsText(s), "t.ini", warnings).*row.Text, "my packs/first");
+    const std::string updated = UpdateSettingsText("# mine\n" + std::string(row.Entry) + " = \n", s);
+    EXPECT_EQ(updated.rfind("# mine\n" + std::string(row.Entry) + " = my packs/first\n", 0), 0u) << updated;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    if (!row.Flag) continue;
+    Options o(s);
+    ASSERT_EQ(ParseCommandLine({row.Flag, std::string(YZ_SOURCE_DIR) + "/data/../data"}, o).Action,
+              CommandLineAction::Run);
+    EXPECT_EQ(std::filesystem::path(o.*row.Text),
+              std::filesystem::absolute(std::string(YZ_SOURCE_DIR) + "/data/../data"));
+    EXPECT_EQ(ParseSettings(SettingsText(o), "m.ini", warnings).*row.Text, o.*row.Text);
+    Options bad(s);
+    const CommandLineResult r = ParseCommandLine({row.Flag, folder + "/no such folder"}, bad);
+    EXPECT_EQ(r.Action, CommandLineAction::Error);
+    EXPECT_EQ(bad.*row.Text, "my packs/first");
   }
 }
 
@@ -205,7 +237,7 @@ TEST(OptionTable, TheReadmeDescribesEveryEntryAsTheTableDoes) {
         if (n == row.Entry) found = &r;
     ASSERT_NE(found, nullptr) << "README's settings table lacks `" << row.Entry << "`";
     EXPECT_EQ(found->Values.rfind(OptionRangeText(row), 0), 0u) << found->Values;
-    EXPECT_EQ(found->Default, OptionValueText(row, row.Default));
+    EXPECT_EQ(found->Default, row.Type == OptionType::Text ? "empty" : OptionValueText(row, row.Default));
     if (row.Flag) {
       EXPECT_NE(found->Values.find("`" + std::string(row.Flag) + "`"), std::string::npos) << found->Values;
     }

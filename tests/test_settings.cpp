@@ -165,6 +165,7 @@ TEST(Settings, WrittenFileReadsBackTheSameValues) {
   s.Scale = 4;
   s.Fullscreen = true;
   s.Classic = true;
+  s.Stages = "/home/someone/my packs/night shift";
   std::string bad;
   ASSERT_TRUE(ParseBindingList("@Y RCtrl pad:rightshoulder pad:righttrigger+", s.Bindings.Of[BindAction], bad));
   ASSERT_TRUE(ParseBindingList("none", s.Bindings.Of[BindBackdrop], bad));
@@ -177,6 +178,7 @@ TEST(Settings, WrittenFileReadsBackTheSameValues) {
   EXPECT_EQ(back.Scale, 4);
   EXPECT_TRUE(back.Fullscreen);
   EXPECT_TRUE(back.Classic);
+  EXPECT_EQ(back.Stages, s.Stages);
   for (int i = 0; i < BoundInputCount; ++i) EXPECT_EQ(back.Bindings.Of[i], s.Bindings.Of[i]);
   // The defaults are written too, not left out.
   EXPECT_NE(SettingsText(Settings{}).find("bind_left = Left pad:dpleft pad:leftx-\n"), std::string::npos);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "StageCheck.h"
-#include "StageSource.h"
 #include "graphics/Kinds.h"
+#include "stage/StageCheck.h"
+#include "stage/StageSource.h"
 
 using namespace stagetool;
 

@@ -199,4 +199,38 @@ std::string ControlName(const Control& c) {
   return "";
 }
 
+namespace {
+// The game's picture, which the back-ends' coordinates are in.
+bool OnPicture(int x, int y) { return x >= 0 && y >= 0 && x < 512 && y < 432; }
+}  // namespace
+
+void MouseFromEvents::Moved(int x, int y) {
+  over_ = OnPicture(x, y);
+  x_ = x;
+  y_ = y;
+}
+
+void MouseFromEvents::Button(MouseButton b, bool down, int x, int y) {
+  Moved(x, y);
+  down_[b] = down && over_;
+  if (down && over_) {
+    pressed_[b] = true;
+    pressX_[b] = x;
+    pressY_[b] = y;
+  }
+}
+
+bool MouseFromEvents::Position(int& x, int& y) {
+  x = x_;
+  y = y_;
+  return over_;
+}
+
+bool MouseFromEvents::WasPressed(MouseButton b, int& x, int& y) {
+  if (!pressed_[b]) return false;
+  x = pressX_[b];
+  y = pressY_[b];
+  return true;
+}
+
 }  // namespace plat

@@ -143,4 +143,44 @@ class Keyboard {
   virtual void ForgetPresses() = 0;
 };
 
+// The mouse over the game's picture, in game pixels (0-511 across, 0-431
+// down): the window's scale and the black borders around the picture are
+// undone by the back-end. Like the keys, whether a button is down is its
+// state now, and a press is remembered (with where it was made) until it is
+// taken, so a click shorter than a tick is still seen once.
+enum MouseButton : int { MouseLeft, MouseRight, MouseButtonCount };
+
+class Mouse {
+ public:
+  virtual ~Mouse() = default;
+  // Where the pointer is; false when it is not over the game's picture.
+  virtual bool Position(int& x, int& y) = 0;
+  virtual bool IsDown(MouseButton b) = 0;
+  // Whether the button went down over the picture since its last press was
+  // taken; x, y: where.
+  virtual bool WasPressed(MouseButton b, int& x, int& y) = 0;
+  virtual void TakePress(MouseButton b) = 0;
+};
+
+// The mouse state a back-end keeps from its events: both back-ends share it.
+class MouseFromEvents final : public Mouse {
+ public:
+  // The pointer moved to x, y of the picture (outside it: off the picture).
+  void Moved(int x, int y);
+  void Left() { over_ = false; }
+  void Button(MouseButton b, bool down, int x, int y);
+
+  bool Position(int& x, int& y) override;
+  bool IsDown(MouseButton b) override { return down_[b]; }
+  bool WasPressed(MouseButton b, int& x, int& y) override;
+  void TakePress(MouseButton b) override { pressed_[b] = false; }
+
+ private:
+  bool over_ = false;
+  int x_ = 0, y_ = 0;
+  bool down_[MouseButtonCount] = {};
+  bool pressed_[MouseButtonCount] = {};
+  int pressX_[MouseButtonCount] = {}, pressY_[MouseButtonCount] = {};
+};
+
 }  // namespace plat

@@ -184,6 +184,7 @@ class Backend {
   virtual MainWindow& Main() = 0;
   virtual BackdropWindow& Backdrop() = 0;
   virtual Keyboard& Keys() = 0;
+  virtual Mouse& Pointer() = 0;
   virtual Audio& Sound() = 0;
   virtual TimerService& Timers() = 0;
   // Modal: returns when the user has dismissed the box. Timers do not fire

@@ -64,7 +64,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
       if (arg.empty() || arg[0] != '-') return fail("unexpected argument '" + arg + "'");
       return fail("unknown option '" + name + "'");
     }
-    if (row->ValueName) {
+    // A value in brackets may be left out: it is the next argument only when
+    // that is not an option.
+    const bool optional = row->ValueName && row->ValueName[0] == '[';
+    if (optional && !inlineValue && (i + 1 >= args.size() || args[i + 1].rfind("-", 0) == 0)) {
+      // none given
+    } else if (row->ValueName) {
       if (!inlineValue) {
         if (i + 1 >= args.size()) return fail(name + " needs a value (" + row->ValueName + ")");
         value = args[++i];
@@ -77,7 +82,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
       result.Action = row->Action;
       return result;
     }
-    if (row->Type == OptionType::Command) {
+    if (row->Type == OptionType::Command || row->Type == OptionType::Text) {
       std::string error;
       if (!row->Apply(options, value, error)) return fail(name + " " + error);
       continue;
@@ -97,6 +102,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
   if (demos > 1) return fail("--record, --playdemo and --timedemo go one at a time");
   if (options.PracticeStage && (!options.PlayDemo.empty() || !options.TimeDemo.empty()))
     return fail("--stage does not go with a demo played back: the demo says where it starts");
+  if (options.Edit && demos > 0) return fail("--edit does not go with a demo");
   return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/Files.h"
 #include "shell/MainUnit.h"
+#include "shell/StagePack.h"
 
 const char* DemoEndName(DemoEnd end) {
   switch (end) {
@@ -104,8 +105,8 @@ bool ParseDemo(const std::string& text, Demo& demo, std::string& error) {
         expect = First;
         continue;
       case First:
-        if (w.size() != 2 || w[0] != "first" || !ParseUnsigned(w[1], 1, StageCount, v) || v < 1)
-          return fail("expected 'first N' with a stage from 1 to " + std::to_string(StageCount));
+        if (w.size() != 2 || w[0] != "first" || !ParseUnsigned(w[1], 2, StagesInGame(), v) || v < 1)
+          return fail("expected 'first N' with a stage from 1 to " + std::to_string(StagesInGame()));
         demo.First = int32_t(v);
         expect = Crc;
         continue;
@@ -113,7 +114,7 @@ bool ParseDemo(const std::string& text, Demo& demo, std::string& error) {
         if (w.size() == 3 && w[0] == "crc") {
           const int32_t want = demo.First + int32_t(crcs.size());
           uint32_t crc = 0;
-          if (!ParseUnsigned(w[1], 1, StageCount, v) || int32_t(v) != want)
+          if (!ParseUnsigned(w[1], 2, StagesInGame(), v) || int32_t(v) != want)
             return fail("expected the checksum of stage " + std::to_string(want));
           if (!ParseHex32(w[2], crc)) return fail("a checksum is eight lower-case hex digits");
           crcs.push_back(crc);
@@ -131,7 +132,7 @@ bool ParseDemo(const std::string& text, Demo& demo, std::string& error) {
           const size_t index = demo.Stages.size();
           if (index >= crcs.size()) return fail("a stage without a checksum in the header");
           const int32_t want = demo.First + int32_t(index);
-          if (w.size() != 3 || !ParseUnsigned(w[1], 1, StageCount, v) || int32_t(v) != want)
+          if (w.size() != 3 || !ParseUnsigned(w[1], 2, StagesInGame(), v) || int32_t(v) != want)
             return fail("expected 'stage " + std::to_string(want) + " KEYS'");
           DemoStage stage;
           stage.Number = want;
@@ -219,9 +220,18 @@ std::string StageFileName(int32_t number) {
 }
 
 bool StageFileChecksum(const std::string& folder, int32_t number, uint32_t& crc) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  // A pack's stage counts as compiled, whichever form its file is in.
+  if (ActivePack) {
+    if (number < 1 || size_t(number) > ActivePack->Files.size() ||
+        !CompileStageFile(ActivePack->Files[size_t(number) - 1], bytes, why))
+      return false;
+    crc = Crc32(bytes.data(), bytes.size());
+    return true;
+  }
   std::string path = plat::NativePath(StageFileName(number));
   if (!folder.empty()) path = folder + "/" + path;
-  std::vector<uint8_t> bytes;
   if (!plat::ReadWholeFile(path, bytes, 1u << 20)) return false;
   crc = Crc32(bytes.data(), bytes.size());
   return true;
@@ -230,7 +240,8 @@ bool StageFileChecksum(const std::string& folder, int32_t number, uint32_t& crc)
 bool DemoStagesMatch(const Demo& demo, const std::string& folder, std::string& error) {
   for (const DemoStage& s : demo.Stages) {
     uint32_t crc = 0;
-    const std::string name = plat::NativePath(StageFileName(s.Number)).substr(2);
+    const std::string name =
+        ActivePack ? StageFileShown(s.Number) : plat::NativePath(StageFileName(s.Number)).substr(2);
     if (!StageFileChecksum(folder, s.Number, crc)) {
       error = "stage " + std::to_string(s.Number) + " (" + name + ") cannot be read";
       return false;

@@ -10,13 +10,16 @@
 #include "platform/Sound.h"
 #include "platform/StartupTrace.h"
 #include "shell/BackGroundUnit.h"
+#include "shell/EditorScreen.h"
 #include "shell/HighScoreFile.h"
 #include "shell/KeyRules.h"
 #include "shell/Overlays.h"
 #include "shell/PlayTick.h"
 #include "shell/SheetPrefetch.h"
+#include "shell/StagePack.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"
+#include "stage/World.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -174,6 +177,18 @@ void TMainForm::Timer1Timer() {
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get(),
                       FrameChanges.get()};
   const PlayStep step = PlayOneTick(buffers);
+  if (editor_ && editor_->TestPlaying && step.End != PlayEnd::None) {
+    // A test-play goes back to the editor however it ends.
+    ShowFrame();
+    const std::string at = " at tick " + std::to_string(StageTicks);
+    switch (step.End) {
+      case PlayEnd::Cleared: EndTestPlay("cleared" + at); break;
+      case PlayEnd::Lost: EndTestPlay("lost" + at); break;
+      case PlayEnd::ShiftEscape: EndTestPlay("skipped" + at); break;
+      default: EndTestPlay("stopped" + at); break;
+    }
+    return;
+  }
   if (recording_ && recording_->Started && step.Sampled)
     AppendSample(recording_->Game.Stages.back().Runs, KeysOfSample(Keys));
   if (step.Event == PlayTickEvent::LastHeartLost) StopMusic();
@@ -213,10 +228,11 @@ void TMainForm::Timer2Timer() {
     case ModeTitle: TitleStep(); break;
     case ModeHowTo: HowToStep(); break;
     case ModeOptions: OptionsStep(); break;
+    case ModeEditor: EditorStep(); break;
     case ModeIntro: IntroStep(); break;
     case ModeTally:
       if (ClearTallyStep()) {
-        if (StageNumber >= StageCount) ShowEnding();
+        if (StageNumber >= StagesInGame()) ShowEnding();
         else LoadStage();
       }
       break;
@@ -267,6 +283,13 @@ void TMainForm::DrawTitle() {
     canvas.BrushColor = plat::clBlack;
     canvas.TextOut(180, 384, Format("Practice: stage %d", PracticeStage));
   }
+  if (ActivePack) {
+    // Whose stages these are, above the practice line.
+    canvas.BrushColor = plat::clBlack;
+    std::string line = "Pack: " + ActivePack->Name;
+    if (!ActivePack->Author.empty()) line += " by " + ActivePack->Author;
+    canvas.TextOut(180, 318, line);
+  }
   Mode = ModeTitle;
   ForgetTaps();
   Image2.Show();
@@ -296,6 +319,10 @@ void TMainForm::TitleStep() {
     return;
   } else if (OptionsKeyDown()) {
     ShowOptions();
+    return;
+  } else if (EditorKeyDown()) {
+    std::string error;
+    if (!ShowEditor("", error)) std::fprintf(stderr, "yuzumaru: %s\n", error.c_str());
     return;
   }
   TitleIdleTicks = Keys.Current == InNone ? TitleIdleTicks + 1 : 0;
@@ -353,14 +380,28 @@ void TMainForm::LoadStage() {
   char fileName[32];
   std::snprintf(fileName, sizeof fileName, ".\\dat\\MzMap%02d.dat", int(StageNumber));
   std::string why;
-  const StageReadResult read = ReadStageFile(fileName, &why);
+  const bool testPlay = editor_ && editor_->TestPlaying;
+  StageReadResult read = StageReadResult::Ok;
+  if (testPlay) {
+    ActorMap->Clear();
+    plat::MemoryStream stream(editor_->Model.Compiled());
+    if (!ReadStageStream(stream, &why)) {
+      // The checker passed it, so this is a rule only the reader knows.
+      EndTestPlay("the game refuses the stage: " + why);
+      return;
+    }
+  } else {
+    read = ActivePack ? ReadPackStage(StageNumber, &why) : ReadStageFile(fileName, &why);
+  }
   // The box keeps the words it always had; the file and the reason go to
-  // standard error.
-  if (read != StageReadResult::Ok)
-    std::fprintf(stderr, "yuzumaru: %s: %s\n", plat::NativePath(fileName).c_str(), why.c_str());
+  // standard error. A pack was made outside this build, so its box names
+  // the file and the rule too, for whoever made it.
+  const std::string shown = StageFileShown(StageNumber);
+  if (read != StageReadResult::Ok) std::fprintf(stderr, "yuzumaru: %s: %s\n", shown.c_str(), why.c_str());
+  const std::string detail = ActivePack ? "\n" + shown + ":\n" + why : "";
   switch (read) {
-    case StageReadResult::OpenFailed: FailStage("ファイルオープンエラーが発生しました。"); return;
-    case StageReadResult::ReadFailed: FailStage("ファイル読み込みエラーが発生しました。"); return;
+    case StageReadResult::OpenFailed: FailStage("ファイルオープンエラーが発生しました。" + detail); return;
+    case StageReadResult::ReadFailed: FailStage("ファイル読み込みエラーが発生しました。" + detail); return;
     case StageReadResult::Ok: break;
   }
   if (!DemoStageLoaded()) return;
@@ -373,7 +414,7 @@ void TMainForm::LoadStage() {
                       FrameChanges.get()};
   ComposeFirstFrame(buffers);
   // Over the still intro frame only: the first play tick composes afresh.
-  DrawStageTitle(*FrameBuffer, StageNumber);
+  if (!testPlay) DrawStageTitle(*FrameBuffer, StageNumber);
   ShowFrame();
   Image2.Hide();
   Mode = ModeIntro;

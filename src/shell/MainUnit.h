@@ -16,6 +16,7 @@
 #include "stage/World.h"
 
 class MzStatusBar;
+struct EditorScreen;
 
 // The music could not be opened at start-up; the text names the file.
 class MusicOpenError : public std::runtime_error {
@@ -33,6 +34,7 @@ enum : int8_t {
   ModeSelect = 5,
   ModeHowTo = 6,    // the how-to-play screen, reached from the title
   ModeOptions = 7,  // the options screen, reached from the title
+  ModeEditor = 8,   // the stage editor: E on the title, or --edit
 };
 
 // The title stands this many ticks (80 ms) untouched before the how-to-play
@@ -77,6 +79,15 @@ class TMainForm {
   void ShowOptions();
   void OptionsStep();
   void DrawOptions();
+  // The stage editor (EditorScreen.cpp): opens `file` (a stage text or a
+  // compiled stage; a new stage when it does not exist, or when "" a new one
+  // saved among the player's own stages). False, with the title left as it
+  // is, when the file is not a stage.
+  bool ShowEditor(const std::string& file, std::string& error);
+  void EditorStep();
+  void DrawEditor();
+  // The editor's state while it is open (or test-plays), else null.
+  EditorScreen* Editor() { return editor_.get(); }
   // --- scoring screens (true when finished) -------------------------------------
   bool ClearTallyStep();
   bool FinalScoreStep();
@@ -201,6 +212,13 @@ class TMainForm {
     bool CaptureReady = false;  // every control was up since the capture began
   };
   std::unique_ptr<OptionsState> options_;
+  std::unique_ptr<EditorScreen> editor_;
+  bool EditorKeyDown() const;
+  void EditorKeys();
+  void EditorMouse();
+  void StartTestPlay();
+  // The test-play ended (how, in words): back to the editor as it was.
+  void EndTestPlay(const std::string& how);
   std::unique_ptr<Recording> recording_;
   std::unique_ptr<Playing> playing_;
   bool howToMayShow_ = false;  // this visit to the title has not shown it by itself yet

@@ -35,6 +35,10 @@ void SetOptionValue(Settings& s, const OptionRow& row, int value) {
   if (row.Type == OptionType::Number) s.*row.Number = value;
 }
 
+std::string OptionText(const Settings& s, const OptionRow& row) {
+  return row.Type == OptionType::Text ? s.*row.Text : OptionValueText(row, OptionValue(s, row));
+}
+
 Settings::Settings() {
   for (const OptionRow& row : OptionRows) SetOptionValue(*this, row, row.Default);
 }
@@ -46,6 +50,7 @@ std::string OptionValueText(const OptionRow& row, int value) {
 }
 
 std::string OptionRangeText(const OptionRow& row) {
+  if (row.Type == OptionType::Text) return "a folder, or empty";
   if (row.Type != OptionType::Number) return "yes or no";
   return std::string(row.Auto ? std::string(row.Auto) + " or " : "") + std::to_string(row.Min) + " to " +
          std::to_string(row.Max);
@@ -115,4 +120,21 @@ bool ApplyTimeDemo(Options& o, const std::string& v, std::string& e) { return Re
 bool ApplyWriteSettings(Options& o, const std::string&, std::string&) {
   o.WriteSettings = true;
   return true;
+}
+
+// Kept absolute, as the files are: the game moves into its data folder.
+bool ApplyStages(Options& o, const std::string& v, std::string& error) {
+  std::error_code ec;
+  if (v.empty() || !std::filesystem::is_directory(v, ec)) {
+    error = "'" + v + "' is not a folder";
+    return false;
+  }
+  o.Stages = std::filesystem::absolute(v, ec).string();
+  return true;
+}
+
+bool ApplyEdit(Options& o, const std::string& v, std::string& e) {
+  o.Edit = true;
+  o.EditFile.clear();
+  return v.empty() || ReadFile(o.EditFile, v, e);
 }

@@ -22,9 +22,10 @@ struct Settings {
   int MusicVolume;    // 0-100
   int EffectsVolume;  // 0-100
   bool KeepHighScore;
-  int Scale;        // window scale 1-8; 0: the largest that fits the desktop
-  bool Fullscreen;  // open in fullscreen
-  bool Classic;     // the classic picture: no overlays, no how-to page by itself
+  int Scale;           // window scale 1-8; 0: the largest that fits the desktop
+  bool Fullscreen;     // open in fullscreen
+  bool Classic;        // the classic picture: no overlays, no how-to page by itself
+  std::string Stages;  // a folder of stages played instead of the shipped ones; "": those
   BindingTable Bindings = BindingTable::Defaults();
 
   Settings();
@@ -44,11 +45,14 @@ struct Options : Settings {
   std::string TimeDemo;                        // --timedemo FILE
   int PracticeStage = 0;                       // --stage N; 0 = games start at stage 1
   bool WriteSettings = false;                  // --write-settings: write the settings file and end
+  bool Edit = false;                           // --edit [FILE]: open the stage editor
+  std::string EditFile;                        // the stage it opens; "" for a new one
 };
 
 enum class OptionType {
   YesNo,    // a yes/no entry; its flag, if any, says yes
   Number,   // a whole number from Min to Max; Auto is the file's word for 0
+  Text,     // a word or a folder, as written; empty by default
   Command,  // only a command-line form: Apply reads it, or Action answers it
 };
 
@@ -61,15 +65,16 @@ struct OptionRow {
   const char* Flag = nullptr;       // "--scale"; none: the file only
   const char* ValueName = nullptr;  // what the flag takes ("N"); none: a flag alone
   OptionType Type = OptionType::Command;
-  bool Settings::*YesNo = nullptr;  // the field of a YesNo row
-  int Settings::*Number = nullptr;  // the field of a Number row
+  bool Settings::*YesNo = nullptr;        // the field of a YesNo row
+  int Settings::*Number = nullptr;        // the field of a Number row
+  std::string Settings::*Text = nullptr;  // the field of a Text row
   int Min = 0, Max = 0;
   const char* Auto = nullptr;
   int Default = 0;                                    // a yes/no's default is 0 (no) or 1 (yes)
   const char* Help = "";                              // the `--help` line of the flag
   const char* Comment = "";                           // the lines above the entry in the written file, each "# ...\n"
   bool Blank = false;                                 // a blank line after the entry in the written file
-  ApplyOption Apply = nullptr;                        // a Command row that sets something
+  ApplyOption Apply = nullptr;                        // a Command row that sets something; a Text row's flag
   CommandLineAction Action = CommandLineAction::Run;  // what a Command row without Apply answers
 };
 
@@ -82,6 +87,8 @@ bool ApplyRecord(Options& o, const std::string& value, std::string& error);
 bool ApplyPlayDemo(Options& o, const std::string& value, std::string& error);
 bool ApplyTimeDemo(Options& o, const std::string& value, std::string& error);
 bool ApplyWriteSettings(Options& o, const std::string& value, std::string& error);
+bool ApplyStages(Options& o, const std::string& value, std::string& error);
+bool ApplyEdit(Options& o, const std::string& value, std::string& error);
 
 // In the order `--help` lists the flags and the written file the entries.
 // clang-format off
@@ -119,6 +126,13 @@ inline constexpr OptionRow OptionRows[] = {
      .Comment = "# yes: the classic picture, without the paper numbers, the stage title and the\n"
                 "# how-to page that shows by itself on an idle title; --classic says yes too.\n",
      .Blank = true},
+    {.Entry = "stages", .Flag = "--stages", .ValueName = "DIR", .Type = OptionType::Text, .Text = &Settings::Stages,
+     .Help = "play the stages in DIR (a stage pack: NN.txt or NN.dat, pack.ini) instead of the shipped ones",
+     .Comment = "# A folder of stages (a stage pack) played instead of the shipped eight; empty for\n"
+                "# those. --stages DIR wins.\n",
+     .Blank = true, .Apply = ApplyStages},
+    {.Flag = "--edit", .ValueName = "[FILE]",
+     .Help = "open the stage editor on FILE (a stage text or compiled stage), or on a new stage", .Apply = ApplyEdit},
     {.Flag = "--data", .ValueName = "DIR", .Help = "the folder with the game's pictures, sounds and stages",
      .Apply = ApplyDataDir},
     {.Flag = "--stage", .ValueName = "N", .Help = "start games at stage N, 1 to 8 (a practice start; the title says so)",
@@ -137,6 +151,9 @@ inline constexpr OptionRow OptionRows[] = {
 // The value of a YesNo (0 or 1) or Number row's field.
 int OptionValue(const Settings& s, const OptionRow& row);
 void SetOptionValue(Settings& s, const OptionRow& row, int value);
+// A value as the settings file writes it: "yes", "no", "auto", "35"; a Text
+// row's field as it stands.
+std::string OptionText(const Settings& s, const OptionRow& row);
 // A value as the settings file writes it: "yes", "no", "auto", "35".
 std::string OptionValueText(const OptionRow& row, int value);
 // What a row's entry may be set to: "yes or no", "0 to 100", "auto or 1 to 8".

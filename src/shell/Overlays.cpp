@@ -5,6 +5,7 @@
 
 #include "graphics/MzStatusBar.h"
 #include "platform/Text.h"
+#include "shell/StagePack.h"
 
 namespace {
 
@@ -32,5 +33,7 @@ void DrawStageTitle(TBitmap& frame, int32_t stage) {
   frame.Line(0, StageTitleTop, frame.Width(), StageTitleTop);
   frame.Line(0, StageTitleBottom - 1, frame.Width(), StageTitleBottom - 1);
   Centred(frame, StageTitleTop + 12, "STAGE " + std::to_string(stage), 32, plat::clWhite);
-  Centred(frame, StageTitleTop + 52, StageName(stage), 20, plat::clYellow);
+  const bool packTitle = ActivePack && stage >= 1 && size_t(stage) <= ActivePack->Titles.size();
+  Centred(frame, StageTitleTop + 52, packTitle ? ActivePack->Titles[size_t(stage) - 1] : StageName(stage), 20,
+          plat::clYellow);
 }

@@ -104,6 +104,11 @@ Settings ParseSettingLines(const std::string& text, const std::string& fileName,
       again.text =
           where + name + " is given again (first on line " + std::to_string(given.first->second) + "); this line wins";
 
+    if (const OptionRow* row = EntryRow(name); row && row->Type == OptionType::Text) {
+      // Whether a folder holds what it should is found out where it is used.
+      s.*row->Text = value;
+      continue;
+    }
     if (const OptionRow* row = EntryRow(name)) {
       int parsed = row->Default;
       if (!ParseOptionValue(*row, value, true, parsed))
@@ -188,7 +193,7 @@ std::string SettingsText(const Settings& s) {
   t += "# A bad line is reported when the game starts and its entry keeps the default.\n\n";
   for (const OptionRow& row : OptionRows) {
     if (!row.Entry) continue;
-    t += std::string(row.Comment) + row.Entry + " = " + OptionValueText(row, OptionValue(s, row)) + "\n";
+    t += std::string(row.Comment) + row.Entry + " = " + OptionText(s, row) + "\n";
     if (row.Blank) t += "\n";
   }
   t += "# Controls of each input, separated by blanks; none for no control at all.\n";

@@ -16,7 +16,7 @@ namespace {
 std::vector<std::pair<std::string, std::string>> Entries(const Settings& s) {
   std::vector<std::pair<std::string, std::string>> e;
   for (const OptionRow& row : OptionRows)
-    if (row.Entry) e.emplace_back(row.Entry, OptionValueText(row, OptionValue(s, row)));
+    if (row.Entry) e.emplace_back(row.Entry, OptionText(s, row));
   for (int i = 0; i < BoundInputCount; ++i)
     if (i != BindControl) e.emplace_back(BindingEntryName(BoundInput(i)), BindingListText(s.Bindings.Of[i]));
   return e;

@@ -276,6 +276,7 @@ bool WriteScreens(const Sources& src, const std::string& outDir) {
     Centred(b, 372, "PUSH Z KEY", 2, Rgb(0xffffff), Rgb(0x202040));
     // The keys a newcomer looks for first, big enough to read at 1x.
     Centred(b, 12, "F1: HOW TO PLAY  O: OPTIONS  F9: BACKDROP", 2, Rgb(0xd8e0ff), Rgb(0x101020));
+    Centred(b, 29, "E: STAGE EDITOR", 1, Rgb(0xd8e0ff), Rgb(0x101020));
     ok &= Save(bmp + "Title.bmp", b);
   }
 

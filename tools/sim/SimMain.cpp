@@ -4,7 +4,7 @@
 //
 //   yuzumaru-sim --stage FILE [--keys FILE] [--ticks N] [--seed N] [--trace]
 //                [--frame FILE.bmp] [--data DIR] [--record FILE.demo]
-//   yuzumaru-sim --demo FILE [--trace] [--frame FILE.bmp] [--data DIR]
+//   yuzumaru-sim --demo FILE [--stages DIR] [--trace] [--frame FILE.bmp] [--data DIR]
 //
 // A demo is played stage after stage from the stage files of the data folder,
 // with the tally's bonuses carried between stages as the game carries them;
@@ -44,6 +44,7 @@
 #include "shell/KeyScript.h"
 #include "shell/MainUnit.h"
 #include "shell/PlayTick.h"
+#include "shell/StagePack.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/StageLoad.h"
@@ -59,10 +60,10 @@ constexpr int32_t kTickLimit = StageTickLimit;
 const char kUsage[] =
     "usage: yuzumaru-sim --stage FILE [--keys FILE] [--ticks N] [--seed N] [--trace]\n"
     "                    [--frame FILE.bmp] [--data DIR] [--record FILE.demo]\n"
-    "       yuzumaru-sim --demo FILE [--trace] [--frame FILE.bmp] [--data DIR]\n";
+    "       yuzumaru-sim --demo FILE [--stages DIR] [--trace] [--frame FILE.bmp] [--data DIR]\n";
 
 struct SimOptions {
-  std::string stage, keys, frame, data, demo, record;
+  std::string stage, keys, frame, data, demo, record, stages;
   int64_t ticks = 1200;
   uint64_t seed = 1;
   bool trace = false;
@@ -112,18 +113,24 @@ plat::Bitmap Picture(const std::filesystem::path& data, const char* name) {
 }
 
 // The stage load of the game: reading with its refusals, the background and
-// the first frame. 0, or the exit status after the game's message.
-int LoadStage(const std::string& path, PlayBuffers& buffers, int32_t score) {
+// the first frame. The stage is the file at `path` (either form), or stage
+// `packStage` of the active pack, read with the pack's checks as the game
+// reads it. 0, or the exit status after the game's message.
+int LoadStage(const std::string& path, PlayBuffers& buffers, int32_t score, int32_t packStage = 0) {
   StageTicks = 0;
-  plat::FileStream file(path);
   ActorMap->Clear();
-  if (!file.IsOpen()) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  bool cannotOpen = false;
+  bool ok = packStage > 0 ? ReadGameStage(packStage, "", bytes, why, &cannotOpen) : CompileStageFile(path, bytes, why);
+  if (!ok && (cannotOpen || (packStage == 0 && !std::filesystem::is_regular_file(path)))) {
     std::cerr << "ファイルオープンエラーが発生しました。\n";
     return kExitRead;
   }
-  std::string why;
-  bool ok = ReadStageStream(file, &why);
-  file.Close();
+  if (ok) {
+    plat::MemoryStream stream(std::move(bytes));
+    ok = ReadStageStream(stream, &why);
+  }
   if (!ok) {
     std::cerr << "ファイル読み込みエラーが発生しました。\n(" << why << ")\n";
     return kExitRead;
@@ -203,7 +210,7 @@ int PlayDemo(const SimOptions& opt, plat::HeadlessBackend& backend, PlayBuffers&
   int32_t carried = 0;
   for (const DemoStage& stage : demo.Stages) {
     const std::string path = opt.data + "/" + plat::NativePath(StageFileName(stage.Number));
-    if (int status = LoadStage(path, buffers, carried)) return status;
+    if (int status = LoadStage(path, buffers, carried, ActivePack ? stage.Number : 0)) return status;
     // The intro's last sample, from the cleared keys of the stage start.
     backend.ReleaseAllKeys();
     for (int vk : stage.IntroKeys) backend.SetKey(vk, true);
@@ -270,6 +277,8 @@ int main(int argc, char** argv) {
       if (!value(opt.record)) return Usage("--record needs a file");
     } else if (a == "--frame") {
       if (!value(opt.frame)) return Usage("--frame needs a file");
+    } else if (a == "--stages") {
+      if (!value(opt.stages)) return Usage("--stages needs a folder");
     } else if (a == "--data") {
       if (!value(opt.data)) return Usage("--data needs a folder");
     } else if (a == "--ticks") {
@@ -290,6 +299,13 @@ int main(int argc, char** argv) {
   if (!opt.demo.empty() &&
       (!opt.stage.empty() || !opt.keys.empty() || opt.ticksGiven || opt.seedGiven || !opt.record.empty()))
     return Usage("--demo brings its own stages, keys, ticks and seed");
+  static StagePack pack;
+  if (!opt.stages.empty()) {
+    if (opt.demo.empty()) return Usage("--stages goes with --demo; play one stage of a pack with --stage FILE");
+    std::string why;
+    if (!OpenStagePack(opt.stages, pack, why)) return Usage("--stages: " + why);
+    ActivePack = &pack;
+  }
   if (!opt.record.empty() && StageNumberOf(opt.stage) == 0)
     return Usage("--record needs a stage file named MzMap01.dat to MzMap08.dat");
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "StageCheck.h"
-#include "StageSource.h"
+#include "stage/StageCheck.h"
+#include "stage/StageSource.h"
 
 #ifdef YZ_STAGE_GAME_READER
 #include "GameReader.h"

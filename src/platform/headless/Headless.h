@@ -29,6 +29,7 @@ class HeadlessBackend final : public Backend {
   MainWindow& Main() override { return main_; }
   BackdropWindow& Backdrop() override { return backdrop_; }
   Keyboard& Keys() override { return keys_; }
+  Mouse& Pointer() override { return mouse_; }
   Audio& Sound() override { return audio_; }
   TimerService& Timers() override { return timers_; }
   void MessageBox(const std::string& text, const std::string& caption) override;
@@ -51,6 +52,14 @@ class HeadlessBackend final : public Backend {
   // Lets go of every key and pad control (presses not yet taken remain).
   void ReleaseAllKeys();
   bool KeyDown(int vk) const;
+  // The pointer at x, y of the game's picture (outside it: off it), and a
+  // button pressed or let go there. A click is both at one place.
+  void MoveMouse(int x, int y) { mouse_.Moved(x, y); }
+  void SetMouseButton(MouseButton b, bool down, int x, int y) { mouse_.Button(b, down, x, y); }
+  void Click(MouseButton b, int x, int y) {
+    mouse_.Button(b, true, x, y);
+    mouse_.Button(b, false, x, y);
+  }
 
   std::vector<SoundEvent> Sounds;                          // everything asked of the audio
   std::vector<std::pair<std::string, std::string>> Boxes;  // (text, caption)
@@ -131,6 +140,7 @@ class HeadlessBackend final : public Backend {
   HeadlessWindow main_;
   HeadlessBackdrop backdrop_;
   HeadlessKeyboard keys_;
+  MouseFromEvents mouse_;
   HeadlessAudio audio_;
   int64_t now_ = 0;
   TimerService timers_;

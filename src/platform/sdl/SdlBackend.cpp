@@ -261,6 +261,7 @@ class SdlBackend final : public Backend {
   MainWindow& Main() override { return main_; }
   BackdropWindow& Backdrop() override { return backdrop_; }
   Keyboard& Keys() override { return keys_; }
+  Mouse& Pointer() override { return mouse_; }
   Audio& Sound() override { return audio_; }
   TimerService& Timers() override { return timers_; }
 
@@ -411,6 +412,7 @@ class SdlBackend final : public Backend {
     }
     if (e.type == SDL_KEYDOWN) HandleKey(e.key);
     if (keys_.Handle(e)) return main_.mustPresent;
+    if (HandleMouse(e)) return false;
     if (e.type != SDL_WINDOWEVENT) return false;
     Uint32 mainId = SDL_GetWindowID(main_.window);
     Uint32 backId = backdrop_.window ? SDL_GetWindowID(backdrop_.window) : 0;
@@ -452,6 +454,31 @@ class SdlBackend final : public Backend {
 
   // Keys of the window itself, not of the game. Return is also the game's
   // action key: with Alt it belongs to the window until it is let go.
+  // The renderer has a logical size, so SDL gives the mouse's place in the
+  // game's pixels already: the scale and the black borders are undone, and a
+  // place on a border falls outside 0-511 x 0-431.
+  bool HandleMouse(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+        if (e.motion.windowID != SDL_GetWindowID(main_.window)) return false;
+        mouse_.Moved(e.motion.x, e.motion.y);
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.windowID != SDL_GetWindowID(main_.window)) return false;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.button == SDL_BUTTON_LEFT) mouse_.Button(MouseLeft, down, e.button.x, e.button.y);
+        else if (e.button.button == SDL_BUTTON_RIGHT) mouse_.Button(MouseRight, down, e.button.x, e.button.y);
+        return true;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE && e.window.windowID == SDL_GetWindowID(main_.window))
+          mouse_.Left();
+        return false;  // the window's own handling goes on
+      default: return false;
+    }
+  }
+
   void HandleKey(const SDL_KeyboardEvent& k) {
     SDL_Keycode key = k.keysym.sym;
     bool alt = (k.keysym.mod & KMOD_ALT) != 0;
@@ -495,6 +522,7 @@ class SdlBackend final : public Backend {
   sdl::SdlMainWindow main_;
   sdl::SdlBackdrop backdrop_;
   sdl::SdlControls keys_;
+  MouseFromEvents mouse_;
   sdl::SdlAudio audio_;
   TimerService timers_;
 };

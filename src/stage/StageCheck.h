@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "StageSource.h"
+#include "stage/StageSource.h"
 
 namespace stagetool {
 

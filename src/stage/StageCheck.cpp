@@ -1,4 +1,4 @@
-#include "StageCheck.h"
+#include "stage/StageCheck.h"
 
 #include <cstdio>
 #include <deque>

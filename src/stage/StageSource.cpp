@@ -1,4 +1,4 @@
-#include "StageSource.h"
+#include "stage/StageSource.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,0 +1,99 @@
+// The stage editor's model: the stage being drawn, the palette of what can be
+// put on a cell, undo and redo, the checker's findings kept up to date with
+// every change, and saving. No drawing and no input here: the editor screen
+// (EditorScreen.cpp) turns clicks and keys into these calls, so everything
+// below is tested without a window.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphics/Kinds.h"
+#include "stage/StageCheck.h"
+#include "stage/StageSource.h"
+
+// One entry of the palette: a cell chip, an item or a character.
+struct EditorTool {
+  uint8_t Kind = 0;
+  uint8_t Index = 0;  // picture of a cell, number of an item; 0 for a character
+  KindGroup Group = KindGroup::Cell;
+  std::string Name;  // "Floor 3", "Tyaki 1", "GhostMan"
+};
+
+// Every tool in palette order: the 8 floors, the 48 obstacles, the items,
+// then the player and the enemies.
+const std::vector<EditorTool>& EditorTools();
+
+class StageEditor {
+ public:
+  // Enemies a stage may hold besides the player.
+  static constexpr int MaxEnemies = 16;
+
+  // A new stage: an empty floor walled in by a ring of joined walls.
+  StageEditor();
+  static stagetool::Stage EmptyStage();
+
+  // Opens a stage text or compiled stage; a file that does not exist gives
+  // a new stage that will be saved there. False (the stage unchanged) with
+  // why for a file that is not a stage.
+  bool Open(const std::string& path, std::string& error);
+
+  const stagetool::Stage& Stage() const { return stage_; }
+  // Where S saves the text ("" until a place is given); the compiled file
+  // goes beside it with ".dat".
+  std::string Path;
+
+  int Tool = 0;             // index into EditorTools()
+  uint8_t Facing = 1;       // of the characters placed next (an Angle: down)
+  std::string Said;         // the editor's last word for the strip ("saved ...")
+  void NextTool(int step);  // through the palette, wrapping
+  void TurnFacing() { Facing = uint8_t((Facing + 1) % 4); }
+
+  // What the mouse and the keys do to one cell. Place puts the tool there;
+  // Clear takes away the character, else the item, else makes the cell a
+  // plain floor. False when nothing changed (or it may not: a 17th enemy,
+  // a place off the grid), with the reason in Said where there is one.
+  // Changes between BeginStroke and EndStroke (a drag) undo as one.
+  bool Place(int column, int row);
+  bool Clear(int column, int row);
+  void BeginStroke() { strokeOpen_ = true, strokeSaved_ = false; }
+  void EndStroke() { strokeOpen_ = false; }
+
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  // Changed since it was opened or last saved.
+  bool Changed() const { return changed_; }
+
+  // The checker's findings for the stage as it is now.
+  const std::vector<stagetool::Finding>& Findings() const { return findings_; }
+  bool HasErrors() const { return stagetool::HasErrors(findings_); }
+  // The first error at a cell, or null: the cells the screen marks.
+  const stagetool::Finding* ErrorAt(int column, int row) const;
+  // The first error about no one cell (a Tyaki missing, no player), or null.
+  const stagetool::Finding* StageError() const;
+
+  // Writes the text and the compiled file beside it, each replaced in one
+  // step. A stage that breaks a rule is saved as a draft: the text only,
+  // with a note on top, and no compiled file. False with why when a file
+  // cannot be written; Said says what was done either way.
+  bool Save(std::string& error);
+  // The bytes the game reads.
+  std::vector<uint8_t> Compiled() const { return stagetool::Encode(stage_); }
+
+ private:
+  void Changing();  // keeps the stage as it was for undo, once a stroke
+  void Recheck();
+  int EnemyCount() const;
+  int ActorAt(int column, int row) const;  // index in Actors, or -1
+
+  stagetool::Stage stage_;
+  std::vector<stagetool::Stage> undo_, redo_;
+  bool strokeOpen_ = false, strokeSaved_ = false;
+  bool changed_ = false;
+  std::vector<stagetool::Finding> findings_;
+  std::map<std::pair<int, int>, size_t> errorAt_;  // (column, row) -> first error in findings_
+};

@@ -1,0 +1,141 @@
+#!/bin/bash
+# End to end: the stage editor in the real window at 2x under openbox, drawn
+# with the real mouse (so the window's scale is undone on the way) and keys.
+# A floor on the wall ring is marked and its rule shown; the palette opens;
+# the stage is mended, saved, checked by the stage tool, test-played and left
+# with Escape back in the editor. Screenshots of each are kept in
+# BUILD/e2e-editor for a person to look at.
+# Usage: e2e_editor.test.sh BUILD_DIR SOURCE_DIR
+set -u
+
+BUILD=$(cd "${1:?build folder}" && pwd)
+SRC=$(cd "${2:?source folder}" && pwd)
+OUT="$BUILD/e2e-editor"
+GAME="$BUILD/yuzumaru"
+
+if [ -z "${3:-}" ]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "SKIP: xvfb-run is not installed, so the end-to-end test cannot run"
+    exit 0
+  fi
+  for tool in openbox xdotool xwininfo xprop import convert; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is needed by the end-to-end test"; exit 1; }
+  done
+  [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
+  rm -rf "$OUT"
+  mkdir -p "$OUT"
+  exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" bash "$0" "$BUILD" "$SRC" --inside
+fi
+
+# ------------------------------------------------------------------ inside ----
+export SDL_AUDIODRIVER=dummy
+GAME_PID=
+WM_PID=
+FAILED=0
+source "$SRC/tests/e2e/helpers.sh"
+trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null' EXIT
+export HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/home/config" XDG_DATA_HOME="$OUT/home/data"
+mkdir -p "$HOME" "$OUT/pack"
+
+openbox --sm-disable >"$OUT/openbox.txt" 2>&1 &
+WM_PID=$!
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 20 wm_up || fail "openbox did not start: $(cat "$OUT/openbox.txt")"
+
+shot() { timeout 20 import -window "$MAIN" "$OUT/$1.png" 2>/dev/null; }
+S=2
+# A click at game pixel X,Y of the 2x window; then time for an editor step.
+click() { xdotool mousemove --window "$MAIN" $(($1 * S)) $(($2 * S)) click "${3:-1}"; sleep 0.15; }
+cell() { click $(($1 * 32 + 16)) $(($2 * 24 + 12)) "${3:-1}"; }
+key() { xdotool key --window "$MAIN" "$1"; sleep 0.15; }
+# The palette's chip of tool number N.
+pick() {
+  key Tab
+  click $(($1 % 16 * 32 + 16)) $((60 + $1 / 16 * 48 + 24))
+}
+# Palette numbers: floors 0-7, obstacles 8-55, papers 56-59, cakes 60-63,
+# Tyaki 64-66, Yunomi 67, score items 68-71, OfficeLady 72, then the enemies.
+FLOOR0=0 DESK=40 PAPER0=56 TYAKI0=64 LADY=72 DOLL=79
+
+start_titled_game --edit "$OUT/pack/01.txt" --scale 2
+xdotool windowfocus --sync "$MAIN" 2>/dev/null
+size_is() { case "$(geometry_of "$MAIN")" in "$1"+*) return 0 ;; esac; return 1; }
+wait_for 20 size_is 1024x864 || fail "the window is $(geometry_of "$MAIN"), not 1024 x 864 (2x)"
+sleep 0.5
+
+# A desk, the papers in a row, the specials, a doll, and a floor in the wall.
+pick $DESK
+cell 7 7
+pick $PAPER0
+for c in 2 3 4 5; do cell $c 1; key w; done
+pick $TYAKI0
+for c in 10 11 12 13; do cell $c 10; key w; done
+pick $DOLL
+cell 10 5
+pick $LADY
+key r; key r; key r  # from down round to right
+cell 1 1
+pick $FLOOR0
+cell 0 5
+xdotool mousemove --window "$MAIN" $((16 * S)) $((5 * 24 * S + 12 * S))
+sleep 0.3
+shot editor-rule-broken
+# The mark: red along the top of cell (0, 5), 2 pixels at 1x, so 4 at 2x.
+red=$(count_colour "$OUT/editor-rule-broken.png" "64x8+0+$((5 * 24 * S))" FF2828)
+[ "${red:-0}" -ge 64 ] || fail "cell (0, 5) is not marked in red ($red pixels)"
+# The rule in words, in the strip's light red.
+words=$(count_colour "$OUT/editor-rule-broken.png" "1024x40+0+$((404 * S))" FF7878)
+[ "${words:-0}" -ge 100 ] || fail "the strip does not say the rule ($words pixels)"
+say "a floor in the wall ring is marked and its rule said"
+
+key Tab
+sleep 0.2
+shot editor-palette
+key Tab
+
+# Mended with undo; saved; the stage tool agrees it is good.
+key u
+sleep 0.2
+shot editor-mended
+red=$(count_colour "$OUT/editor-mended.png" "64x8+0+$((5 * 24 * S))" FF2828)
+[ "${red:-0}" = 0 ] || fail "the mark stayed after the undo ($red pixels)"
+key s
+wait_for 10 test -s "$OUT/pack/01.dat" || fail "S saved no compiled file"
+"$BUILD/yuzumaru-stage" check "$OUT/pack/01.txt" >"$OUT/check.txt" 2>&1 || fail "the saved stage is not good: $(cat "$OUT/check.txt")"
+grep -q '^OfficeLady 1 1 right$' "$OUT/pack/01.txt" || fail "the player is not at 1 1 facing right: $(sed -n '/\[actors\]/,$p' "$OUT/pack/01.txt")"
+grep -q '^DummyDoll 10 5 down$' "$OUT/pack/01.txt" || fail "the doll is not at 10 5"
+sed -n '/^\[cells\]/,/^\[items\]/p' "$OUT/pack/01.txt" | sed -n 9p | grep -qx '5......a.......5' || fail "the desk is not at 7 7"
+say "drawn with the mouse at 2x, saved, and good by the stage tool"
+
+# Test-play, and Escape back to the editor.
+key t
+sleep 1
+shot editor-test-play-intro
+key z
+sleep 0.5
+shot editor-test-play
+xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+sleep 0.5
+shot editor-back
+words=$(count_colour "$OUT/editor-back.png" "1024x40+0+$((404 * S))" FFFF00)
+[ "${words:-0}" -ge 50 ] || fail "back in the editor, the strip does not say how the test-play ended"
+say "test-played and back in the editor"
+
+kill "$GAME_PID" 2>/dev/null
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=
+# The two remaining with the pack: played by the game itself with --stages.
+cp "$OUT/pack/01.txt" "$OUT/pack/02.txt"
+printf 'name = Drawn at 2x\nstage1 = The first\n' >"$OUT/pack/pack.ini"
+start_titled_game --stages "$OUT/pack" --scale 2
+sleep 1
+shot pack-title
+key z
+sleep 1
+shot pack-intro
+kill "$GAME_PID" 2>/dev/null
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=
+[ -s "$OUT/game-stderr.txt" ] && fail "the pack said something: $(cat "$OUT/game-stderr.txt")"
+say "the pack's title and first intro shot"
+exit 0

@@ -1,0 +1,289 @@
+// Stage packs: which files of a folder make the pack and in what order, what
+// pack.ini may say, and a pack played through the game's own screen flow:
+// its name on the title, its stage names on the intros, its last stage
+// leading to the ending, and a broken stage refused with the game's box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/MzStatusBar.h"
+#include "platform/Text.h"
+#include "shell/Demo.h"
+#include "shell/Overlays.h"
+#include "shell/StagePack.h"
+#include "stage/StageSource.h"
+#include "support/ShellFixture.h"
+#include "support/TestWorld.h"
+
+using namespace yztest;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Put(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+void Put(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  Put(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// A stage the checker passes: PlainStage with the four papers.
+std::vector<uint8_t> PackStage() {
+  return BuildStageBytes(OpenFloor(),
+                         {{KindCode::Tyaki, 0, 10, 12},
+                          {KindCode::Tyaki, 1, 11, 12},
+                          {KindCode::Tyaki, 2, 12, 12},
+                          {KindCode::Yunomi, 0, 13, 12},
+                          {KindCode::Paper, 0, 5, 5},
+                          {KindCode::Paper, 1, 6, 5},
+                          {KindCode::Paper, 2, 7, 5},
+                          {KindCode::Paper, 3, 8, 5}},
+                         {{KindCode::OfficeLady, 3, 3, AngleDown}});
+}
+
+// PackStage in the text form.
+std::string PlainText() {
+  stagetool::Stage stage;
+  std::string text, why;
+  EXPECT_TRUE(stagetool::Decode(PackStage(), stage, &why)) << why;
+  EXPECT_TRUE(stagetool::FormatText(stage, text, &why)) << why;
+  return text;
+}
+
+// Sets the active pack for one test and puts the shipped stages back after.
+struct PackInUse {
+  StagePack pack;
+  explicit PackInUse(const fs::path& folder) {
+    std::string error;
+    EXPECT_TRUE(OpenStagePack(folder.string(), pack, error)) << error;
+    ActivePack = &pack;
+  }
+  ~PackInUse() { ActivePack = nullptr; }
+};
+
+struct FolderCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // name, content ("" = a plain stage)
+  std::string error;                                       // part of the message; "" when the pack opens
+  std::vector<std::string> stages;                         // file names of stages 1, 2, ... when it opens
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class PackFolders : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(PackFolders, OpenInNumberOrderOrSayWhatIsWrong) {
+  const FolderCase& c = GetParam();
+  const fs::path folder = MakeTemporaryFolder("yz-pack-");
+  for (const auto& [name, content] : c.files) Put(folder / name, content.empty() ? PlainText() : content);
+  StagePack pack;
+  std::string error;
+  const bool opened = OpenStagePack(folder.string(), pack, error);
+  if (c.error.empty()) {
+    ASSERT_TRUE(opened) << error;
+    ASSERT_EQ(pack.Files.size(), c.stages.size());
+    for (size_t i = 0; i < c.stages.size(); ++i) EXPECT_EQ(fs::path(pack.Files[i]).filename(), c.stages[i]) << i;
+    EXPECT_EQ(pack.Titles.size(), pack.Files.size());
+  } else {
+    EXPECT_FALSE(opened);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+  fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, PackFolders,
+    ::testing::Values(
+        FolderCase{"numbers_not_names_give_the_order",
+                   {{"b-2.txt", ""},
+                    {"a-10.dat", ""},
+                    {"c-1.txt", ""},
+                    {"notes.txt", "x"},
+                    {"3.png", "x"},
+                    {"3.txt", ""},
+                    {"4.txt", ""},
+                    {"5.txt", ""},
+                    {"6.txt", ""},
+                    {"7.txt", ""},
+                    {"8.txt", ""},
+                    {"9.txt", ""}},
+                   "",
+                   {"c-1.txt", "b-2.txt", "3.txt", "4.txt", "5.txt", "6.txt", "7.txt", "8.txt", "9.txt", "a-10.dat"}},
+        FolderCase{"the_text_is_played_where_both_forms_are", {{"01.txt", ""}, {"01.dat", "x"}}, "", {"01.txt"}},
+        FolderCase{"an_empty_folder", {}, "no stage in it", {}},
+        FolderCase{"a_gap", {{"01.txt", ""}, {"03.txt", ""}}, "stage 2 is missing", {}},
+        FolderCase{"no_stage_1", {{"02.txt", ""}}, "stage 1 is missing", {}},
+        FolderCase{"two_texts_for_one_number", {{"1.txt", ""}, {"01.txt", ""}}, "are both stage 1", {}},
+        FolderCase{"a_number_beyond_99", {{"01.txt", ""}, {"100.txt", ""}}, "", {"01.txt"}},
+        FolderCase{"an_ini_line_without_a_value", {{"01.txt", ""}, {"pack.ini", "name\n"}}, "pack.ini:1: expected", {}},
+        FolderCase{"an_ini_stage_the_pack_lacks",
+                   {{"01.txt", ""}, {"pack.ini", "# two?\nstage2 = Nowhere\n"}},
+                   "pack.ini:2: 'stage2' names no stage of the pack (it has 1)",
+                   {}},
+        FolderCase{
+            "an_unknown_ini_entry", {{"01.txt", ""}, {"pack.ini", "colour = red\n"}}, "unknown entry 'colour'", {}}));
+
+TEST(Packs, IniNamesThePackItsAuthorAndItsStages) {
+  const fs::path folder = MakeTemporaryFolder("yz-pack-");
+  Put(folder / "01.txt", PlainText());
+  Put(folder / "02.dat", PackStage());
+  Put(folder / "pack.ini", "name = Night shift # the name\n  author=Someone  \nstage2 = The lobby\n");
+  StagePack pack;
+  std::string error;
+  ASSERT_TRUE(OpenStagePack(folder.string(), pack, error)) << error;
+  EXPECT_EQ(pack.Name, "Night shift");
+  EXPECT_EQ(pack.Author, "Someone");
+  EXPECT_EQ(pack.Titles, (std::vector<std::string>{"", "The lobby"}));
+  // Without a pack.ini the folder's name stands for the pack's.
+  fs::remove(folder / "pack.ini");
+  ASSERT_TRUE(OpenStagePack(folder.string(), pack, error)) << error;
+  EXPECT_EQ(pack.Name, folder.filename().string());
+  fs::remove_all(folder);
+}
+
+// A text stage and its compiled file are one stage: the demo's checksum is
+// the same whichever form the pack holds, and it differs from another stage.
+TEST(Packs, ChecksumsAreOfTheCompiledStageWhateverTheForm) {
+  const fs::path a = MakeTemporaryFolder("yz-pack-"), b = MakeTemporaryFolder("yz-pack-");
+  Put(a / "01.txt", PlainText());
+  Put(b / "01.dat", PackStage());
+  uint32_t crcA = 0, crcB = 0;
+  {
+    PackInUse use(a);
+    ASSERT_TRUE(StageFileChecksum("", 1, crcA));
+    EXPECT_FALSE(StageFileChecksum("", 2, crcA)) << "the pack has one stage";
+  }
+  {
+    PackInUse use(b);
+    ASSERT_TRUE(StageFileChecksum("", 1, crcB));
+  }
+  const std::vector<uint8_t> plain = PackStage();
+  EXPECT_EQ(crcA, Crc32(plain.data(), plain.size()));
+  EXPECT_EQ(crcA, crcB);
+  fs::remove_all(a);
+  fs::remove_all(b);
+}
+
+TEST(Packs, EachPackKeepsItsHighScoreApart) {
+  StagePack one, two;
+  one.Folder = "/packs/one";
+  two.Folder = "/packs/two";
+  const std::string a = PackHighScorePath(one), b = PackHighScorePath(two);
+  if (a.empty()) GTEST_SKIP() << "no data folder here";
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, PackHighScorePath(one));
+  EXPECT_NE(a.find("highscore-pack-"), std::string::npos);
+}
+
+class PackFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pack_ = MakeTemporaryFolder("yz-pack-");
+    Put(pack_ / "01.txt", PlainText());
+    Put(pack_ / "02.dat", PackStage());
+    Put(pack_ / "pack.ini", "name = Night shift\nauthor = Someone\nstage2 = The lobby\n");
+  }
+  void TearDown() override { fs::remove_all(pack_); }
+
+  // Title to stage 1's intro, as a player starts.
+  void StartGame() {
+    f_.Press(plat::VK_Z);
+    f_.Advance(80);
+    f_.Release(plat::VK_Z);
+  }
+
+  fs::path pack_;
+  ShellFixture f_;
+};
+
+TEST_F(PackFlow, TheTitleNamesThePackAndItsLastStageEndsTheGame) {
+  PackInUse use(pack_);
+  f_.Start();
+  EXPECT_TRUE(ShellFixture::TextAt(f_.Backend.Main().Image2.Picture, 180, 318,
+                                   plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack,
+                                   "Pack: Night shift by Someone"));
+  StartGame();
+  ASSERT_EQ(int(f_.Form->Mode), int(ModeIntro)) << (f_.Backend.Boxes.empty() ? "" : f_.Backend.Boxes[0].first);
+  EXPECT_EQ(f_.Form->StageNumber, 1);
+  // Shift+Escape skips a stage as it does in the shipped game.
+  ASSERT_TRUE(f_.Backend.AdvanceUntil([&] { return f_.Form->Timer1.Enabled(); }, 10000));
+  f_.Press(plat::VK_SHIFT);
+  f_.Press(plat::VK_ESCAPE);
+  ASSERT_TRUE(f_.Backend.AdvanceUntil([&] { return f_.Form->Mode == ModeTally; }, 1000));
+  f_.Release(plat::VK_ESCAPE);
+  f_.Release(plat::VK_SHIFT);
+  ASSERT_TRUE(f_.Backend.AdvanceUntil([&] { return f_.Form->Mode == ModeIntro; }, 60000));
+  EXPECT_EQ(f_.Form->StageNumber, 2);
+  // The intro says the pack's name of the stage.
+  const plat::FontSpec font{"ＭＳ ゴシック", 20, plat::clYellow};
+  const int x = (512 - plat::RenderText(font, StripColour, "The lobby").Width()) / 2;
+  EXPECT_TRUE(
+      ShellFixture::TextAt(f_.Backend.Main().Image1.Picture, x, StageTitleTop + 52, font, StripColour, "The lobby"));
+  ASSERT_TRUE(f_.Backend.AdvanceUntil([&] { return f_.Form->Timer1.Enabled(); }, 10000));
+  f_.Press(plat::VK_SHIFT);
+  f_.Press(plat::VK_ESCAPE);
+  ASSERT_TRUE(f_.Backend.AdvanceUntil([&] { return f_.Form->Mode == ModeTally; }, 1000));
+  f_.Release(plat::VK_ESCAPE);
+  f_.Release(plat::VK_SHIFT);
+  // Two stages: the second's tally leads to the ending, not to a stage 3.
+  ASSERT_TRUE(f_.Backend.AdvanceUntil([&] { return f_.Form->Mode != ModeTally; }, 60000));
+  EXPECT_EQ(f_.Form->Mode, ModeEnding);
+  EXPECT_TRUE(f_.Backend.Boxes.empty());
+}
+
+// A stage the checker refuses stops the game with the read-error box, which
+// names the file and the rule for whoever made the pack.
+TEST_F(PackFlow, AStageThatBreaksARuleGetsTheReadErrorBoxNamingFileAndRule) {
+  std::string text = PlainText();
+  const size_t tyaki = text.find("T1");
+  ASSERT_NE(tyaki, std::string::npos);
+  text.replace(tyaki, 2, "..");
+  Put(pack_ / "01.txt", text);
+  PackInUse use(pack_);
+  f_.Start();
+  StartGame();
+  ASSERT_TRUE(f_.Backend.AdvanceUntil([&] { return !f_.Backend.Boxes.empty(); }, 5000));
+  const std::string box = f_.Backend.Boxes.front().first;
+  EXPECT_EQ(box.rfind("ファイル読み込みエラーが発生しました。", 0), 0u) << box;
+  EXPECT_NE(box.find((pack_ / "01.txt").string()), std::string::npos) << box;
+  EXPECT_NE(box.find("Tyaki number 1 is missing"), std::string::npos) << box;
+  EXPECT_TRUE(f_.Backend.Main().Closed());
+}
+
+// A demo keeps the pack's checksums: it plays on its own pack and is refused
+// on another whose stage differs.
+TEST_F(PackFlow, ADemoOfAPackIsRefusedOnAnotherPack) {
+  Demo demo;
+  demo.First = 1;
+  DemoStage stage;
+  stage.Number = 1;
+  {
+    PackInUse use(pack_);
+    ASSERT_TRUE(StageFileChecksum("", 1, stage.Checksum));
+  }
+  stage.End = DemoEnd::Escape;
+  demo.Stages.push_back(stage);
+  const fs::path other = MakeTemporaryFolder("yz-pack-");
+  std::string text = PlainText();
+  text.replace(text.find("OfficeLady 3 3"), 14, "OfficeLady 4 3");
+  Put(other / "01.txt", text);
+  std::string error;
+  {
+    PackInUse use(pack_);
+    EXPECT_TRUE(DemoStagesMatch(demo, "", error)) << error;
+  }
+  {
+    PackInUse use(other);
+    EXPECT_FALSE(DemoStagesMatch(demo, "", error));
+    EXPECT_NE(error.find("is not the one the demo was recorded on"), std::string::npos) << error;
+  }
+  fs::remove_all(other);
+}
+
+}  // namespace
