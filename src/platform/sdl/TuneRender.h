@@ -62,4 +62,11 @@ constexpr double kFadeOutSeconds = 30.0;
 bool RenderTune(const std::vector<uint8_t>& midi, int rate, RenderedTune& into, const std::function<void()>& started,
                 std::string& error);
 
+// The whole piece, rendered as the game renders it, with `soundFont` as
+// the mixer's soundfont, into 16-bit stereo samples: for a build that has no
+// synthesiser of its own (the browser page), to play ahead-rendered. False
+// with the reason where this build cannot render or the piece cannot be read.
+bool RenderWholeTune(const std::vector<uint8_t>& midi, int rate, const std::string& soundFont,
+                     std::vector<int16_t>& samples, std::string& error);
+
 }  // namespace plat::sdl
