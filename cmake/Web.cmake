@@ -6,6 +6,9 @@ if(NOT YZ_WEB_DEPS OR NOT EXISTS ${YZ_WEB_DEPS}/lib/libSDL2.a)
   message(FATAL_ERROR "YZ_WEB_DEPS must name the folder scripts/web-deps.sh prints")
 endif()
 
+# EM_ASM's JavaScript names its arguments $0, $1, ...
+list(APPEND YZ_WARNINGS -Wno-dollar-in-identifier-extension)
+
 # The game throws and catches (a picture or piece that cannot be read).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
@@ -30,5 +33,7 @@ function(yz_web_program target)
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1
     -sDISABLE_EXCEPTION_CATCHING=0 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+    "--js-library=${CMAKE_SOURCE_DIR}/src/platform/sdl/PageLibrary.js"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['yz_sdl_runtime']")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/sdl/PageLibrary.js)
 endfunction()

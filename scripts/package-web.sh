@@ -57,7 +57,7 @@ done
 
 # The data package, unpacked into /yuzumaru before the game starts.
 python3 /usr/share/emscripten/tools/file_packager.py "$OUT/yuzumaru.data" --preload "$WORK/data@/yuzumaru" \
-  --js-output="$OUT/yuzumaru-data.js" >/dev/null
+  --js-output="$OUT/yuzumaru-data.js" >/dev/null 2>&1
 
 cp "$BUILD/yuzumaru.js" "$BUILD/yuzumaru.wasm" "$OUT/"
 cp "$ROOT"/packaging/web/index.html "$ROOT"/packaging/web/page.js "$ROOT"/packaging/web/page.css "$OUT/"

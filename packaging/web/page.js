@@ -6,7 +6,9 @@
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
   const keysLine = document.getElementById('keys');
+  const stage = document.getElementById('stage');
   const WIDTH = 512, HEIGHT = 432;
+  const TOUCH_ROOM = 220;  // px beside (or under) the game for the touch controls
   const USER = '/home/web_user';  // the game's $HOME: settings, high score, screenshots
   const DATA = '/yuzumaru';       // where the data package unpacks
 
@@ -98,14 +100,26 @@
       requestAnimationFrame(look);
     })();
   }
-  Module.onRuntimeInitialized = function () { say(''); watchFirstFrame(); };
+  Module.onRuntimeInitialized = function () {
+    window.yzRuntimeReadyMs = performance.now();
+    if (!line.bad.length) say('');
+    watchFirstFrame();
+  };
 
   // The largest whole scale that fits, the keys line under it when there is
   // room; below 1x (a phone) the game is shown smaller, as it fits.
   function fit() {
     const full = !!document.fullscreenElement;
-    const room = full || document.body.classList.contains('touch') ? 0 : keysLine.offsetHeight + 12;
-    const w = window.innerWidth, h = window.innerHeight - room;
+    const touch = document.body.classList.contains('touch');
+    let w = window.innerWidth, h = window.innerHeight;
+    if (touch) {
+      // The controls need the border: beside the game when the screen lies
+      // on its side, under it when it stands.
+      if (w > h) w -= 2 * TOUCH_ROOM; else h -= TOUCH_ROOM;
+      stage.style.bottom = w > h ? '' : TOUCH_ROOM + 'px';
+    } else if (!full) {
+      h -= keysLine.offsetHeight + 12;
+    }
     const fits = Math.min(w / WIDTH, h / HEIGHT);
     const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.25);
     canvas.style.width = WIDTH * scale + 'px';

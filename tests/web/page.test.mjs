@@ -220,5 +220,40 @@ await check('a query the game does not take is refused on the page, and the game
   }
 });
 
+await check('on a touch screen the on-screen Z button, tapped, starts the game', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+  try {
+    await page.emulate({
+      viewport: { width: 900, height: 420, isMobile: true, hasTouch: true, deviceScaleFactor: 1 },
+      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+    });
+    await page.goto(base, { waitUntil: 'load' });
+    await titleShown(page);
+    const layout = await page.evaluate(() => {
+      const box = (e) => e.getBoundingClientRect();
+      const game = box(document.getElementById('canvas'));
+      const apart = (b) => b.right <= game.left || b.left >= game.right || b.bottom <= game.top || b.top >= game.bottom;
+      const buttons = [...document.querySelectorAll('#touch button')];
+      return { shown: buttons.every((b) => box(b).width > 0), clear: buttons.every((b) => apart(box(b))) };
+    });
+    if (!layout.shown || !layout.clear) throw new Error(`the touch controls: ${JSON.stringify(layout)}`);
+    const z = await page.$('#touch .action');
+    const at = await z.boundingBox();
+    await page.touchscreen.touchStart(at.x + at.width / 2, at.y + at.height / 2);
+    await sleep(250);
+    await page.touchscreen.touchEnd();
+    await until('the tap did not leave the title', async () => {
+      const d = await compare(page, linuxTitle);
+      return { ok: d.count > 50000, why: `${d.count} pixels changed` };
+    }, 10000);
+    noErrors(errors);
+  } finally {
+    await context.close();
+  }
+});
+
 await browser.close();
 process.exit(failures ? 1 : 0);

@@ -41,7 +41,7 @@ class RenderedTune {
  private:
   friend bool RenderTune(const std::vector<uint8_t>&, int, RenderedTune&, const std::function<void()>&, std::string&);
   std::unique_ptr<int16_t[]> samples_;  // not cleared: pages are taken as they are written
-  size_t capacity_;
+  [[maybe_unused]] size_t capacity_;    // read only where this build renders
   std::atomic<size_t> ready_{0};
   std::atomic<bool> whole_{false};
   std::atomic<bool> cancel_{false};
