@@ -118,6 +118,9 @@ await check('the page loads with no error; its title is the Linux game\'s, pixel
       await titleShown(page);
       const firstFrame = await page.evaluate(() => window.yzFirstFrameMs);
       keep('page-title', await canvasPicture(page));
+      // The tune opened (the ahead-rendered OGG); the game says so when not.
+      const said = await page.evaluate(() => window.Module.output.join('\n'));
+      if (/music|audio/.test(said)) throw new Error(said);
       await press(page, 'z');
       await until('Z did not leave the title', async () => {
         const d = await compare(page, linuxTitle);
