@@ -223,6 +223,36 @@ await check('a query the game does not take is refused on the page, and the game
   }
 });
 
+// The same pause as the window's when it loses the focus: the "PAUSE" sign
+// over the title, gone again when the page is back.
+for (const way of [
+  { name: 'loses the focus', away: 'window.dispatchEvent(new Event("blur"))', back: 'window.dispatchEvent(new Event("focus"))' },
+  {
+    name: 'is hidden',
+    away: 'Object.defineProperty(document, "hidden", { value: true, configurable: true }); document.dispatchEvent(new Event("visibilitychange"))',
+    back: 'Object.defineProperty(document, "hidden", { value: false, configurable: true }); document.dispatchEvent(new Event("visibilitychange"))',
+  },
+]) {
+  await check(`the game pauses when the page ${way.name}, and goes on when it is back`, async () => {
+    const context = await browser.createBrowserContext();
+    const { page, errors } = await open(context);
+    try {
+      await titleShown(page);
+      await page.evaluate(way.away);
+      await until('no pause sign', async () => {
+        const d = await compare(page, linuxTitle);
+        return { ok: d.count > 500 && d.first >= 150 && d.last < 300, why: `${d.count} pixels in rows ${d.first}-${d.last}` };
+      }, 5000);
+      keep(`page-paused-${way.name.replace(/ /g, '-')}`, await canvasPicture(page));
+      await page.evaluate(way.back);
+      await titleShown(page, 'the pause sign stayed');
+      noErrors(errors);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 await check('on a touch screen the on-screen Z button, tapped, starts the game', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();

@@ -501,10 +501,18 @@ class SdlBackend final : public Backend {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: main_.Close(); return false;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+#ifdef __EMSCRIPTEN__
+          // A page has no backdrop to take the focus and give it back, and
+          // SDL keeps the window as the keyboard's focus when the page
+          // loses it: the page has lost it.
+          SetPause(PauseReason::Focus, true);
+          return main_.mustPresent;
+#else
           // Decided a moment later: the backdrop, when it took the focus,
           // gives it back at once.
           focusCheckAt_ = Now() + kFocusGraceMs;
           return false;
+#endif
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           focusCheckAt_ = -1;
           SetPause(PauseReason::Focus, false);
@@ -569,7 +577,9 @@ class SdlBackend final : public Backend {
     if (!main_.Closed()) SetPause(PauseReason::Focus, true);
   }
 
+#ifndef __EMSCRIPTEN__
   static constexpr int64_t kFocusGraceMs = 150;
+#endif
 
   bool screenshotAsked_ = false;
   bool fullscreenAsked_ = false;  // the state the last switch asked for
