@@ -4,7 +4,7 @@
 // score yuzumaru-sim gives it; a setting written survives a reload; the
 // address's query is the command line.
 //   node page.test.mjs URL OUT_DIR DEMO SIM_SCORE
-import { readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import puppeteer from 'puppeteer-core';
 
 const [base, out, demo, simScore] = process.argv.slice(2);
@@ -218,6 +218,47 @@ await check('a query the game does not take is refused on the page, and the game
     if (!status.includes('bogus') || !status.includes('classic=maybe')) throw new Error(`the page says "${status}"`);
     noErrors(errors);
     return status;
+  } finally {
+    await context.close();
+  }
+});
+
+await check('the keys are the game\'s: arrows and Space do not scroll the page; F12 downloads the screenshot', async () => {
+  const context = await browser.createBrowserContext();
+  const { page, errors } = await open(context);
+  try {
+    await titleShown(page);
+    await page.evaluate(() => {
+      window.yzKeptFromPage = [];
+      window.addEventListener('keydown', (e) => e.defaultPrevented && window.yzKeptFromPage.push(e.code));
+    });
+    for (const key of ['ArrowDown', 'ArrowUp', 'Space', 'PageDown']) await press(page, key, 50);
+    const kept = await page.evaluate(() => window.yzKeptFromPage);
+    for (const key of ['ArrowDown', 'ArrowUp', 'Space']) if (!kept.includes(key)) throw new Error(`${key} went to the page`);
+
+    const folder = `${out}/downloads`;
+    // Downloads are the browser's, for this page's context.
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {
+      behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true, browserContextId: context.id,
+    });
+    const done = new Promise((resolve) => cdp.on('Browser.downloadProgress', (e) => e.state === 'completed' && resolve(e)));
+    const begun = new Promise((resolve) => cdp.on('Browser.downloadWillBegin', resolve));
+    await press(page, 'F12');
+    const offer = await Promise.race([begun, sleep(10000).then(() => null)]);
+    const file = offer && offer.suggestedFilename;
+    if (!file || !/^yuzumaru-.*\.png$/.test(file)) throw new Error(`no screenshot was offered (${file})`);
+    // Saved under the download's own id, once whole.
+    await Promise.race([done, sleep(5000)]);
+    const saved = await until(`${file} was not downloaded`, async () => {
+      const bytes = existsSync(`${folder}/${offer.guid}`) ? readFileSync(`${folder}/${offer.guid}`) : Buffer.alloc(0);
+      return { ok: bytes.length > 8 && bytes.subarray(-8, -4).toString() === 'IEND', bytes, why: `${bytes.length} bytes` };
+    }, 10000);
+    const png = 'data:image/png;base64,' + saved.bytes.toString('base64');
+    const d = await compare(page, png);
+    if (d.count) throw new Error(`the downloaded ${file} differs from the canvas in ${d.count} pixels`);
+    noErrors(errors);
+    return file;
   } finally {
     await context.close();
   }
