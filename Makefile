@@ -26,7 +26,7 @@ bench: setup
 	./build-bench/yuzumaru-bench
 
 clean:
-	rm -rf $(BUILD) build-bench $(WIN_BUILD) build-package dist
+	rm -rf $(BUILD) build-bench $(WIN_BUILD) $(WEB_BUILD) build-package dist
 
 # Releases (see README): the Debian package, the source tarball, SHA256SUMS.
 .PHONY: package test-package
@@ -79,3 +79,21 @@ windows: windows-build
 # The Linux build is the reference the Windows programs are compared with.
 test-windows: build windows
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The browser: built with Debian's Emscripten, tested in headless Chromium
+# (see README). The data comes from the Linux build, whose tools make it.
+WEB_BUILD ?= build-web
+.PHONY: web web-build test-web
+web-build: build
+	@bash scripts/setup-web.sh
+	@deps=$$(bash scripts/web-deps.sh) && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DYZ_WEB_DEPS="$$deps" \
+	    -DCMAKE_BUILD_TYPE=Release $(if $(CI),-DYZ_WERROR=ON,) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web: web-build
+	@bash scripts/package-web.sh $(WEB_BUILD) "$$(bash scripts/web-deps.sh)" $(BUILD)
+
+# The page in headless Chromium against the Linux build.
+test-web: web
+	bash tests/web/run.sh $(BUILD) "dist/yuzumaru-$$(sed -n 's/^YZ_VERSION:INTERNAL=//p' $(WEB_BUILD)/CMakeCache.txt)-web"

@@ -163,8 +163,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "yuzumaru: --record: %s\n", error.c_str());
     return kCannotRecordExitStatus;
   }
-  // The chip sheets are read on a second thread while the display opens.
-  PrefetchChipSheets();
+  // The chip sheets are read on a second thread while the display opens
+  // (where there is none, when the form is made).
+  if (plat::ThreadsAvailable()) PrefetchChipSheets();
   const bool timed = !options.TimeDemo.empty();
   // A timed run is silent: its sounds would all come at once.
   if (timed) {
@@ -219,17 +220,23 @@ int main(int argc, char** argv) {
     if (demoFile.empty()) return;
     form.OnDemoDone = [&, timed](bool whole, const std::string& why) {
       if (!whole) std::fprintf(stderr, "yuzumaru: demo %s: %s\n", demoFile.c_str(), why.c_str());
-      if (!timed) return;
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const int64_t frames = plat::Platform().FramesShown() - framesBefore;
-      // As far as play went: less than recorded when it ended early.
-      const int64_t ticks = MainForm->DemoTicksPlayed;
-      std::printf("timedemo %s: %lld ticks, %lld frames, %.3f s, %.0f ticks/s (play runs at 20 ticks/s)\n",
-                  fs::path(demoFile).filename().string().c_str(), (long long)ticks, (long long)frames, seconds,
-                  seconds > 0 ? double(ticks) / seconds : 0.0);
+      const std::string name = fs::path(demoFile).filename().string();
+      if (timed) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int64_t frames = plat::Platform().FramesShown() - framesBefore;
+        // As far as play went: less than recorded when it ended early.
+        const int64_t ticks = MainForm->DemoTicksPlayed;
+        std::printf("timedemo %s: %lld ticks, %lld frames, %.3f s, %.0f ticks/s (play runs at 20 ticks/s)\n",
+                    name.c_str(), (long long)ticks, (long long)frames, seconds,
+                    seconds > 0 ? double(ticks) / seconds : 0.0);
+        demoStatus = whole ? 0 : 1;
+      }
+      // Where it ended, for whoever watches from outside (the page's tests
+      // hold it to yuzumaru-sim's replay of the same demo).
+      std::printf("demo %s: %s, score %d\n", name.c_str(), whole ? "played to its end" : "stopped",
+                  int(MainForm->DemoScorePlayed));
       std::fflush(stdout);
-      demoStatus = whole ? 0 : 1;
-      MainForm->Window.Close();
+      if (timed) MainForm->Window.Close();
     };
     form.PlayDemo(std::move(demo));
     if (timed) {

@@ -460,6 +460,34 @@ TEST(Demo, PlaybackStopsOnEscapeOutOfStepOrOnAnotherStage) {
   }
 }
 
+// A played demo keeps the score its last stage ended with, which is what
+// yuzumaru-sim reports for the same demo, not the score the tally raises it
+// to before the title comes back (the browser page's tests rely on it).
+TEST(Demo, APlayedDemoKeepsTheScoreItsLastStageEndedWithAsTheSimulatorDoes) {
+  ShellFixture f;
+  f.WriteStage(1, BuiltStage(1));
+  f.Start();
+  Done done;
+  WatchDemo(f, done);
+  f.Form->PlayDemo(ShippedDemo(1));
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return done.called; }, 200000));
+  ASSERT_TRUE(done.whole) << done.why;
+
+  char path[64];
+  std::snprintf(path, sizeof path, "%s/demos/MzMap01.demo", YZ_DATA_DIR);
+  int status = -1;
+  const std::string sim = SimDemo(path, f.Folder, status);
+  ASSERT_EQ(status, 0) << sim;
+  const std::string key = "\"score\":";
+  const size_t at = sim.find(key, sim.find("\"player\""));
+  ASSERT_NE(at, std::string::npos) << sim;
+  const int32_t simScore = std::stoi(sim.substr(at + key.size()));
+  EXPECT_GT(simScore, 0);
+  EXPECT_EQ(f.Form->DemoScorePlayed, simScore);
+  // The tally's bonuses came after: the player's score now is higher.
+  EXPECT_GT(Player->Score, simScore);
+}
+
 // A demo that cannot be read says why: missing, a folder, far too large.
 TEST(Demo, AFileThatCannotBeReadSaysWhy) {
   const std::string dir = yztest::MakeTemporaryFolder("yz-demo-").string();

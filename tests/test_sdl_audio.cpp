@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/TuneRender.h"
 #include "support/DiskRecording.h"
 #include "support/Environment.h"
 
@@ -310,6 +312,43 @@ TEST_F(SdlTuneRecording, TheRenderedTuneSoundsAsTheMixersPlayer) {
   const size_t playerEnd = end(played), ourEnd = end(rendered);
   EXPECT_LE(ourEnd, playerEnd + 2 * 4096 + 32);
   for (size_t i = playerEnd; i < ourEnd; ++i) ASSERT_LE(std::abs(int(rendered.samples[i])), 2) << "sample " << i;
+}
+
+// The tune the browser page plays is rendered ahead of time, by the same
+// renderer as the game's, into the whole piece: the same samples as the game
+// renders for itself, through the piece's end with its voices faded. A file
+// that is no MIDI file is refused with the reason.
+TEST(TuneAhead, TheWholePieceIsRenderedAsTheGameRendersIt) {
+  if (!plat::sdl::CanRenderTunes()) GTEST_SKIP() << "this build leaves the tunes to the mixer's player";
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "yz-tune-ahead.mid";
+  WriteTune(file);
+  std::vector<uint8_t> midi;
+  ASSERT_TRUE(plat::ReadWholeFile(file.string(), midi));
+  std::filesystem::remove(file);
+  const char* font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "no soundfont";
+
+  std::vector<int16_t> whole;
+  std::string error;
+  ASSERT_TRUE(plat::sdl::RenderWholeTune(midi, 44100, font, whole, error)) << error;
+  // Half a second of piece, then the note dying away: more than the piece,
+  // far less than the room left for fading.
+  EXPECT_GE(whole.size(), size_t(2 * 44100 / 2));
+  EXPECT_LT(whole.size(), size_t(2 * 44100 * 5));
+  int loudest = 0;
+  for (size_t i = 0; i < size_t(2 * 44100 / 2); ++i) loudest = std::max(loudest, std::abs(int(whole[i])));
+  EXPECT_GT(loudest, 1000);
+
+  plat::sdl::RenderedTune ingame(44100 * 31);
+  ASSERT_TRUE(plat::sdl::RenderTune(
+      midi, 44100, ingame, [] {}, error))
+      << error;
+  ASSERT_EQ(ingame.Ready() * 2, whole.size());
+  EXPECT_TRUE(std::equal(whole.begin(), whole.end(), ingame.Frame(0)));
+
+  std::vector<uint8_t> notMidi(midi.begin() + 4, midi.end());
+  EXPECT_FALSE(plat::sdl::RenderWholeTune(notMidi, 44100, font, whole, error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

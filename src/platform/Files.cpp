@@ -1,5 +1,9 @@
 #include "platform/Files.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifndef _WIN32
@@ -417,9 +421,10 @@ std::string RandomLetters() {
 // one (`temp` empty), else "<path>.XXXXXX". -1 with errno.
 int MakeNewFile(const std::string& folder, const std::string& path, std::string& temp) {
   temp.clear();
-#ifdef O_TMPFILE
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   // A name is given later through /proc: without /proc the file could never
-  // get one.
+  // get one. (A page's file system knows the flag's bits but opens the
+  // folder itself with them.)
   if (::access("/proc/self/fd", X_OK) == 0) {
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -502,6 +507,14 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
     ::fsync(dir);
     ::close(dir);
   }
+#ifdef __EMSCRIPTEN__
+  // In a page the user folder lives in memory over the browser's IndexedDB
+  // (mounted by the page); what was written is carried there now, so that a
+  // reload finds it.
+  EM_ASM({
+    if (Module.persistUserFolder) Module.persistUserFolder();
+  });
+#endif
   return true;
 }
 

@@ -118,4 +118,12 @@ bool TimerService::FireOneDue(int64_t now) {
   return true;
 }
 
+bool ThreadsAvailable() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return true;
+#endif
+}
+
 }  // namespace plat

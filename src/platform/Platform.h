@@ -221,4 +221,8 @@ void SetPlatform(Backend* backend);
 // Calendar time in seconds, to seed the random source.
 int64_t CalendarSeconds();
 
+// Whether the program may start threads of its own: not in a browser page,
+// which runs it on the page's one thread.
+bool ThreadsAvailable();
+
 }  // namespace plat

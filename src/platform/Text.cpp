@@ -1,7 +1,7 @@
 #include "platform/Text.h"
 
 #include <SDL_ttf.h>
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -55,6 +55,28 @@ FontFile FindFont(const std::string& fontName) {
         return {std::string(utf8.begin(), utf8.end()), f.face};
       }
     }
+  }
+  return {};
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+// In a page the IPA fonts come packed with the data, cut down to the
+// characters the game draws: in the data folder's `fonts`.
+struct FontChoice {
+  const char* windowsName;
+  const char* file;
+};
+const FontChoice kChoices[] = {
+    {"ＭＳ ゴシック", "fonts/ipag.ttf"},
+    {"ＭＳ Ｐゴシック", "fonts/ipagp.ttf"},
+};
+const char kMissingFontAdvice[] = "the page was packed without its fonts";
+
+FontFile FindFont(const std::string& fontName) {
+  for (const FontChoice& c : kChoices) {
+    std::error_code ec;
+    if (fontName == c.windowsName && std::filesystem::is_regular_file(c.file, ec)) return {c.file, 0};
   }
   return {};
 }

@@ -132,6 +132,7 @@ bool TMainForm::DemoStageEnded(DemoEnd how) {
       return false;
     }
     playing_->Stage += 1;
+    playing_->Score = Player ? Player->Score : 0;
     playing_->Keys.reset();
   }
   return true;
@@ -180,6 +181,7 @@ void TMainForm::DemoBackAtTitle() {
   std::string why = done->Stopped;
   if (why.empty() && !whole) why = "ended before its last stage";
   DemoTicksPlayed = done->Ticks;
+  DemoScorePlayed = done->Score;
   if (OnDemoDone) OnDemoDone(whole, why);
 }
 

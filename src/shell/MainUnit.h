@@ -114,6 +114,9 @@ class TMainForm {
   std::function<void(bool asRecorded, const std::string& why)> OnDemoDone;
   // The play ticks the last demo played, up to where it ended or stopped.
   int64_t DemoTicksPlayed = 0;
+  // The player's score as the demo's last stage played ended (before the
+  // tally), as yuzumaru-sim reports it.
+  int32_t DemoScorePlayed = 0;
   // Games start at this stage instead of the first (0: the first).
   int32_t PracticeStage = 0;
   // The settings as the settings file holds them (the command line's
@@ -203,6 +206,7 @@ class TMainForm {
     HeldKeys Held;
     std::string Stopped;  // why it was stopped, when it was
     int64_t Ticks = 0;    // play ticks played
+    int32_t Score = 0;    // the player's score as the last stage played ended
   };
   struct OptionsState {
     Settings Edit;

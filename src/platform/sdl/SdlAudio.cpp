@@ -49,6 +49,12 @@ namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kPageBuild = true;
+#else
+constexpr bool kPageBuild = false;
+#endif
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -64,7 +70,7 @@ void SdlAudio::Open() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
   } else {
-    Mix_Init(MIX_INIT_MID);
+    Mix_Init(kPageBuild ? MIX_INIT_OGG : MIX_INIT_MID);
     if (!std::getenv("SDL_SOUNDFONTS") && FileExists(kSoundFont)) Mix_SetSoundFonts(kSoundFont);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       why = Mix_GetError();
@@ -246,6 +252,14 @@ bool SdlAudio::OpenMusic(const std::string& gamePath, std::string& error) {
         std::string error;
         if (!RenderTune(bytes, rate, *tune, canBegin, error)) PostLoaded(event, error);
       });
+    } else if (kPageBuild) {
+      // A page has no threads to load on, and no synthesiser: the piece
+      // comes rendered ahead of time, by the native build's renderer, as an
+      // OGG beside the MIDI file, and is opened at once. Its length, and so
+      // its loop, is still the MIDI file's.
+      const std::string ogg = path.substr(0, path.rfind('.')) + ".ogg";
+      loaded_ = Mix_LoadMUS(ogg.c_str());
+      PostLoaded(event, loaded_ ? "" : Mix_GetError());
     } else {
       // The mixer plays its own music only while no hook takes its place.
       loader_ = std::thread([this, path, event] {
@@ -275,7 +289,7 @@ void SdlAudio::MusicLoaded() {
       tune_.tune.reset();
     }
   } else {
-    loader_.join();
+    if (loader_.joinable()) loader_.join();
     music_ = loaded_;
     loaded_ = nullptr;
   }

@@ -25,6 +25,9 @@
 #ifndef _WIN32
 #include <signal.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace plat {
 namespace {
@@ -127,6 +130,14 @@ void CatchQuitSignals(bool on) {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+// The page, hidden, no longer runs the loop (browsers stop its frames), so
+// the pause the window takes when it loses the focus is taken at once, from
+// the page's own event; shown again with the focus, the game goes on.
+class SdlBackend;
+SdlBackend* pageBackend = nullptr;
+#endif
+
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const SdlOptions& options) : options_(options), timers_([this] { return Now(); }) {
@@ -137,6 +148,9 @@ class SdlBackend final : public Backend {
     // Sounds before the mixer, windows before SDL itself.
     audio_.OnMusicNotify = nullptr;
     audio_.Release();
+#ifdef __EMSCRIPTEN__
+    if (pageBackend == this) pageBackend = nullptr;
+#endif
     keys_.ClosePads();
     backdrop_.Release();
     main_.Release();
@@ -169,6 +183,9 @@ class SdlBackend final : public Backend {
     StartupMark("video open");
     SDL_StopTextInput();  // keys are sampled; no input method may swallow them
 
+#ifdef __EMSCRIPTEN__
+    return OpenInPage(error);
+#endif
     // The frame is not known before the window manager has framed the
     // window: it opens as if it had none, and is fitted once it is shown.
     SDL_Rect usable{0, 0, kClientWidth, kClientHeight};
@@ -221,6 +238,35 @@ class SdlBackend final : public Backend {
     StartupMark("audio and pads open");
     return true;
   }
+
+#ifdef __EMSCRIPTEN__
+  // In a page the window is the page's canvas, 512 x 432; the page enlarges
+  // it, as the window would be, by a whole number. There is no backdrop:
+  // every window would share the one canvas, and the page is black around
+  // the game already. Not resizable, or SDL would take the page's enlarged
+  // size for the window's own.
+  bool OpenInPage(std::string& error) {
+    main_.window = SDL_CreateWindow("Yuzumaru", 0, 0, kClientWidth, kClientHeight, 0);
+    if (!main_.window) {
+      error = std::string("cannot make the game window: ") + SDL_GetError();
+      return false;
+    }
+    main_.renderer = sdl::MakeRenderer(main_.window);
+    if (main_.renderer)
+      main_.texture = SDL_CreateTexture(main_.renderer, sdl::kFieldTextureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                        kClientWidth, kClientHeight);
+    if (!main_.texture) {
+      error = std::string("cannot draw into the game window: ") + SDL_GetError();
+      return false;
+    }
+    main_.SetUpScaling();
+    StartupMark("windows shown");
+    audio_.Open();
+    keys_.OpenPads(options_.PadMappings);
+    StartupMark("audio and pads open");
+    return true;
+  }
+#endif
 
   // The shown window, now framed, at the largest whole scale whose window
   // and frame fit the usable area of its display; a scale asked for that does
@@ -285,41 +331,66 @@ class SdlBackend final : public Backend {
 
   int RunMessageLoop() override {
     main_.mustPresent = true;
-    while (!main_.Closed()) {
-      if (quitSignal) {
-        main_.Close();
-        break;
-      }
-      // What is ready is shown before any waiting: the first title frame
-      // must not wait for the first event or tick.
-      if (main_.mustPresent) {
-        main_.Redraw();
-        if (!firstShown_) StartupMark("first frame of the game shown");
-        firstShown_ = true;
-      }
-      backdrop_.RedrawIfDue();
-      int64_t due = Earliest(Earliest(timers_.NextDue(), audio_.NextDue()), focusCheckAt_);
-      if (WindowWorkWaiting()) due = Earliest(due, std::max(windowWorkAt_, Now()));
-      if (freeRunning_ && !Paused()) {
-        // No waiting: the clock moves on to whatever is due next.
-        if (due > virtualNow_) virtualNow_ = due;
-      } else {
-        // Waits without taking the event; never longer than a frame, so a
-        // quit signal is seen even where the wait goes on through it.
-        int64_t wait = due < 0 ? kFrameMs : std::min(due - Now(), kFrameMs);
-        if (wait > 0) SDL_WaitEventTimeout(nullptr, int(wait));
-      }
-      bool dirty = TakeEvents();
-      if (main_.Closed()) break;
-      if (focusCheckAt_ >= 0 && Now() >= focusCheckAt_) CheckFocus();
-      dirty |= DoWindowWork();
-      if (!main_.Closed()) dirty |= audio_.FireIfDue(Now());
-      // A handful of due ticks at most before events are looked at again.
-      for (int i = 0; i < 4 && !main_.Closed() && timers_.FireOneDue(Now()); ++i) dirty = true;
-      if (dirty || main_.mustPresent) main_.Redraw();
-      backdrop_.RedrawIfDue();
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: one step on each of its animation frames,
+    // and it never waits (a blocking wait would freeze the page). The call
+    // does not return; main's objects stay where they are.
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+          if (!static_cast<SdlBackend*>(self)->Step(false)) {
+            emscripten_cancel_main_loop();
+            EM_ASM({
+              if (Module.onGameEnded) Module.onGameEnded();
+            });
+          }
+        },
+        this, 0, 1);
+#else
+    while (Step(true)) {
     }
+#endif
     return 0;
+  }
+
+  // One pass of the loop: what is ready is shown, then (when `mayWait`) the
+  // loop waits for the next event or due tick, never longer than a frame;
+  // events, the music's end, due ticks and a redraw follow. False once the
+  // game window has closed.
+  bool Step(bool mayWait) {
+    if (main_.Closed()) return false;
+    if (quitSignal) {
+      main_.Close();
+      return false;
+    }
+    // What is ready is shown before any waiting: the first title frame
+    // must not wait for the first event or tick.
+    if (main_.mustPresent) {
+      main_.Redraw();
+      if (!firstShown_) StartupMark("first frame of the game shown");
+      firstShown_ = true;
+    }
+    backdrop_.RedrawIfDue();
+    int64_t due = Earliest(Earliest(timers_.NextDue(), audio_.NextDue()), focusCheckAt_);
+    if (WindowWorkWaiting()) due = Earliest(due, std::max(windowWorkAt_, Now()));
+    if (freeRunning_ && !Paused()) {
+      // No waiting: the clock moves on to whatever is due next.
+      if (due > virtualNow_) virtualNow_ = due;
+    } else if (mayWait) {
+      // Waits without taking the event; never longer than a frame, so a
+      // quit signal is seen even where the wait goes on through it.
+      int64_t wait = due < 0 ? kFrameMs : std::min(due - Now(), kFrameMs);
+      if (wait > 0) SDL_WaitEventTimeout(nullptr, int(wait));
+    }
+    bool dirty = TakeEvents();
+    if (main_.Closed()) return false;
+    if (focusCheckAt_ >= 0 && Now() >= focusCheckAt_) CheckFocus();
+    dirty |= DoWindowWork();
+    if (!main_.Closed()) dirty |= audio_.FireIfDue(Now());
+    // A handful of due ticks at most before events are looked at again.
+    for (int i = 0; i < 4 && !main_.Closed() && timers_.FireOneDue(Now()); ++i) dirty = true;
+    if (dirty || main_.mustPresent) main_.Redraw();
+    backdrop_.RedrawIfDue();
+    return !main_.Closed();
   }
 
  private:
@@ -390,8 +461,20 @@ class SdlBackend final : public Backend {
       screenshotAsked_ = false;
       // On any screen: what the window shows now, at 1x.
       std::string path, error;
-      if (SaveScreenshot(main_, path, error)) std::fprintf(stderr, "yuzumaru: screenshot saved to %s\n", path.c_str());
-      else std::fprintf(stderr, "yuzumaru: the screenshot could not be saved: %s\n", error.c_str());
+      if (SaveScreenshot(main_, path, error)) {
+        std::fprintf(stderr, "yuzumaru: screenshot saved to %s\n", path.c_str());
+#ifdef __EMSCRIPTEN__
+        // A file inside the page is of no use to the player: it is offered
+        // as a download.
+        EM_ASM(
+            {
+              if (Module.offerDownload) Module.offerDownload(UTF8ToString($0));
+            },
+            path.c_str());
+#endif
+      } else {
+        std::fprintf(stderr, "yuzumaru: the screenshot could not be saved: %s\n", error.c_str());
+      }
     }
     return dirty;
   }
@@ -420,10 +503,18 @@ class SdlBackend final : public Backend {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: main_.Close(); return false;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+#ifdef __EMSCRIPTEN__
+          // A page has no backdrop to take the focus and give it back, and
+          // SDL keeps the window as the keyboard's focus when the page
+          // loses it: the page has lost it.
+          SetPause(PauseReason::Focus, true);
+          return main_.mustPresent;
+#else
           // Decided a moment later: the backdrop, when it took the focus,
           // gives it back at once.
           focusCheckAt_ = Now() + kFocusGraceMs;
           return false;
+#endif
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           focusCheckAt_ = -1;
           SetPause(PauseReason::Focus, false);
@@ -485,7 +576,16 @@ class SdlBackend final : public Backend {
     bool altEnter = alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER);
     if (altEnter) keys_.Swallow(k.keysym.scancode);
     if (k.repeat) return;
+#ifdef __EMSCRIPTEN__
+    // The page, not the canvas, goes fullscreen: the page enlarges the game
+    // and keeps it centred on black.
+    if (key == SDLK_F11 || altEnter)
+      EM_ASM({
+        if (Module.toggleFullscreen) Module.toggleFullscreen();
+      });
+#else
     if (key == SDLK_F11 || altEnter) fullscreenAsked_ = !fullscreenAsked_;
+#endif
     if (key == SDLK_p || key == SDLK_PAUSE) SetPause(PauseReason::Key, !PausedFor(PauseReason::Key));
   }
 
@@ -504,7 +604,9 @@ class SdlBackend final : public Backend {
     if (!main_.Closed()) SetPause(PauseReason::Focus, true);
   }
 
+#ifndef __EMSCRIPTEN__
   static constexpr int64_t kFocusGraceMs = 150;
+#endif
 
   bool screenshotAsked_ = false;
   bool fullscreenAsked_ = false;  // the state the last switch asked for
@@ -529,9 +631,18 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void yz_page_hidden(int hidden) {
+  if (pageBackend) pageBackend->SetPause(PauseReason::Focus, hidden != 0);
+}
+#endif
+
 std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string& error) {
   auto backend = std::make_unique<SdlBackend>(options);
   if (!backend->Open(error)) return nullptr;
+#ifdef __EMSCRIPTEN__
+  pageBackend = backend.get();
+#endif
   return backend;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/TuneRender.h"
 
+#include "platform/sdl/MidiLength.h"
+
 #ifdef YZ_RENDER_TUNES
 #include <SDL_mixer.h>
 #ifdef __GLIBC__
@@ -127,5 +129,29 @@ bool RenderTune(const std::vector<uint8_t>& midi, int rate, RenderedTune& into, 
 }
 
 #endif
+
+bool RenderWholeTune(const std::vector<uint8_t>& midi, int rate, const std::string& soundFont,
+                     std::vector<int16_t>& samples, std::string& error) {
+  if (!CanRenderTunes()) {
+    error = "this build does not render tunes";
+    return false;
+  }
+  const MidiLength length = MeasureMidi(midi);
+  if (!length.Ok) {
+    error = length.Error;
+    return false;
+  }
+#ifdef YZ_RENDER_TUNES
+  Mix_SetSoundFonts(soundFont.c_str());
+#else
+  (void)soundFont;
+#endif
+  RenderedTune tune(size_t((length.Seconds + kFadeOutSeconds) * rate) + 1);
+  if (!RenderTune(
+          midi, rate, tune, [] {}, error))
+    return false;
+  samples.assign(tune.Frame(0), tune.Frame(0) + 2 * tune.Ready());
+  return true;
+}
 
 }  // namespace plat::sdl

@@ -41,7 +41,7 @@ class RenderedTune {
  private:
   friend bool RenderTune(const std::vector<uint8_t>&, int, RenderedTune&, const std::function<void()>&, std::string&);
   std::unique_ptr<int16_t[]> samples_;  // not cleared: pages are taken as they are written
-  size_t capacity_;
+  [[maybe_unused]] size_t capacity_;    // read only where this build renders
   std::atomic<size_t> ready_{0};
   std::atomic<bool> whole_{false};
   std::atomic<bool> cancel_{false};
@@ -61,5 +61,12 @@ constexpr double kFadeOutSeconds = 30.0;
 // cannot be loaded; `started` is then not called.
 bool RenderTune(const std::vector<uint8_t>& midi, int rate, RenderedTune& into, const std::function<void()>& started,
                 std::string& error);
+
+// The whole piece, rendered as the game renders it, with `soundFont` as
+// the mixer's soundfont, into 16-bit stereo samples: for a build that has no
+// synthesiser of its own (the browser page), to play ahead-rendered. False
+// with the reason where this build cannot render or the piece cannot be read.
+bool RenderWholeTune(const std::vector<uint8_t>& midi, int rate, const std::string& soundFont,
+                     std::vector<int16_t>& samples, std::string& error);
 
 }  // namespace plat::sdl

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser game links (SDL2, freetype, SDL2_ttf,
+# SDL2_mixer, SDL2_image), static, with Debian's Emscripten, from Debian's
+# own source packages: Emscripten's ports would download them from elsewhere.
+# The sources are fetched with `apt-get source` through a private sources
+# list and apt state of its own (the system's apt configuration and the
+# Windows cache are left alone); the result is kept in a cache outside the
+# clone, keyed by the source versions, so that it is built once per machine.
+#
+# usage: scripts/web-deps.sh   -> prints the folder holding the libraries
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+CACHE="${YZ_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/yuzumaru-web-deps}"
+APTDIR="$CACHE/apt"
+mkdir -p "$APTDIR/lists/partial" "$APTDIR/archives/partial"
+SOURCES=(libsdl2 freetype libsdl2-ttf libsdl2-mixer libsdl2-image)
+
+if [ ! -f "$APTDIR/sources.list" ]; then
+  cat >"$APTDIR/sources.list" <<LIST
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main
+LIST
+fi
+APT_OPTS=(-o "Dir::Etc::SourceList=$APTDIR/sources.list" -o "Dir::Etc::SourceParts=-"
+  -o "Dir::State::Lists=$APTDIR/lists" -o "Dir::Cache=$APTDIR" -o "Dir::Cache::pkgcache="
+  -o "Dir::Cache::srcpkgcache=" -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
+
+if ! ls "$APTDIR/lists/"*Sources* >/dev/null 2>&1; then
+  echo "web-deps: reading Debian's source index" >&2
+  apt-get "${APT_OPTS[@]}" update -qq >&2
+fi
+
+version() { apt-cache "${APT_OPTS[@]}" showsrc "$1" | awk '/^Version:/ {print $2}' | sort -V | tail -1; }
+KEY=""
+declare -A VER
+for s in "${SOURCES[@]}"; do
+  VER[$s]="$(version "$s")"
+  [ -n "${VER[$s]}" ] || { echo "web-deps: no source package $s" >&2; exit 1; }
+  KEY+="$s-${VER[$s]}_"
+done
+EMVER="$(emcc -dumpversion)"
+RECIPE=1  # raise when the build options below change
+KEY+="emcc-${EMVER}_recipe-${RECIPE}"
+KEY="${KEY//[:~+]/-}"
+PREFIX="$CACHE/$KEY"
+if [ -f "$PREFIX/.complete" ]; then echo "$PREFIX"; exit 0; fi
+
+# Debian's emcc runs under the system's node; one from elsewhere must still
+# see Debian's JavaScript modules.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+# Under emcmake pkg-config would quietly find the host's libraries.
+export PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH=""
+
+JOBS="${JOBS:-$(nproc)}"
+WORK="$CACHE/work"
+mkdir -p "$WORK" "$PREFIX"
+cd "$WORK"
+for s in "${SOURCES[@]}"; do
+  [ -f "$WORK/.fetched-$s" ] && continue
+  echo "web-deps: apt-get source $s=${VER[$s]}" >&2
+  apt-get "${APT_OPTS[@]}" source -qq "$s=${VER[$s]}" >&2
+  touch "$WORK/.fetched-$s"
+done
+
+build() {  # build NAME SOURCE-DIR CMAKE-OPTIONS... (once: an interrupted run goes on)
+  local name="$1" src="$2"; shift 2
+  [ -f "$PREFIX/.built-$name" ] && return 0
+  echo "web-deps: building $name" >&2
+  emcmake cmake -S "$src" -B "$WORK/build-$name" -G "Unix Makefiles" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
+    -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF \
+    "$@" >"$WORK/$name.log" 2>&1 || { tail -40 "$WORK/$name.log" >&2; return 1; }
+  nice -n 10 cmake --build "$WORK/build-$name" -j "$JOBS" >>"$WORK/$name.log" 2>&1 &&
+    cmake --install "$WORK/build-$name" >>"$WORK/$name.log" 2>&1 ||
+    { tail -40 "$WORK/$name.log" >&2; return 1; }
+  touch "$PREFIX/.built-$name"
+}
+srcdir() { find "$WORK" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
+
+# freetype needs nothing of SDL2, whose configuration alone takes minutes:
+# the two are built side by side.
+build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
+ft=$!
+build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+wait $ft
+build sdl2-ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+# Effects are WAVE; the tune, rendered ahead of time, is OGG through the
+# mixer's own stb decoder (no libvorbis to build).
+build sdl2-mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_VORBIS=STB
+# PNG through stb_image and the bundled miniz: no libpng or zlib to build.
+build sdl2-image "$(srcdir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+  -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_SVG=OFF
+
+# The licence texts of what the page ships.
+mkdir -p "$PREFIX/licenses"
+for s in "${SOURCES[@]}"; do
+  d="$(srcdir "$s")"
+  cp "$d/debian/copyright" "$PREFIX/licenses/$s-copyright.txt"
+  for f in LICENSE.txt COPYING.txt docs/FTL.TXT docs/LICENSE.TXT; do
+    [ -f "$d/$f" ] && cp "$d/$f" "$PREFIX/licenses/$s-$(basename "$f")"
+  done
+done
+rm -rf "$WORK"
+touch "$PREFIX/.complete"
+echo "$PREFIX"
