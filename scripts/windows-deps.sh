@@ -10,34 +10,10 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CACHE="${YZ_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/yuzumaru-windows-deps}"
-APTDIR="$CACHE/apt"
-mkdir -p "$APTDIR/lists/partial" "$APTDIR/archives/partial"
 SOURCES=(libsdl2 freetype libsdl2-ttf libsdl2-mixer libsdl2-image)
-
-if [ ! -f "$APTDIR/sources.list" ]; then
-  cat >"$APTDIR/sources.list" <<LIST
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main
-LIST
-fi
-APT_OPTS=(-o "Dir::Etc::SourceList=$APTDIR/sources.list" -o "Dir::Etc::SourceParts=-"
-  -o "Dir::State::Lists=$APTDIR/lists" -o "Dir::Cache=$APTDIR" -o "Dir::Cache::pkgcache="
-  -o "Dir::Cache::srcpkgcache=" -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
-
-if ! ls "$APTDIR/lists/"*Sources* >/dev/null 2>&1; then
-  echo "windows-deps: reading Debian's source index" >&2
-  apt-get "${APT_OPTS[@]}" update -qq >&2
-fi
-
-version() { apt-cache "${APT_OPTS[@]}" showsrc "$1" | awk '/^Version:/ {print $2}' | sort -V | tail -1; }
-KEY=""
-declare -A VER
-for s in "${SOURCES[@]}"; do
-  VER[$s]="$(version "$s")"
-  [ -n "${VER[$s]}" ] || { echo "windows-deps: no source package $s" >&2; exit 1; }
-  KEY+="$s-${VER[$s]}_"
-done
+TAG=windows-deps
+# shellcheck source=scripts/debian-sources.sh
+source "$ROOT/scripts/debian-sources.sh"
 GCCVER="$(x86_64-w64-mingw32-g++-posix -dumpversion)"
 GTESTVER="$(dpkg-query -W -f='${Version}' googletest)"
 RECIPE=2  # raise when the build options below change
@@ -50,12 +26,7 @@ JOBS="${JOBS:-$(nproc)}"
 WORK="$CACHE/work"
 mkdir -p "$WORK" "$PREFIX"
 cd "$WORK"
-for s in "${SOURCES[@]}"; do
-  [ -f "$WORK/.fetched-$s" ] && continue
-  echo "windows-deps: apt-get source $s=${VER[$s]}" >&2
-  apt-get "${APT_OPTS[@]}" source -qq "$s=${VER[$s]}" >&2
-  touch "$WORK/.fetched-$s"
-done
+fetch_sources
 
 build() {  # build NAME SOURCE-DIR CMAKE-OPTIONS... (once: an interrupted run goes on)
   local name="$1" src="$2"; shift 2
