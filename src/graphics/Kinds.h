@@ -179,7 +179,7 @@ constexpr int KindIndex(uint8_t code) {
 constexpr bool NumbersHold(const KindRow& k) {
   if (k.Group != KindGroup::Enemy) return k.Does == Behaviour::None;
   if (k.Does == Behaviour::None || k.Numbers.DizzyTicks <= 0 || k.Numbers.DizzyTicks % 8 != 0) return false;
-  if (!k.Numbers.Walk) return k.Numbers.WalkTicks == 0;
+  if (k.Numbers.WalkTicks == 0) return true;  // it never walks
   int across = 0, down = 0;
   for (int i = 0; i < k.Numbers.WalkTicks; ++i) {
     across += k.Numbers.Walk[i].Across;
