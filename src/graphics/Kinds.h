@@ -161,9 +161,14 @@ constexpr const KindRow* FindKind(uint8_t code) {
 }
 // The first code from `from` on that no row uses (0 if none is left): the
 // next code free for a new kind, or a kind no stage may name.
+constexpr bool CodeUsed(uint8_t code) {
+  for (const KindRow& k : Kinds)
+    if (k.Code == code) return true;
+  return false;
+}
 constexpr uint8_t FirstFreeCode(uint8_t from) {
   for (int c = from; c < 0x100; ++c)
-    if (!FindKind(uint8_t(c))) return uint8_t(c);
+    if (!CodeUsed(uint8_t(c))) return uint8_t(c);
   return 0;
 }
 // The row of a code the table holds; a compile-time error otherwise.
