@@ -244,8 +244,11 @@ TEST(CommandLine, StagesAndEditWithOrWithoutAFile) {
     EXPECT_EQ(o.EditFile.empty() ? fs::path() : fs::path(o.EditFile),
               c.editFile.empty() ? fs::path() : here / c.editFile)
         << line;
-    EXPECT_EQ(o.Stages.empty() ? fs::path() : fs::path(o.Stages).lexically_normal(),
-              c.stages.empty() ? fs::path() : (here / c.stages).lexically_normal())
-        << line;
+    // The same folder, however the system spells it (a trailing separator).
+    EXPECT_EQ(o.Stages.empty(), c.stages.empty()) << line;
+    if (!c.stages.empty()) {
+      EXPECT_TRUE(fs::path(o.Stages).is_absolute()) << o.Stages;
+      EXPECT_TRUE(fs::equivalent(o.Stages, here / c.stages)) << line << ": " << o.Stages;
+    }
   }
 }

@@ -460,6 +460,7 @@ TEST_F(EditorScreenTest, TestPlayPlaysAsTheSimulatorAndEscapeComesBackWhereItWas
 TEST_F(EditorScreenTest, ETheTitleOpensItAndEscapeAsksBeforeChangesAreLost) {
   const std::string data = f_.Folder + "/home-data";
   ScopedEnvironment home("XDG_DATA_HOME", data.c_str());
+  ScopedEnvironment local("LOCALAPPDATA", data.c_str());  // where Windows keeps the player's data
   fs::create_directories(data + "/yuzumaru/stages");
   std::ofstream(data + "/yuzumaru/stages/01.txt") << "taken";
   f_.Start();
