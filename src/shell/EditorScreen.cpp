@@ -34,7 +34,6 @@ constexpr int kStepMs = 40;
 constexpr int kRepeatAfter = 8;
 constexpr plat::Colour kMarkColour = plat::RGBColour(255, 40, 40);
 constexpr plat::Colour kCursorColour = plat::clYellow;
-constexpr plat::Colour kHoverColour = plat::clWhite;
 constexpr plat::Colour kPaletteGround = plat::RGBColour(24, 24, 40);
 
 void Frame(TBitmap& b, const plat::Rect& r, plat::Colour c, int width = 1) {
