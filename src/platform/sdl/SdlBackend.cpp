@@ -158,6 +158,21 @@ class SdlBackend final : public Backend {
     if (signalsCaught_) CatchQuitSignals(false);
   }
 
+  // The renderer and the field's texture of the game window just made, and
+  // its whole-number scaling.
+  bool SetUpDrawing(std::string& error) {
+    main_.renderer = sdl::MakeRenderer(main_.window);
+    if (main_.renderer)
+      main_.texture = SDL_CreateTexture(main_.renderer, sdl::kFieldTextureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                        kClientWidth, kClientHeight);
+    if (!main_.texture) {
+      error = std::string("cannot draw into the game window: ") + SDL_GetError();
+      return false;
+    }
+    main_.SetUpScaling();
+    return true;
+  }
+
   bool Open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Twenty small frames a second need no GPU, and a GL stack without one
@@ -200,15 +215,7 @@ class SdlBackend final : public Backend {
       return false;
     }
     sdl::SetWindowIcon(main_.window, kIconFile);
-    main_.renderer = sdl::MakeRenderer(main_.window);
-    if (main_.renderer)
-      main_.texture = SDL_CreateTexture(main_.renderer, sdl::kFieldTextureFormat, SDL_TEXTUREACCESS_STREAMING,
-                                        kClientWidth, kClientHeight);
-    if (!main_.texture) {
-      error = std::string("cannot draw into the game window: ") + SDL_GetError();
-      return false;
-    }
-    main_.SetUpScaling();
+    if (!SetUpDrawing(error)) return false;
 
     SDL_Rect desk{0, 0, 1024, 768};
     SDL_DisplayMode mode;
@@ -251,15 +258,7 @@ class SdlBackend final : public Backend {
       error = std::string("cannot make the game window: ") + SDL_GetError();
       return false;
     }
-    main_.renderer = sdl::MakeRenderer(main_.window);
-    if (main_.renderer)
-      main_.texture = SDL_CreateTexture(main_.renderer, sdl::kFieldTextureFormat, SDL_TEXTUREACCESS_STREAMING,
-                                        kClientWidth, kClientHeight);
-    if (!main_.texture) {
-      error = std::string("cannot draw into the game window: ") + SDL_GetError();
-      return false;
-    }
-    main_.SetUpScaling();
+    if (!SetUpDrawing(error)) return false;
     StartupMark("windows shown");
     audio_.Open();
     keys_.OpenPads(options_.PadMappings);
