@@ -18,7 +18,7 @@ fails=0
 expect() {  # a line the run must print
   if grep -qE "$1" <<<"$out"; then echo "ok   $2"; else echo "FAIL $2"; fails=$((fails + 1)); fi
 }
-expect '^median: first title frame after [0-9]+ ms' "start-up timed"
+expect '^median: first title frame after [0-9.]+ ms' "start-up timed"
 expect '^CPU: .* % of one core' "CPU over play measured"
 expect '^peak memory: [0-9]+ kB' "peak memory read"
 expect 'close box during play: exit status 0' "the close box ends the game with status 0"
