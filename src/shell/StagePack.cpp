@@ -117,6 +117,12 @@ bool ReadPackIni(const fs::path& file, StagePack& pack, std::string& error) {
     error = shown + ": cannot be read (" + (failed ? "a read failed" : "larger than 64 KB") + ")";
     return false;
   }
+  return ParsePackIni(text, shown, pack, error);
+}
+
+}  // namespace
+
+bool ParsePackIni(std::string text, const std::string& shown, StagePack& pack, std::string& error) {
   // The mark some editors put first.
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   std::istringstream in(text);
@@ -150,8 +156,6 @@ bool ReadPackIni(const fs::path& file, StagePack& pack, std::string& error) {
   }
   return true;
 }
-
-}  // namespace
 
 int StageNumberOfFile(const std::string& fileName) {
   const fs::path p(fileName);
@@ -230,7 +234,7 @@ int32_t StagesInGame() { return ActivePack ? int32_t(ActivePack->Files.size()) :
 
 std::string StageFileShown(int32_t number) {
   if (ActivePack && number >= 1 && size_t(number) <= ActivePack->Files.size())
-    return ActivePack->Files[size_t(number) - 1];
+    return plat::Printable(ActivePack->Files[size_t(number) - 1]);
   return plat::NativePath(StageFileName(number));
 }
 

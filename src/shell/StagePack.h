@@ -37,6 +37,10 @@ int StageNumberOfFile(const std::string& fileName);
 // path; every piece of a name or a file in a message is printable.
 bool OpenStagePack(const std::string& folder, StagePack& pack, std::string& error);
 
+// Reads pack.ini's text (its file shown as `shown` in messages) into the
+// pack, whose Files are known. False with one printable line.
+bool ParsePackIni(std::string text, const std::string& shown, StagePack& pack, std::string& error);
+
 // The pack the game plays; null for the shipped stages.
 extern const StagePack* ActivePack;
 
