@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "yuzumaru: --stages: %s\n", why.c_str());
       return kUsageExitStatus;
     } else {
-      std::fprintf(stderr, "yuzumaru: stages = %s: %s; playing the shipped stages\n", plat::Printable(packFolder).c_str(),
-                   why.c_str());
+      std::fprintf(stderr, "yuzumaru: stages = %s: %s; playing the shipped stages\n",
+                   plat::Printable(packFolder).c_str(), why.c_str());
     }
   }
   if (options.PracticeStage > StagesInGame()) {

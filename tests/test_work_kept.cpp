@@ -99,16 +99,12 @@ TEST_P(NewStageNumbers, ANewStageNeverTakesAUsedNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, NewStageNumbers,
-    ::testing::Values(NumberCase{"an_empty_folder", {}, "01.txt"},
-                      NumberCase{"a_compiled_stage_only", {"01.dat"}, "02.txt"},
-                      NumberCase{"a_stage_by_another_name", {"lobby-1.txt"}, "02.txt"},
-                      NumberCase{"a_gap_is_filled",
-                                 {"01.txt", "02.dat", "lobby-4.txt", "notes.txt", "3.png", "pack.ini"},
-                                 "03.txt"},
-                      NumberCase{"a_new_stage_left_in_a_recovery_file_first", {"01.txt", "02.txt.recovery"}, "02.txt"},
-                      NumberCase{"a_recovery_file_of_a_saved_stage_takes_nothing",
-                                 {"01.txt", "01.txt.recovery"},
-                                 "02.txt"}));
+    ::testing::Values(
+        NumberCase{"an_empty_folder", {}, "01.txt"}, NumberCase{"a_compiled_stage_only", {"01.dat"}, "02.txt"},
+        NumberCase{"a_stage_by_another_name", {"lobby-1.txt"}, "02.txt"},
+        NumberCase{"a_gap_is_filled", {"01.txt", "02.dat", "lobby-4.txt", "notes.txt", "3.png", "pack.ini"}, "03.txt"},
+        NumberCase{"a_new_stage_left_in_a_recovery_file_first", {"01.txt", "02.txt.recovery"}, "02.txt"},
+        NumberCase{"a_recovery_file_of_a_saved_stage_takes_nothing", {"01.txt", "01.txt.recovery"}, "02.txt"}));
 
 TEST(NewStageNumbersFull, AFullFolderSaysSo) {
   const fs::path folder = MakeTemporaryFolder("yz-new-");

@@ -189,8 +189,8 @@ bool OpenStagePack(const std::string& folder, StagePack& pack, std::string& erro
     if (!it->is_regular_file(entry)) {
       if (it->is_symlink(entry))
         pack.Warnings.push_back(shown + ": " + plat::Printable(p.filename().string()) +
-                                " is skipped: a link to no file (" + std::string(entry ? entry.message() : "not a file") +
-                                ")");
+                                " is skipped: a link to no file (" +
+                                std::string(entry ? entry.message() : "not a file") + ")");
       continue;
     }
     fs::path& slot = p.extension() == ".txt" ? found[n].first : found[n].second;
