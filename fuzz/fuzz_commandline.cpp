@@ -1,12 +1,13 @@
 // The command line: the input is split at NUL bytes into arguments. Any
-// arguments give a run, a word to print, or an error of one line naming the
-// option; the options read stay within their ranges.
+// arguments give a run, a word to print, or an error of one printable line
+// naming the option.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "OneLine.h"
 #include "shell/CommandLine.h"
 #include "shell/Options.h"
 
@@ -24,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!arg.empty()) args.push_back(arg);
   Options options;
   const CommandLineResult r = ParseCommandLine(args, options);
-  if (r.Action == CommandLineAction::Error && (r.Error.empty() || r.Error.find('\n') != std::string::npos))
-    std::abort();
+  if (r.Action == CommandLineAction::Error) RequireOneLine(r.Error);
   return 0;
 }
