@@ -89,90 +89,90 @@ TEST_P(Printable, EveryMessageIsOnePrintableLine) {
 
 const std::string kHeader = "yuzumaru-demo 1\nseed 1\nfirst 1\ncrc 1 00000000\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Readers, Printable,
-    ::testing::Values(Reader{"stage_text_cells",
-                             [](const fs::path&) {
-                               return StageTextErrors(Cells("......" + kClear + "......") +
-                                                      Items(std::string(32, '.')) + "[actors]\n");
-                             }},
-                      Reader{"stage_text_items",
-                             [](const fs::path&) {
-                               return StageTextErrors(Cells(std::string(16, '.')) +
-                                                      Items(kTitle + std::string(23, '.')) + "[actors]\n");
-                             }},
-                      Reader{"stage_text_actors",
-                             [](const fs::path&) {
-                               return StageTextErrors(Cells(std::string(16, '.')) + Items(std::string(32, '.')) +
-                                                      "[actors]\n" + kClipboard + " 1 1 up\nOfficeLady 1 1 " + kTitle +
-                                                      "\n");
-                             }},
-                      Reader{"stage_file_name",
-                             [](const fs::path& folder) {
-                               const fs::path file = folder / (kTitle + "-1.txt");
-                               Put(file, "[cells]\nnot a row\n");
-                               StageEditor m;
-                               std::string error;
-                               EXPECT_FALSE(m.Open(file.string(), error));
-                               StageEditor fresh;
-                               EXPECT_TRUE(fresh.Open((folder / (kClear + ".txt")).string(), error));
-                               return std::vector<std::string>{error, fresh.Said};
-                             }},
-                      Reader{"pack_ini",
-                             [](const fs::path&) {
-                               std::vector<std::string> out;
-                               for (const std::string& text :
-                                    {kClipboard + " = x\n", std::string("name\x1b = x\n"), "stage" + kClear + " = x\n",
-                                     "name = " + kTitle + "\n"}) {
-                                 StagePack pack;
-                                 pack.Files = {"01.txt"};
-                                 pack.Titles = {""};
-                                 std::string error;
-                                 if (ParsePackIni(text, "pack.ini", pack, error)) error = "Pack: " + pack.Name;
-                                 out.push_back(error);
-                               }
-                               return out;
-                             }},
-                      Reader{"pack_file_names",
-                             [](const fs::path& folder) {
-                               const fs::path pack = folder / ("night" + kTitle);
-                               fs::create_directories(pack);
-                               Put(pack / "01.txt", "x");
-                               Put(pack / (kClear + "-1.txt"), "x");
-#ifndef _WIN32
-                               fs::create_symlink("gone", pack / (kClipboard + "-2.txt"));
+// The readers and what each says of hostile bytes.
+std::vector<Reader> Readers() {
+  return {
+      Reader{"stage_text_cells",
+             [](const fs::path&) {
+               return StageTextErrors(Cells("......" + kClear + "......") + Items(std::string(32, '.')) + "[actors]\n");
+             }},
+      Reader{"stage_text_items",
+             [](const fs::path&) {
+               return StageTextErrors(Cells(std::string(16, '.')) + Items(kTitle + std::string(23, '.')) +
+                                      "[actors]\n");
+             }},
+      Reader{"stage_text_actors",
+             [](const fs::path&) {
+               return StageTextErrors(Cells(std::string(16, '.')) + Items(std::string(32, '.')) + "[actors]\n" +
+                                      kClipboard + " 1 1 up\nOfficeLady 1 1 " + kTitle + "\n");
+             }},
+#ifndef _WIN32  // names there hold no control bytes
+      Reader{"stage_file_name",
+             [](const fs::path& folder) {
+               const fs::path file = folder / (kTitle + "-1.txt");
+               Put(file, "[cells]\nnot a row\n");
+               StageEditor m;
+               std::string error;
+               EXPECT_FALSE(m.Open(file.string(), error));
+               StageEditor fresh;
+               EXPECT_TRUE(fresh.Open((folder / (kClear + ".txt")).string(), error));
+               return std::vector<std::string>{error, fresh.Said};
+             }},
+      Reader{"pack_ini",
+             [](const fs::path&) {
+               std::vector<std::string> out;
+               for (const std::string& text : {kClipboard + " = x\n", std::string("name\x1b = x\n"),
+                                               "stage" + kClear + " = x\n", "name = " + kTitle + "\n"}) {
+                 StagePack pack;
+                 pack.Files = {"01.txt"};
+                 pack.Titles = {""};
+                 std::string error;
+                 if (ParsePackIni(text, "pack.ini", pack, error)) error = "Pack: " + pack.Name;
+                 out.push_back(error);
+               }
+               return out;
+             }},
+      Reader{"pack_file_names",
+             [](const fs::path& folder) {
+               const fs::path pack = folder / ("night" + kTitle);
+               fs::create_directories(pack);
+               Put(pack / "01.txt", "x");
+               Put(pack / (kClear + "-1.txt"), "x");
+               fs::create_symlink("gone", pack / (kClipboard + "-2.txt"));
+               StagePack opened;
+               std::string error;
+               EXPECT_FALSE(OpenStagePack(pack.string(), opened, error));
+               std::vector<std::string> out = opened.Warnings;
+               out.push_back(error);
+               fs::remove(pack / (kClear + "-1.txt"));
+               EXPECT_TRUE(OpenStagePack(pack.string(), opened, error)) << error;
+               for (const std::string& w : opened.Warnings) out.push_back(w);
+               out.push_back("Pack: " + opened.Name);
+               EXPECT_FALSE(OpenStagePack((folder / kClear).string(), opened, error));
+               out.push_back(error);
+               return out;
+             }},
 #endif
-                               StagePack opened;
-                               std::string error;
-                               EXPECT_FALSE(OpenStagePack(pack.string(), opened, error));
-                               std::vector<std::string> out = opened.Warnings;
-                               out.push_back(error);
-                               fs::remove(pack / (kClear + "-1.txt"));
-                               EXPECT_TRUE(OpenStagePack(pack.string(), opened, error)) << error;
-                               for (const std::string& w : opened.Warnings) out.push_back(w);
-                               out.push_back("Pack: " + opened.Name);
-                               EXPECT_FALSE(OpenStagePack((folder / kClear).string(), opened, error));
-                               out.push_back(error);
-                               return out;
-                             }},
-                      Reader{"demo",
-                             [](const fs::path& folder) {
-                               std::vector<std::string> out{
-                                   DemoError("yuzumaru-demo " + kTitle + "\n"),
-                                   DemoError(kHeader + "stage 1 " + kClipboard + "\n"),
-                                   DemoError(kHeader + "stage 1 -\n1 Z" + kClear + "\n"),
-                               };
-                               Demo demo;
-                               std::string error;
-                               EXPECT_FALSE(LoadDemoFile((folder / (kTitle + ".demo")).string(), "", demo, error));
-                               out.push_back(error);
-                               return out;
-                             }},
-                      Reader{"key_script", [](const fs::path&) {
-                               return std::vector<std::string>{KeyScriptError("1 " + kTitle + "\n"),
-                                                               KeyScriptError(kClear + " Z\n"),
-                                                               KeyScriptError("1 Z " + kClipboard + "\n")};
-                             }}));
+      Reader{"demo",
+             [](const fs::path& folder) {
+               std::vector<std::string> out{
+                   DemoError("yuzumaru-demo " + kTitle + "\n"),
+                   DemoError(kHeader + "stage 1 " + kClipboard + "\n"),
+                   DemoError(kHeader + "stage 1 -\n1 Z" + kClear + "\n"),
+               };
+               Demo demo;
+               std::string error;
+               EXPECT_FALSE(LoadDemoFile((folder / (kTitle + ".demo")).string(), "", demo, error));
+               out.push_back(error);
+               return out;
+             }},
+      Reader{"key_script", [](const fs::path&) {
+               return std::vector<std::string>{KeyScriptError("1 " + kTitle + "\n"), KeyScriptError(kClear + " Z\n"),
+                                               KeyScriptError("1 Z " + kClipboard + "\n")};
+             }}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, Printable, ::testing::ValuesIn(Readers()));
 
 TEST(PrintableText, ControlBytesBecomeMarksAndLongPiecesAreCutOnACharacter) {
   EXPECT_EQ(plat::Printable("a\x1b[2Jb\x7f\n"), "a?[2Jb??");
