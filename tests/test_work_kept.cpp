@@ -288,6 +288,26 @@ TEST_F(WorkKeptScreen, TheCloseBoxAsksOnceWhenThereAreChanges) {
   EXPECT_FALSE(fs::exists(path + ".recovery")) << "leaving without saving was the answer";
 }
 
+TEST_F(WorkKeptScreen, TheCloseBoxDuringATestPlayComesBackToTheEditorToAsk) {
+  f_.Start();
+  const std::string path = f_.Folder + "/played.txt";
+  Put(path, GoodText());
+  Changed(path);
+  f_.Press('T');
+  f_.Advance(kStep);
+  f_.Release('T');
+  f_.Advance(kStep);
+  ASSERT_TRUE(f_.Form->Editor()->TestPlaying);
+  f_.Form->Window.CloseBox();
+  EXPECT_FALSE(f_.Form->Window.Closed());
+  EXPECT_FALSE(f_.Form->Editor()->TestPlaying);
+  EXPECT_EQ(int(f_.Form->Mode), int(ModeEditor));
+  EXPECT_NE(f_.Form->Editor()->Model.Said.find("closing again"), std::string::npos);
+  f_.Advance(200);
+  f_.Form->Window.CloseBox();
+  EXPECT_TRUE(f_.Form->Window.Closed());
+}
+
 TEST_F(WorkKeptScreen, EndedWithoutTheCloseBoxTheChangesAreKeptForTheNextOpening) {
   f_.Start();
   const std::string path = f_.Folder + "/ended.txt";

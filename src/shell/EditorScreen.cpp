@@ -220,10 +220,12 @@ bool TMainForm::FormCloseQuery() {
   if (!editor_ || !editor_->Model.Changed()) return true;
   EditorScreen& e = *editor_;
   if (!e.LeaveAsked) {
+    // The question must be seen: a test-play ends for it.
+    if (e.TestPlaying) EndTestPlay("ended by the close box");
     e.LeaveAsked = true;
     e.Dirty = true;
     e.Model.Said = "changes not saved: S saves, closing again leaves without saving";
-    if (Mode == ModeEditor) DrawEditor();
+    DrawEditor();
     return false;
   }
   // Asked and answered: nothing is kept.
