@@ -97,12 +97,15 @@ void TMainForm::FormCreate() {
   plat::StartupMark("title drawn");
 }
 
+void TMainForm::KeepRecording() {
+  if (!recording_ || !recording_->Started) return;
+  if (Timer1.Enabled() || Mode == ModeIntro) DemoStageEnded(DemoEnd::Quit);
+  FinishRecording();
+}
+
 void TMainForm::FormClose() {
   // A game being recorded is kept up to the moment the window went.
-  if (recording_ && recording_->Started) {
-    if (Timer1.Enabled() || Mode == ModeIntro) DemoStageEnded(DemoEnd::Quit);
-    FinishRecording();
-  }
+  KeepRecording();
   // Nothing may tick into released buffers.
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
@@ -363,6 +366,9 @@ void TMainForm::HowToStep() {
 }
 
 void TMainForm::FailStage(const std::string& text) {
+  // The game ends with the box: its recording is written first, so that it
+  // is kept however the box goes (OK, a quit signal, the program killed).
+  KeepRecording();
   boxUp_ = true;
   plat::Platform().MessageBox(text, ErrorCaption);
   boxUp_ = false;

@@ -105,6 +105,9 @@ class TMainForm {
   // the ending, Escape, or the window closing); NextRandom is seeded with
   // `seed` as its first stage loads.
   void RecordNextGame(const std::string& path, uint64_t seed);
+  // Writes the game being recorded now, up to this moment (a stage under
+  // way ends there as if the window had closed); nothing when none is.
+  void KeepRecording();
   // The next title tick starts the demo's game. Until it is over the keyboard
   // is ignored but for Escape, which stops it; then the title comes back.
   void PlayDemo(Demo demo);
@@ -170,7 +173,9 @@ class TMainForm {
   bool HelpKeyDown() const;
   bool OptionsKeyDown() const;
   void OptionsCaptureStep();
-  void LeaveOptions();
+  // Puts the edit in use and goes back to the title; with `save`, first
+  // writes what changed, and stays with the reason shown when that fails.
+  void LeaveOptions(bool save);
 
   bool boxUp_ = false;  // a modal box is up: the flow must not run beneath it
   // The action key has been seen up since the intro began, so a press now is
@@ -214,6 +219,7 @@ class TMainForm {
     bool Ready = false;         // the keys held when it opened (or since a capture) are let go
     bool Capturing = false;     // waiting for a control for the binding of Row
     bool CaptureReady = false;  // every control was up since the capture began
+    std::string SaveError;      // why the last save failed ("": none failed)
   };
   std::unique_ptr<OptionsState> options_;
   std::unique_ptr<EditorScreen> editor_;

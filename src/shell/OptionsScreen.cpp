@@ -142,6 +142,21 @@ void TMainForm::DrawOptions() {
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
     canvas.TextOut(24, 398, std::string("Press a key for ") + Rows[options_->Row].Label + ";");
     canvas.TextOut(24, 414, "Escape keeps what it was.");
+  } else if (!options_->SaveError.empty()) {
+    // The reason's end says most (the path before it can be long).
+    std::string why = options_->SaveError;
+    constexpr size_t Fits = 50;
+    if (why.size() > Fits) {
+      size_t from = why.size() - (Fits - 2);
+      while (from < why.size() && (static_cast<unsigned char>(why[from]) & 0xC0) == 0x80) ++from;
+      why = ".." + why.substr(from);
+    }
+    canvas.FillRect(plat::Rect{0, 396, 512, 432}, Chosen);
+    canvas.BrushColor = Chosen;
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
+    canvas.TextOut(8, 398, "Not saved: " + why);
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clWhite};
+    canvas.TextOut(8, 414, "Escape: back, in use but not saved   Z on Save: again");
   } else {
     canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   Z: set a key");
     canvas.TextOut(24, 414, "Escape: save and back   *: from the next start");
@@ -165,14 +180,16 @@ void TMainForm::OptionsStep() {
   const ScreenRow& row = Rows[o.Row];
   // Leaving and choosing act on the release, so the key does not carry on
   // into the title or the capture.
+  // Once a save has failed and been told, Escape leaves without trying
+  // again (the settings are in use all the same); the last line tries again.
   if (Keys.Previous == InEscape && Keys.Current != InEscape) {
-    LeaveOptions();
+    LeaveOptions(o.SaveError.empty());
     return;
   }
   if (Keys.Previous == InAction && Keys.Current != InAction) {
     PlayWave(Effect::Decide);
     switch (row.Kind) {
-      case RowKind::Back: LeaveOptions(); return;
+      case RowKind::Back: LeaveOptions(true); return;
       case RowKind::Binding:
         o.Capturing = true;
         o.CaptureReady = false;
@@ -223,16 +240,25 @@ void TMainForm::OptionsCaptureStep() {
   DrawOptions();
 }
 
-void TMainForm::LeaveOptions() {
+void TMainForm::LeaveOptions(bool save) {
+  std::string error;
+  if (save && !SaveSettings(SettingsFile, PlayerSettings, options_->Edit, error)) {
+    // Said where the player looks, and for a terminal too; the screen stays
+    // so that it is read.
+    std::fprintf(stderr, "yuzumaru: the settings could not be saved: %s\n", error.c_str());
+    options_->SaveError = error;
+    Keys.Clear();
+    DrawOptions();
+    return;
+  }
+  if (!options_->SaveError.empty())
+    std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", options_->SaveError.c_str());
   // A --classic on the command line stands unless the entry was changed here.
   if (options_->Edit.Classic != PlayerSettings.Classic) ClassicPicture = options_->Edit.Classic;
   PlayerSettings = options_->Edit;
   options_.reset();
   Bindings = PlayerSettings.Bindings;
   plat::Platform().Sound().SetVolumes(PlayerSettings.MusicVolume, PlayerSettings.EffectsVolume);
-  std::string error;
-  if (!SaveSettings(SettingsFile, PlayerSettings, error))
-    std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", error.c_str());
   Keys.Clear();
   DrawTitle();
 }
