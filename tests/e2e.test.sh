@@ -194,7 +194,9 @@ for d in bmp wav mid; do ln -s "$DATA/$d" "$RECORDED/$d"; done
   echo "[items]"
   echo "................................"
   echo "......P0P1P2P3.................."
-  for _ in $(seq 14); do echo "................................"; done
+  for _ in $(seq 10); do echo "................................"; done
+  echo "....................T0T1T2Y0...."
+  for _ in $(seq 3); do echo "................................"; done
   echo "[actors]"
   echo "OfficeLady 1 1 right"
 } >"$RECORDED/papers.txt"
