@@ -358,7 +358,8 @@ TEST_F(OptionsScreen, AFailedSaveIsShownOnTheScreen) {
       {folder_ + "/file/settings.ini", {"a file in the folder's place", folder_ + "/file is not a folder"}},
       {full.Path() + "/settings.ini",
        {"a full disk", "cannot write " + full.Path() + "/settings.ini: No space left on device"}},
-      {readOnly.Path() + "/settings.ini", {"a read-only disk", "cannot write into " + readOnly.Path() + ": Read-only file system"}},
+      {readOnly.Path() + "/settings.ini",
+       {"a read-only disk", "cannot write into " + readOnly.Path() + ": Read-only file system"}},
   };
   for (const auto& [path, c] : cases) {
     SCOPED_TRACE(c.What);

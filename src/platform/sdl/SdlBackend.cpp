@@ -121,7 +121,7 @@ class SignalsEndTheBox {
   SignalsEndTheBox& operator=(const SignalsEndTheBox&) = delete;
 
  private:
-  struct sigaction old_[3] {};
+  struct sigaction old_[3]{};
 };
 #else
 // Windows has no such signals; a console's Ctrl+C ends the process as ever.
