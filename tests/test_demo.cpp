@@ -386,6 +386,35 @@ TEST(Demo, NoDemoIsWrittenWhenTheFirstStageCannotBeRead) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A later stage cannot be read: the game ends with its box, and the game
+// recorded so far is on the disk before the box comes, so it is kept however
+// the box goes (OK, a quit signal, the program killed under it).
+TEST(Demo, TheRecordingIsWrittenBeforeAReadErrorBox) {
+  ShellFixture f;
+  f.WriteStage(1, BuiltStage(1));
+  f.RemoveFile("dat/MzMap02.dat");
+  const std::string path = f.Folder + "/kept.demo";
+  f.Start();
+  f.Form->RecordNextGame(path, 1);
+  std::string onDiskAtTheBox = "(no box)";
+  f.Backend.OnMessageBox = [&](const std::string&, const std::string&) {
+    onDiskAtTheBox = std::filesystem::exists(path) ? ReadText(path) : "";
+  };
+  f.Press(plat::VK_Z);
+  f.Advance(80);
+  f.Release(plat::VK_Z);
+  StartStage(f, {});
+  PlayStage(f, ClearingRun(1));
+  ASSERT_EQ(f.Form->Mode, ModeTally);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return !f.Backend.Boxes.empty(); }, 20000));
+  EXPECT_EQ(f.Backend.Boxes.front().first, "ファイルオープンエラーが発生しました。");
+  Demo demo;
+  std::string error;
+  ASSERT_TRUE(ParseDemo(onDiskAtTheBox, demo, error)) << error << ":\n" << onDiskAtTheBox;
+  ASSERT_EQ(demo.Stages.size(), 1u);
+  EXPECT_EQ(demo.Stages[0], ShippedDemo(1).Stages[0]);
+}
+
 TEST(Demo, AGameCutShortByClosingTheWindowIsKeptToThatTick) {
   ShellFixture f;
   f.WriteStage(3, BuiltStage(3));
