@@ -368,6 +368,12 @@ class SdlBackend final : public Backend {
 
   void MessageBox(const std::string& text, const std::string& caption) override {
     SDL_Window* parent = main_.Closed() ? nullptr : main_.window;
+    // Asked to end already: the words go to standard error, with no box
+    // left waiting for an OK that would not come.
+    if (quitSignal) {
+      std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+      return;
+    }
     {
       SignalsEndTheBox signalsEndIt(true);
       if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), parent) != 0 &&
