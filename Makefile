@@ -8,8 +8,10 @@ CMAKE_FLAGS ?=
 setup:
 	@bash scripts/setup.sh
 
+# A Release build, as a player builds the game, is what the tests test; the
+# benchmark program comes with it, and a smoke of it runs with the tests.
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYZ_WERROR=$(if $(CI),ON,OFF) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DYZ_BENCH=ON -DYZ_WERROR=$(if $(CI),ON,OFF) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -20,7 +20,7 @@
 #include "graphics/MzStatusBar.h"
 #include "platform/Bmp.h"
 #include "platform/Files.h"
-#include "platform/KeyState.h"
+#include "shell/KeyRules.h"
 #include "platform/headless/Headless.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"

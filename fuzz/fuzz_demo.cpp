@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "OneLine.h"
 #include "shell/Demo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Demo demo;
   std::string error;
   if (!ParseDemo(text, demo, error)) {
-    if (error.empty()) std::abort();  // a refusal always says why
+    RequireOneLine(error);  // a refusal always says why, printably
     return 0;
   }
   Demo again;

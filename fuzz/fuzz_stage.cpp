@@ -14,10 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "OneLine.h"
 #include "enemies/EnemyMakers.h"
 #include "graphics/MzImageList.h"
-#include "platform/KeyState.h"
+#include "platform/Input.h"
 #include "platform/headless/Headless.h"
+#include "shell/KeyRules.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/StageLoad.h"
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::MemoryStream stream(data, size);
   std::string why;
   bool ok = ReadStageStream(stream, &why);
-  if (!ok && why.empty()) std::abort();  // a refusal always says why
+  if (!ok) RequireOneLine(why);  // a refusal always says why, printably
   if (ok) {
     if (!ActorList->Player || !StageRulesHold()) std::abort();
   }

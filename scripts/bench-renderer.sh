@@ -7,19 +7,24 @@
 # median CPU time, the spread (lowest to highest) and the load average.
 #
 #   scripts/bench-renderer.sh [REPETITIONS]   (default 9)
+#   BENCH_BUILD=build BENCH_ARGS=--benchmark_min_time=0.01 scripts/bench-renderer.sh 1
 #
 # A goal counts only on a quiet machine: look at the load average printed.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 REPS="${1:-9}"
-B="$ROOT/build-bench"
-cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Release -DYZ_BENCH=ON >/dev/null
-cmake --build "$B" -j "$(nproc)" --target yuzumaru-bench >/dev/null
+# BENCH_BUILD names a folder already built with -DYZ_BENCH=ON (the brief run
+# in the test suite); by default build-bench is configured and built here.
+B="${BENCH_BUILD:-$ROOT/build-bench}"
+if [ -z "${BENCH_BUILD:-}" ]; then
+  cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Release -DYZ_BENCH=ON >/dev/null
+  cmake --build "$B" -j "$(nproc)" --target yuzumaru-bench >/dev/null
+fi
 OUT="$(mktemp)"
 trap 'rm -f "$OUT"' EXIT
 LOAD_BEFORE="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$B/yuzumaru-bench" --benchmark_filter='BM_FrameMemcpy|BM_DrawPicture/|BM_SdlBlitRleColourKey|BM_PlayTick' \
-  --benchmark_repetitions="$REPS" --benchmark_format=json >"$OUT" 2>/dev/null
+  --benchmark_repetitions="$REPS" --benchmark_format=json ${BENCH_ARGS:-} >"$OUT" 2>/dev/null
 LOAD_AFTER="$(cut -d' ' -f1-3 /proc/loadavg)"
 python3 - "$OUT" "$REPS" "$LOAD_BEFORE" "$LOAD_AFTER" <<'PY'
 import json, statistics, sys

@@ -9,7 +9,8 @@
 #   - the drift of the real 50 ms timer over DRIFT_SECONDS (default 600).
 #
 #   scripts/measure.sh [BUILD_DIR]   (default build-bench, a Release build)
-#   PLAY_SECONDS=60 DRIFT_SECONDS=600 scripts/measure.sh
+#   PLAY_SECONDS=60 DRIFT_SECONDS=600 STARTS=7 scripts/measure.sh
+#   NO_BUILD=1 scripts/measure.sh BUILD_DIR   (a folder already built with -DYZ_BENCH=ON)
 set -u
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 B="$(cd "${1:-$ROOT/build-bench}" 2>/dev/null && pwd || echo "${1:-$ROOT/build-bench}")"
@@ -17,8 +18,11 @@ PLAY_SECONDS="${PLAY_SECONDS:-60}"
 DRIFT_SECONDS="${DRIFT_SECONDS:-600}"
 
 if [ "${2:-}" != "--inside" ]; then
-  cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Release -DYZ_BENCH=ON >/dev/null || exit 1
-  nice -n 10 cmake --build "$B" -j 2 --target yuzumaru yuzumaru-tickclock >/dev/null || exit 1
+  # NO_BUILD=1 takes the folder as it is (the brief run in the test suite).
+  if [ -z "${NO_BUILD:-}" ]; then
+    cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Release -DYZ_BENCH=ON >/dev/null || exit 1
+    nice -n 10 cmake --build "$B" -j 2 --target yuzumaru yuzumaru-tickclock >/dev/null || exit 1
+  fi
   mkdir -p "$B/measure"
   cc -O1 -o "$B/measure/wmclose" "$ROOT/tests/e2e/wmclose.c" -lX11 || exit 1
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$B" --inside

@@ -9,7 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev openbox
   lintian desktop-file-utils appstream man-db
-  clang-format
+  clang-format ccache
 )
 if [ "${1:-}" = "--with-fuzz" ]; then PKGS+=(clang-14 libclang-rt-14-dev); fi
 missing=()

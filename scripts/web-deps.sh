@@ -15,6 +15,8 @@ SOURCES=(libsdl2 freetype libsdl2-ttf libsdl2-mixer libsdl2-image)
 TAG=web-deps
 # shellcheck source=scripts/debian-sources.sh
 source "$ROOT/scripts/debian-sources.sh"
+# Built once per machine: a compiler cache would only hold a second copy.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 EMVER="$(emcc -dumpversion)"
 RECIPE=1  # raise when the build options below change
 KEY+="emcc-${EMVER}_recipe-${RECIPE}"
@@ -38,14 +40,18 @@ build() {  # build NAME SOURCE-DIR CMAKE-OPTIONS... (once: an interrupted run go
   local name="$1" src="$2"; shift 2
   [ -f "$PREFIX/.built-$name" ] && return 0
   echo "web-deps: building $name" >&2
+  local t0=$SECONDS t1
   emcmake cmake -S "$src" -B "$WORK/build-$name" -G "Unix Makefiles" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
     -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF \
     "$@" >"$WORK/$name.log" 2>&1 || { tail -40 "$WORK/$name.log" >&2; return 1; }
+  t1=$SECONDS
   nice -n 10 cmake --build "$WORK/build-$name" -j "$JOBS" >>"$WORK/$name.log" 2>&1 &&
     cmake --install "$WORK/build-$name" >>"$WORK/$name.log" 2>&1 ||
     { tail -40 "$WORK/$name.log" >&2; return 1; }
+  cp "$WORK/build-$name/CMakeCache.txt" "$PREFIX/configure-$name.txt" 2>/dev/null || true
   touch "$PREFIX/.built-$name"
+  echo "web-deps: $name configured in $((t1 - t0)) s, built in $((SECONDS - t1)) s" >&2
 }
 srcdir() { find "$WORK" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
 

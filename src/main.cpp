@@ -114,12 +114,14 @@ int main(int argc, char** argv) {
   if (!packFolder.empty()) {
     std::string why;
     if (OpenStagePack(packFolder, pack, why)) {
+      for (const std::string& warning : pack.Warnings) std::fprintf(stderr, "yuzumaru: %s\n", warning.c_str());
       ActivePack = &pack;
     } else if (packFromLine) {
       std::fprintf(stderr, "yuzumaru: --stages: %s\n", why.c_str());
       return kUsageExitStatus;
     } else {
-      std::fprintf(stderr, "yuzumaru: stages = %s: %s; playing the shipped stages\n", packFolder.c_str(), why.c_str());
+      std::fprintf(stderr, "yuzumaru: stages = %s: %s; playing the shipped stages\n",
+                   plat::Printable(packFolder).c_str(), why.c_str());
     }
   }
   if (options.PracticeStage > StagesInGame()) {

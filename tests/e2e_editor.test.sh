@@ -3,7 +3,8 @@
 # with the real mouse (so the window's scale is undone on the way) and keys.
 # A floor on the wall ring is marked and its rule shown; the palette opens;
 # the stage is mended, saved, checked by the stage tool, test-played and left
-# with Escape back in the editor. Screenshots of each are kept in
+# with Escape back in the editor; a change then is asked about on the close
+# box and kept by SIGTERM in a recovery file. Screenshots of each are kept in
 # BUILD/e2e-editor for a person to look at.
 # Usage: e2e_editor.test.sh BUILD_DIR SOURCE_DIR
 set -u
@@ -121,9 +122,21 @@ words=$(count_colour "$OUT/editor-back.png" "1024x40+0+$((404 * S))" FFFF00)
 [ "${words:-0}" -ge 50 ] || fail "back in the editor, the strip does not say how the test-play ended"
 say "test-played and back in the editor"
 
+# A change not saved: the close box (openbox's Alt+F4) asks instead of
+# closing, and a SIGTERM keeps the change in a recovery file beside the stage.
+pick 1
+cell 3 3
+xdotool windowfocus --sync "$MAIN" 2>/dev/null
+xdotool key alt+F4
+sleep 1
+kill -0 "$GAME_PID" 2>/dev/null || fail "the close box ended the editor with a change not saved"
 kill "$GAME_PID" 2>/dev/null
 wait "$GAME_PID" 2>/dev/null
 GAME_PID=
+[ -s "$OUT/pack/01.txt.recovery" ] || fail "SIGTERM kept no recovery file of the change"
+grep -q '^5\.\.,' "$OUT/pack/01.txt.recovery" || fail "the recovery file lacks the change: $(head -12 "$OUT/pack/01.txt.recovery")"
+say "the close box asked about a change and SIGTERM kept it in a recovery file"
+rm -f "$OUT/pack/01.txt.recovery"
 # The two remaining with the pack: played by the game itself with --stages.
 cp "$OUT/pack/01.txt" "$OUT/pack/02.txt"
 printf 'name = Drawn at 2x\nstage1 = The first\n' >"$OUT/pack/pack.ini"
@@ -133,6 +146,11 @@ shot pack-title
 key z
 sleep 1
 shot pack-intro
+# With no editor's work to ask about, the same close box ends the game.
+xdotool windowfocus --sync "$MAIN" 2>/dev/null
+xdotool key alt+F4
+game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+wait_for 10 game_gone || fail "Alt+F4 did not close the game; the close box test above proves nothing"
 kill "$GAME_PID" 2>/dev/null
 wait "$GAME_PID" 2>/dev/null
 GAME_PID=

@@ -129,6 +129,127 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{
             "an_unknown_ini_entry", {{"01.txt", ""}, {"pack.ini", "colour = red\n"}}, "unknown entry 'colour'", {}}));
 
+#ifndef _WIN32
+// Opening a pack as a downloaded folder may hold it: links to nothing or to
+// themselves wherever the listing puts them, a byte-order mark, a pack.ini
+// that is a device. Each case opens the folder, or says one printable line.
+struct OpeningCase {
+  const char* name;
+  std::vector<std::string> before;  // "link NAME -> TARGET" or a file name (a plain stage), made first
+  std::vector<std::string> after;   // the same, made after the stages 01.txt and 02.txt
+  std::string ini;                  // pack.ini's text ("" none)
+  std::string error;                // part of the message; "" when the pack opens
+  std::string packName;             // the name it opens with; "" the folder's
+  size_t warnings = 0;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class PackOpening : public ::testing::TestWithParam<OpeningCase> {};
+
+TEST_P(PackOpening, OpensOrSaysWhy) {
+  const OpeningCase& c = GetParam();
+  const fs::path folder = MakeTemporaryFolder("yz-pack-");
+  auto make = [&](const std::string& what) {
+    if (what.rfind("link ", 0) == 0) {
+      const size_t arrow = what.find(" -> ");
+      fs::create_symlink(what.substr(arrow + 4), folder / what.substr(5, arrow - 5));
+    } else {
+      Put(folder / what, PlainText());
+    }
+  };
+  // Made in this order, the listing of most file systems gives the links
+  // first in one case and last in the other.
+  for (const std::string& f : c.before) make(f);
+  Put(folder / "01.txt", PlainText());
+  Put(folder / "02.txt", PlainText());
+  for (const std::string& f : c.after) make(f);
+  if (!c.ini.empty()) Put(folder / "pack.ini", c.ini);
+  StagePack pack;
+  std::string error;
+  const bool opened = OpenStagePack(folder.string(), pack, error);
+  if (c.error.empty()) {
+    ASSERT_TRUE(opened) << error;
+    EXPECT_EQ(pack.Files.size(), 2u);
+    EXPECT_EQ(pack.Name, c.packName.empty() ? folder.filename().string() : c.packName);
+    EXPECT_EQ(pack.Warnings.size(), c.warnings);
+    for (const std::string& w : pack.Warnings) EXPECT_NE(w.find("is skipped"), std::string::npos) << w;
+  } else {
+    EXPECT_FALSE(opened);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  for (const std::string& line : pack.Warnings.empty() ? std::vector<std::string>{error} : pack.Warnings)
+    for (char ch : line) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << line;
+  fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PackOpening,
+    ::testing::Values(
+        OpeningCase{"a_link_to_nothing_made_first", {"link 03.txt -> gone.txt"}, {}, "", "", "", 1},
+        OpeningCase{"a_link_to_nothing_made_last", {}, {"link 03.txt -> gone.txt"}, "", "", "", 1},
+        OpeningCase{"links_to_nothing_first_and_last",
+                    {"link a-3.dat -> gone.dat"},
+                    {"link b-4.txt -> /nowhere/at/all.txt"},
+                    "",
+                    "",
+                    "",
+                    2},
+        OpeningCase{"a_link_to_itself", {}, {"link loop-3.txt -> loop-3.txt"}, "", "", "", 1},
+        OpeningCase{"a_link_to_nothing_for_a_number_taken", {}, {"link 1.txt -> gone.txt"}, "", "", "", 1},
+        OpeningCase{"a_byte_order_mark", {}, {}, "\xEF\xBB\xBFname = Night shift\n", "", "Night shift", 0},
+        OpeningCase{"a_pack_ini_linked_to_a_device",
+                    {"link pack.ini -> /dev/null"},
+                    {},
+                    "",
+                    "pack.ini: cannot be read (not a regular file)",
+                    "",
+                    0},
+        OpeningCase{"a_pack_ini_linked_to_nothing", {"link pack.ini -> gone.ini"}, {}, "", "", "", 1},
+        OpeningCase{"a_name_with_control_bytes", {}, {}, "name = \x1b]0;owned\x07 pack\n", "", "?]0;owned? pack", 0},
+        OpeningCase{"an_entry_with_control_bytes",
+                    {},
+                    {},
+                    "\x1b[2J = x\n",
+                    "unknown entry '?[2J' (name, author, stageN)",
+                    "",
+                    0}));
+
+TEST(Packs, OneFolderHasOneNameAndOneRecordHoweverItIsSpelled) {
+  const fs::path folder = MakeTemporaryFolder("yz-pack-");
+  Put(folder / "01.txt", PlainText());
+  const fs::path link = folder.string() + "-link";
+  fs::create_directory_symlink(folder, link);
+  StagePack first;
+  std::string error;
+  ASSERT_TRUE(OpenStagePack(folder.string(), first, error)) << error;
+  EXPECT_EQ(first.Name, folder.filename().string());
+  for (const std::string& spelled :
+       {folder.string() + "/", folder.string() + "/.", folder.string() + "//./", link.string(), link.string() + "/"}) {
+    StagePack pack;
+    ASSERT_TRUE(OpenStagePack(spelled, pack, error)) << error;
+    EXPECT_EQ(pack.Folder, first.Folder) << spelled;
+    EXPECT_EQ(pack.Name, first.Name) << spelled;
+    EXPECT_EQ(PackHighScorePath(pack), PackHighScorePath(first)) << spelled;
+  }
+  fs::remove(link);
+  fs::remove_all(folder);
+}
+#endif
+
+TEST(Packs, ALongNameIsCutToTheRoomThereIs) {
+  const fs::path folder = MakeTemporaryFolder("yz-pack-");
+  Put(folder / "01.txt", PlainText());
+  Put(folder / "pack.ini", "name = " + std::string(65000, 'N') + "\nstage1 = " + std::string(300, 'T') + "\n");
+  StagePack pack;
+  std::string error;
+  ASSERT_TRUE(OpenStagePack(folder.string(), pack, error)) << error;
+  EXPECT_LE(pack.Name.size(), 67u);
+  EXPECT_EQ(pack.Name.substr(pack.Name.size() - 3), "...");
+  EXPECT_LE(pack.Titles[0].size(), 67u);
+  fs::remove_all(folder);
+}
+
 TEST(Packs, IniNamesThePackItsAuthorAndItsStages) {
   const fs::path folder = MakeTemporaryFolder("yz-pack-");
   Put(folder / "01.txt", PlainText());
@@ -178,7 +299,8 @@ TEST(Packs, EachPackKeepsItsHighScoreApart) {
   if (a.empty()) GTEST_SKIP() << "no data folder here";
   EXPECT_NE(a, b);
   EXPECT_EQ(a, PackHighScorePath(one));
-  EXPECT_NE(a.find("highscore-pack-"), std::string::npos);
+  // The first 16 hex digits of the SHA-256 of the folder's path.
+  EXPECT_EQ(fs::path(a).filename(), "highscore-pack-b9826428ef24f2e2");
 }
 
 class PackFlow : public ::testing::Test {

@@ -65,6 +65,22 @@ std::string NativePath(const std::string& gamePath) {
   return p;
 }
 
+std::string Printable(const std::string& text, size_t most) {
+  std::string out;
+  out.reserve(std::min(text.size(), most ? most + 3 : text.size()));
+  for (const char c : text) {
+    if (most && out.size() >= most) {
+      // Not inside a character of UTF-8.
+      while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+      if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+      return out + "...";
+    }
+    const auto b = static_cast<unsigned char>(c);
+    out += b < 0x20 || b == 0x7F ? '?' : c;
+  }
+  return out;
+}
+
 namespace {
 
 // Opens a file for reading: a regular one, or also a device (/dev/null as an

@@ -14,6 +14,13 @@ namespace plat {
 // ".\dat\MzMap01.dat" -> "./dat/MzMap01.dat".
 std::string NativePath(const std::string& gamePath);
 
+// A piece of a file, or a file's name, as a message may quote it: the bytes
+// below 0x20 and 0x7F become '?', so that a downloaded file cannot move the
+// cursor, retitle or clear the player's terminal, or write its clipboard,
+// and a message stays one line. Longer pieces are cut at `most` bytes with
+// "..." (0: no cut). Other bytes, a name's UTF-8, pass as they are.
+std::string Printable(const std::string& text, size_t most = 200);
+
 // The folder holding the running program, or an empty path when the system
 // will not say.
 std::filesystem::path ProgramFolder();

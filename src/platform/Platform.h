@@ -154,6 +154,12 @@ class MainWindow {
   Layer Sign;
   int SignX = 0, SignY = 0;
   std::function<void()> OnClose;  // FormClose
+  // The close box (not a signal): false keeps the window open, as when
+  // there is work to ask about first (FormCloseQuery).
+  std::function<bool()> OnCloseQuery;
+  void CloseBox() {
+    if (!OnCloseQuery || OnCloseQuery()) Close();
+  }
 };
 
 // The black borderless window behind the game that covers the screen.

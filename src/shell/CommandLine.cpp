@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "platform/Files.h"
+
 #ifndef YZ_VERSION
 #define YZ_VERSION "unknown"
 #endif
@@ -45,9 +47,11 @@ std::string Pad(std::string s, size_t width) {
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options& options) {
   CommandLineResult result;
-  auto fail = [&](std::string error) {
+  // An argument may hold any bytes (a script's, a launcher's): quoted back,
+  // it stays one printable line.
+  auto fail = [&](const std::string& error) {
     result.Action = CommandLineAction::Error;
-    result.Error = std::move(error);
+    result.Error = plat::Printable(error, 0);
     return result;
   };
   for (size_t i = 0; i < args.size(); ++i) {

@@ -94,7 +94,7 @@ bool ParseDemo(const std::string& text, Demo& demo, std::string& error) {
       case Version:
         if (w.size() != 2 || w[0] != "yuzumaru-demo") return fail("not a demo: it must begin with 'yuzumaru-demo 1'");
         if (w[1] != std::to_string(DemoFormatVersion))
-          return fail("demo format version " + w[1].substr(0, 12) + "; this game reads version " +
+          return fail("demo format version " + plat::Printable(w[1], 12) + "; this game reads version " +
                       std::to_string(DemoFormatVersion));
         expect = Seed;
         continue;
@@ -264,7 +264,7 @@ bool LoadDemoFile(const std::string& path, const std::string& folder, Demo& demo
   } else {
     return true;
   }
-  error = path + ": " + why;
+  error = plat::Printable(path) + ": " + why;
   return false;
 }
 

@@ -194,14 +194,9 @@ bool TMainForm::ShowEditor(const std::string& file, std::string& error) {
       error = "no folder for new stages; name a file: --edit FILE";
       return false;
     }
-    for (int n = 1; n <= 99 && path.empty(); ++n) {
-      char name[32];
-      std::snprintf(name, sizeof name, "/stages/%02d.txt", n);
-      std::error_code ec;
-      if (!std::filesystem::exists(folder + name, ec)) path = folder + name;
-    }
+    path = StageEditor::NewStageFile(folder + "/stages", error);
     if (path.empty()) {
-      error = folder + "/stages holds 99 stages; name a file: --edit FILE";
+      error += "; name a file: --edit FILE";
       return false;
     }
   }
@@ -218,6 +213,24 @@ bool TMainForm::ShowEditor(const std::string& file, std::string& error) {
   Timer2.SetInterval(kStepMs);
   Timer2.SetEnabled(true);
   DrawEditor();
+  return true;
+}
+
+bool TMainForm::FormCloseQuery() {
+  if (!editor_ || !editor_->Model.Changed()) return true;
+  EditorScreen& e = *editor_;
+  if (!e.LeaveAsked) {
+    // The question must be seen: a test-play ends for it.
+    if (e.TestPlaying) EndTestPlay("ended by the close box");
+    e.LeaveAsked = true;
+    e.Dirty = true;
+    e.Model.Said = "changes not saved: S saves, closing again leaves without saving";
+    DrawEditor();
+    return false;
+  }
+  // Asked and answered: nothing is kept.
+  e.Model.DropRecovery();
+  editor_.reset();
   return true;
 }
 
@@ -337,6 +350,7 @@ void TMainForm::EditorKeys() {
       e.LeaveAsked = true;
       m.Said = "changes not saved: S saves, Escape again leaves without saving";
     } else {
+      if (m.Changed()) m.DropRecovery();
       editor_.reset();
       ShowTitle();
       return;
@@ -395,7 +409,7 @@ void TMainForm::EditorKeys() {
   if (took({letter('S'), Control::Button(plat::PadRightStick)})) {
     touched();
     std::string error;
-    if (!m.Save(error)) m.Said = "not saved: " + error;
+    if (!m.Save(error)) m.Said = error;
   }
   if (took({letter('T'), Control::Button(plat::PadStart)})) {
     touched();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "shell/KeyRules.h"
 
@@ -39,7 +40,7 @@ bool ParseKeyNames(const std::string& text, std::vector<int>& keys, std::string&
     std::string name = text.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
     int vk;
     if (!KeyCode(name, vk)) {
-      error = "unknown key '" + name + "'";
+      error = "unknown key '" + plat::Printable(name, 40) + "'";
       return false;
     }
     keys.push_back(vk);
@@ -68,11 +69,11 @@ bool ParseKeyRun(const std::string& line, KeyRun& run, std::string& error) {
     return false;
   }
   if (words >> extra) {
-    error = "unexpected '" + extra + "'";
+    error = "unexpected '" + plat::Printable(extra, 40) + "'";
     return false;
   }
   if (count.size() > 9 || count.find_first_not_of("0123456789") != std::string::npos) {
-    error = "bad count '" + count + "'";
+    error = "bad count '" + plat::Printable(count, 40) + "'";
     return false;
   }
   run.count = std::atoll(count.c_str());

@@ -53,6 +53,7 @@ TMainForm::TMainForm()
     Window.Sign.Hide();
   };
   Window.OnClose = [this] { FormClose(); };
+  Window.OnCloseQuery = [this] { return FormCloseQuery(); };
   plat::Platform().Sound().OnMusicNotify = [this](bool success) { MediaPlayer1Notify(success); };
 }
 
@@ -61,6 +62,7 @@ TMainForm::~TMainForm() {
   Timer2.SetEnabled(false);
   SignTimer.SetEnabled(false);
   Window.OnClose = nullptr;
+  Window.OnCloseQuery = nullptr;
   plat::Platform().Sound().OnMusicNotify = nullptr;
   if (playing_) SampledKeyboard = nullptr;
   if (MainForm == this) MainForm = nullptr;
@@ -104,6 +106,16 @@ void TMainForm::KeepRecording() {
 }
 
 void TMainForm::FormClose() {
+  // Ended without the close box (a signal, the system going down): the
+  // editor's changes are kept beside the stage for the next opening.
+  if (editor_) {
+    std::string error;
+    if (!editor_->Model.KeepRecovery(error))
+      std::fprintf(stderr, "yuzumaru: the editor's changes could not be kept: %s\n", error.c_str());
+    else if (editor_->Model.Changed())
+      std::fprintf(stderr, "yuzumaru: the editor's changes not saved are kept in %s\n",
+                   plat::Printable(editor_->Model.RecoveryPath()).c_str());
+  }
   // A game being recorded is kept up to the moment the window went.
   KeepRecording();
   // Nothing may tick into released buffers.

@@ -55,6 +55,9 @@ class TMainForm {
   // or MusicOpenError; nothing after the failing step happens then.
   void FormCreate();
   void FormClose();
+  // The window's close box: false while the editor holds changes not saved
+  // and has not asked yet (EditorScreen.cpp).
+  bool FormCloseQuery();
   void Timer1Timer();  // the 50 ms play tick
   void Timer2Timer();  // the screen-flow tick
   void MediaPlayer1Notify(bool success);

@@ -1,6 +1,9 @@
 #include "shell/StageEditor.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
 
 #include "platform/Files.h"
@@ -16,9 +19,28 @@ constexpr size_t kUndoSteps = 1000;
 
 bool InsideGrid(int column, int row) { return column >= 0 && row >= 0 && column < Grid && row < Grid; }
 
+namespace fs = std::filesystem;
+
 std::string WithExtension(const std::string& path, const char* ext) {
-  return std::filesystem::path(path).replace_extension(ext).string();
+  return fs::path(path).replace_extension(ext).string();
 }
+
+// The file a path names at the end of its links: a stage kept elsewhere and
+// linked into a pack is saved where it lives, and stays linked.
+std::string ThroughLinks(const std::string& path) {
+  fs::path p = path;
+  std::error_code ec;
+  for (int hop = 0; hop < 40 && fs::is_symlink(p, ec); ++hop) {
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p.string();
+}
+
+std::string FileName(const std::string& path) { return plat::Printable(fs::path(path).filename().string()); }
+
+constexpr const char* kRecoveryExt = ".recovery";
 
 }  // namespace
 
@@ -71,33 +93,118 @@ stagetool::Stage StageEditor::EmptyStage() {
 
 StageEditor::StageEditor() : stage_(EmptyStage()) { Recheck(); }
 
+StageEditor::Seen StageEditor::Look(const std::string& path) {
+  Seen seen;
+  std::vector<uint8_t> bytes;
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return seen;
+  seen.Exists = true;
+  if (plat::ReadWholeFile(path, bytes, 1u << 20)) seen.Bytes.assign(bytes.begin(), bytes.end());
+  return seen;
+}
+
+void StageEditor::NoteFiles() {
+  seenText_ = Look(Path);
+  seenDat_ = Look(WithExtension(Path, ".dat"));
+}
+
 bool StageEditor::Open(const std::string& path, std::string& error) {
   std::error_code ec;
   stagetool::Stage opened = EmptyStage();
-  if (std::filesystem::exists(path, ec)) {
+  const std::string textPath = WithExtension(path, ".txt");
+  std::string from = path;
+  // A text not there: the compiled stage beside it is the stage, and a new
+  // one must not take its place.
+  if (!fs::exists(from, ec) && fs::path(path).extension() == ".txt" && fs::exists(WithExtension(path, ".dat"), ec))
+    from = WithExtension(path, ".dat");
+  std::string notes;
+  if (fs::exists(from, ec)) {
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!CompileStageFile(path, bytes, why) || !stagetool::Decode(bytes, opened, &why)) {
-      error = path + ": " + why;
+    if (!CompileStageFile(from, bytes, why) || !stagetool::Decode(bytes, opened, &why)) {
+      error = plat::Printable(from) + ": " + why;
       return false;
     }
     std::string text;
     if (!stagetool::FormatText(opened, text, &why)) {
       // What the text cannot hold, the editor cannot save either.
-      error = path + ": " + why;
+      error = plat::Printable(from) + ": " + why;
       return false;
     }
-    Said = "opened " + path;
+    std::vector<uint8_t> written;
+    if (plat::ReadWholeFile(textPath, written, 1u << 20) && stagetool::LooksLikeText(written))
+      notes = stagetool::TextNotes(std::string(written.begin(), written.end()));
+    Said = "opened " + plat::Printable(from);
   } else {
-    Said = "a new stage, to be saved as " + WithExtension(path, ".txt");
+    Said = "a new stage, to be saved as " + plat::Printable(textPath);
   }
   stage_ = opened;
-  Path = WithExtension(path, ".txt");
+  Path = textPath;
+  notes_ = notes;
   undo_.clear();
   redo_.clear();
   changed_ = false;
+  overwriteAsked_ = false;
+  NoteFiles();
+  // What the last session could not save, over what the file holds.
+  const std::string recovery = RecoveryPath();
+  std::vector<uint8_t> kept;
+  if (fs::exists(recovery, ec) && plat::ReadWholeFile(recovery, kept, 1u << 20)) {
+    const std::string text(kept.begin(), kept.end());
+    stagetool::Stage recovered;
+    std::vector<std::string> errors;
+    if (stagetool::ParseText(text, recovered, errors)) {
+      undo_.push_back(stage_);
+      stage_ = recovered;
+      notes_ = stagetool::TextNotes(text);
+      changed_ = true;
+      Said = "changes not saved last time are back (" + FileName(recovery) + "): S saves them, U takes them back";
+    } else {
+      Said += "; " + FileName(recovery) + " is no stage and is left alone";
+    }
+  }
   Recheck();
   return true;
+}
+
+std::string StageEditor::NewStageFile(const std::string& folder, std::string& error) {
+  std::set<int> taken;
+  std::map<int, std::string> recovered;  // number -> the stage file a recovery file is for
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (const int n = StageNumberOfFile(name)) taken.insert(n);
+    const size_t ext = std::char_traits<char>::length(kRecoveryExt);
+    if (name.size() > ext && name.compare(name.size() - ext, ext, kRecoveryExt) == 0) {
+      name.erase(name.size() - ext);
+      if (const int n = StageNumberOfFile(name); n && fs::path(name).extension() == ".txt") recovered[n] = name;
+    }
+  }
+  for (const auto& [n, name] : recovered)
+    if (!taken.count(n)) return (fs::path(folder) / name).string();
+  for (int n = 1; n <= PackMaxStages; ++n) {
+    if (taken.count(n) || recovered.count(n)) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.txt", n);
+    return (fs::path(folder) / name).string();
+  }
+  error = plat::Printable(folder) + " holds 99 stages";
+  return "";
+}
+
+bool StageEditor::KeepRecovery(std::string& error) const {
+  if (!changed_ || Path.empty()) return true;
+  std::string text, why;
+  if (!stagetool::FormatText(stage_, text, &why)) {
+    error = why;
+    return false;
+  }
+  return plat::WriteFileAtomic(ThroughLinks(RecoveryPath()), stagetool::WithNotes(text, notes_), error, true);
+}
+
+void StageEditor::DropRecovery() const {
+  std::error_code ec;
+  if (!Path.empty()) fs::remove(RecoveryPath(), ec);
 }
 
 void StageEditor::NextTool(int step) {
@@ -228,30 +335,54 @@ const stagetool::Finding* StageEditor::StageError() const {
 
 bool StageEditor::Save(std::string& error) {
   if (Path.empty()) {
-    error = "no file to save to";
+    error = "not saved: no file to save to";
     return false;
   }
   std::string text, why;
   if (!stagetool::FormatText(stage_, text, &why)) {
-    error = why;
+    error = "not saved: " + why;
     return false;
   }
+  text = stagetool::WithNotes(text, notes_);
   const stagetool::Finding* broken = nullptr;
   for (const stagetool::Finding& f : findings_)
     if (f.level == stagetool::Finding::Error && !broken) broken = &f;
   if (broken) {
     // Lines above [cells] are notes: the draft reads back as it was drawn.
-    text = "Draft, not compiled: " + stagetool::FormatFinding(*broken) + "\n" + text;
+    text = stagetool::DraftNote + stagetool::FormatFinding(*broken) + "\n" + text;
   }
-  if (!plat::WriteFileAtomic(Path, text, error, true)) return false;
+  const std::string dat = WithExtension(Path, ".dat");
+  // Another editor (or anything else) wrote the stage since this one read
+  // it: its work would be lost without a word.
+  if (!overwriteAsked_ && (Look(Path) != seenText_ || Look(dat) != seenDat_)) {
+    overwriteAsked_ = true;
+    error = "not saved: " + FileName(Path) + " was changed elsewhere since it was opened here; S again overwrites it";
+    return false;
+  }
+  if (!plat::WriteFileAtomic(ThroughLinks(Path), text, why, true)) {
+    error = "not saved: " + plat::Printable(why);
+    return false;
+  }
+  bool whole = true;
   if (broken) {
-    Said = "saved as a draft (" + Path + "): it breaks a rule, so no compiled file";
+    Said = "saved as a draft (" + plat::Printable(Path) + "): it breaks a rule, so no compiled file";
   } else {
     const std::vector<uint8_t> bytes = Compiled();
-    const std::string dat = WithExtension(Path, ".dat");
-    if (!plat::WriteFileAtomic(dat, std::string(bytes.begin(), bytes.end()), error, true)) return false;
-    Said = "saved " + Path + " and " + std::filesystem::path(dat).filename().string();
+    if (plat::WriteFileAtomic(ThroughLinks(dat), std::string(bytes.begin(), bytes.end()), why, true)) {
+      Said = "saved " + plat::Printable(Path) + " and " + FileName(dat);
+    } else {
+      // The text is saved and is what a pack plays where both forms are;
+      // the compiled file is what it was.
+      whole = false;
+      std::error_code ec;
+      error = "saved " + FileName(Path) + " only: " + FileName(dat) + " is not written (" + plat::Printable(why) + ")" +
+              (fs::exists(dat, ec) ? " and holds the stage as it was" : "");
+      Said = error;
+    }
   }
   changed_ = false;
-  return true;
+  overwriteAsked_ = false;
+  NoteFiles();
+  DropRecovery();
+  return whole;
 }

@@ -36,9 +36,27 @@ class StageEditor {
   static stagetool::Stage EmptyStage();
 
   // Opens a stage text or compiled stage; a file that does not exist gives
-  // a new stage that will be saved there. False (the stage unchanged) with
-  // why for a file that is not a stage.
+  // a new stage that will be saved there (a text not there opens the
+  // compiled file beside it). False (the stage unchanged) with why for a
+  // file that is not a stage. Changes kept in the stage's recovery file
+  // (KeepRecovery) are opened over it as one step that U takes back.
   bool Open(const std::string& path, std::string& error);
+
+  // Where a new stage of the player's stages folder goes: NN.txt with the
+  // first number no file of the pack's naming holds ("01.dat", "lobby-2.txt"),
+  // so that saving it shadows nothing and the folder still opens as a pack;
+  // a number whose new stage was left in a recovery file comes first. ""
+  // with why when all 99 are taken.
+  static std::string NewStageFile(const std::string& folder, std::string& error);
+
+  // The file beside the stage that keeps changes not saved when the game is
+  // ended (SIGTERM, the system shutting down): "<stage>.txt.recovery".
+  std::string RecoveryPath() const { return Path.empty() ? "" : Path + ".recovery"; }
+  // Writes the stage as it is into the recovery file; true when there was
+  // nothing to keep or it was kept.
+  bool KeepRecovery(std::string& error) const;
+  // The player left without saving: the recovery file goes too.
+  void DropRecovery() const;
 
   const stagetool::Stage& Stage() const { return stage_; }
   // Where S saves the text ("" until a place is given); the compiled file
@@ -77,9 +95,13 @@ class StageEditor {
   const stagetool::Finding* StageError() const;
 
   // Writes the text and the compiled file beside it, each replaced in one
-  // step. A stage that breaks a rule is saved as a draft: the text only,
-  // with a note on top, and no compiled file. False with why when a file
-  // cannot be written; Said says what was done either way.
+  // step; a file that is a link is written through it (its target is
+  // replaced). The notes above [cells] are kept. A stage that breaks a rule
+  // is saved as a draft: the text only, with a note on top, and no compiled
+  // file. A file changed by someone else since it was opened or saved here
+  // is not overwritten until Save is asked again. False with a message for
+  // the strip ("not saved: ...", or what was written when only the text
+  // was); Said says what was done when it is saved.
   bool Save(std::string& error);
   // The bytes the game reads.
   std::vector<uint8_t> Compiled() const { return stagetool::Encode(stage_); }
@@ -94,6 +116,18 @@ class StageEditor {
   std::vector<stagetool::Stage> undo_, redo_;
   bool strokeOpen_ = false, strokeSaved_ = false;
   bool changed_ = false;
+  // The two files as this editor last read or wrote them, to tell when
+  // another program (another editor) has written them since.
+  struct Seen {
+    bool Exists = false;
+    std::string Bytes;
+    bool operator==(const Seen&) const = default;
+  };
+  static Seen Look(const std::string& path);
+  void NoteFiles();
+  Seen seenText_, seenDat_;
+  bool overwriteAsked_ = false;
+  std::string notes_;  // the lines above [cells]
   std::vector<stagetool::Finding> findings_;
   std::map<std::pair<int, int>, size_t> errorAt_;  // (column, row) -> first error in findings_
 };

@@ -22,12 +22,24 @@ struct StagePack {
   std::string Author;
   std::vector<std::string> Files;   // stage n is Files[n - 1], a full path
   std::vector<std::string> Titles;  // as many as Files; "" where pack.ini names none
+  // What was passed over on the way (a link to no file), one line each.
+  std::vector<std::string> Warnings;
 };
+
+// The stage number a file's name gives it in a pack ("lobby-2.txt" -> 2), or
+// 0 for a name that is no stage's.
+int StageNumberOfFile(const std::string& fileName);
 
 // Reads the folder's list of stages and its pack.ini. False with one line
 // naming the folder or file and what is wrong: no stage in it, a number
-// missing, two files of one form for one number, a bad pack.ini line.
+// missing, two files of one form for one number, a bad pack.ini line, a
+// pack.ini that is no regular file. The folder is kept by its canonical
+// path; every piece of a name or a file in a message is printable.
 bool OpenStagePack(const std::string& folder, StagePack& pack, std::string& error);
+
+// Reads pack.ini's text (its file shown as `shown` in messages) into the
+// pack, whose Files are known. False with one printable line.
+bool ParsePackIni(std::string text, const std::string& shown, StagePack& pack, std::string& error);
 
 // The pack the game plays; null for the shipped stages.
 extern const StagePack* ActivePack;
@@ -56,6 +68,7 @@ StageReadResult ReadPackStage(int32_t number, std::string* why);
 bool CompileStageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why);
 
 // Where a pack's kept high score lives: beside the shipped game's, one file
-// per pack folder ("highscore-pack-1a2b3c4d"), so no pack's record is
+// per pack folder, named by the first 16 hex digits of the SHA-256 of its
+// canonical path ("highscore-pack-1a2b3c4d5e6f7a8b"), so no pack's record is
 // another's. "" when there is no folder for it.
 std::string PackHighScorePath(const StagePack& pack);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/Files.h"
+
 namespace stagetool {
 
 namespace {
@@ -298,7 +300,7 @@ bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& er
       for (int c = 0; c < Grid; ++c) {
         if (section == Cells) {
           if (!CellFromChar(line[size_t(c)], out.Cells[row][c]))
-            err(Where(c, row) + ": '" + std::string(1, line[size_t(c)]) + "' is not a cell character");
+            err(Where(c, row) + ": '" + plat::Printable(std::string(1, line[size_t(c)])) + "' is not a cell character");
           continue;
         }
         char letter = line[size_t(c) * 2], digit = line[size_t(c) * 2 + 1];
@@ -308,7 +310,7 @@ bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& er
           if (e.letter == letter) k = e.kind;
         int n = HexValue(digit);
         if (!k || n < 0) {
-          err(Where(c, row) + ": '" + std::string{letter, digit} + "' is not an item pair");
+          err(Where(c, row) + ": '" + plat::Printable(std::string{letter, digit}) + "' is not an item pair");
           continue;
         }
         out.Items[row][c] = {uint8_t(n), k};
@@ -328,7 +330,7 @@ bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& er
     long column = 0, row = 0, facing = 0;
     bool ok = true;
     if (!KindFromName(w[0], a.Kind)) {
-      err("'" + w[0] + "' is not a character kind");
+      err("'" + plat::Printable(w[0], 40) + "' is not a character kind");
       ok = false;
     }
     if (!ParseInt(w[1], -128, 127, column) || !ParseInt(w[2], -128, 127, row)) {
@@ -342,7 +344,7 @@ bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& er
         named = true;
       }
     if (!named && !ParseInt(w[3], 0, 255, facing)) {
-      err("'" + w[3] + "' is not a facing (right, down, left, up)");
+      err("'" + plat::Printable(w[3], 40) + "' is not a facing (right, down, left, up)");
       ok = false;
     }
     if (!ok) continue;
@@ -358,6 +360,30 @@ bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& er
   else if (itemRows < Grid) err("the [items] section has " + std::to_string(itemRows) + " rows; it needs 16");
   if (!seen[Actors]) err("the [actors] section is missing");
   return errors.empty();
+}
+
+const char* const DraftNote = "Draft, not compiled: ";
+
+std::string TextNotes(const std::string& text) {
+  std::string notes;
+  std::istringstream in(text);
+  for (std::string raw; std::getline(in, raw);) {
+    const std::string trimmed = Trim(raw);
+    if (trimmed == "[cells]" || trimmed == "[items]" || trimmed == "[actors]") break;
+    if (TrimRight(raw) == FirstLine) continue;
+    if (raw.rfind(DraftNote, 0) == 0) continue;
+    notes += TrimRight(raw) + '\n';
+  }
+  // Blank lines at either end are the layout's, not the notes'.
+  while (notes.rfind('\n', 0) == 0) notes.erase(0, 1);
+  while (notes.size() >= 2 && notes.compare(notes.size() - 2, 2, "\n\n") == 0) notes.pop_back();
+  return notes;
+}
+
+std::string WithNotes(const std::string& formatted, const std::string& notes) {
+  const size_t firstEnd = formatted.find('\n');
+  if (notes.empty() || firstEnd == std::string::npos) return formatted;
+  return formatted.substr(0, firstEnd + 1) + notes + formatted.substr(firstEnd + 1);
 }
 
 bool LooksLikeText(const std::vector<uint8_t>& bytes) {

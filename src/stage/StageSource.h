@@ -62,6 +62,15 @@ std::string LegendText();
 // starting with "line N: ".
 bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& errors);
 
+// The lines above [cells] that a person wrote (an author, a licence), each
+// ending in a newline: not the text form's own first line, nor the note a
+// draft is saved with. WithNotes puts such lines back below the first line
+// of a text that FormatText made.
+std::string TextNotes(const std::string& text);
+std::string WithNotes(const std::string& formatted, const std::string& notes);
+// The note on top of a stage saved as a draft.
+extern const char* const DraftNote;
+
 // Names and characters of the legend, shared with the checker's messages.
 const char* KindName(uint8_t kind);  // "Floor", "GhostMan", ... or nullptr
 bool KindFromName(const std::string& name, uint8_t& kind);

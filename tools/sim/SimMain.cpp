@@ -304,6 +304,7 @@ int main(int argc, char** argv) {
     if (opt.demo.empty()) return Usage("--stages goes with --demo; play one stage of a pack with --stage FILE");
     std::string why;
     if (!OpenStagePack(opt.stages, pack, why)) return Usage("--stages: " + why);
+    for (const std::string& warning : pack.Warnings) std::cerr << "yuzumaru-sim: " << warning << "\n";
     ActivePack = &pack;
   }
   if (!opt.record.empty() && StageNumberOf(opt.stage) == 0)

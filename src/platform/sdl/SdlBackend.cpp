@@ -489,14 +489,32 @@ class SdlBackend final : public Backend {
     return false;
   }
 
+  // The close box was answered by the game (it asks first): its events go,
+  // the window's other events stay queued.
+  void ForgetCloseBox() {
+    SDL_FlushEvent(SDL_QUIT);
+    const Uint32 mainId = SDL_GetWindowID(main_.window);
+    const int n = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    if (n <= 0) return;
+    windowEvents_.resize(size_t(n));
+    const int got = SDL_PeepEvents(windowEvents_.data(), n, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < got; ++i) {
+      SDL_Event& e = windowEvents_[size_t(i)];
+      if (e.window.event != SDL_WINDOWEVENT_CLOSE || e.window.windowID != mainId) SDL_PushEvent(&e);
+    }
+  }
+
   // Handles what is queued now, at most kEventsPerHelping events; a quit
   // request first, before anything queued ahead of it. True when the
   // picture on screen may have to change.
   bool TakeEvents() {
     SDL_PumpEvents();
     if (QuitAsked()) {
-      main_.Close();
-      return false;
+      if (quitSignal || !main_.OnCloseQuery || main_.OnCloseQuery()) {
+        main_.Close();
+        return false;
+      }
+      ForgetCloseBox();
     }
     bool dirty = false;
     SDL_Event batch[256];
@@ -549,7 +567,7 @@ class SdlBackend final : public Backend {
   // Returns true when the picture on screen may have to change.
   bool Handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
-      main_.Close();
+      main_.CloseBox();
       return false;
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F12 && !e.key.repeat) {
@@ -568,7 +586,7 @@ class SdlBackend final : public Backend {
     Uint32 backId = backdrop_.window ? SDL_GetWindowID(backdrop_.window) : 0;
     if (e.window.windowID == mainId) {
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: main_.Close(); return false;
+        case SDL_WINDOWEVENT_CLOSE: main_.CloseBox(); return false;
         case SDL_WINDOWEVENT_FOCUS_LOST:
 #ifdef __EMSCRIPTEN__
           // A page has no backdrop to take the focus and give it back, and
