@@ -213,10 +213,13 @@ xdotool windowfocus --sync "$MAIN"
 press z 0.15
 sleep 0.5
 press z 0.15
-# Walk: up to 20 s for the tally and the box under a slow build.
-xdotool keydown Up
-wait_for 30 error_box_up || { xdotool keyup Up; fail "no box for the missing stage 2 after stage 1: $(cat "$OUT/game-stderr.txt")"; }
-xdotool keyup Up
+# Walk, a fresh press for each cell (a key held from the intro may not
+# count in play), until the tally has passed and the box is up.
+for _ in $(seq 1 80); do
+  error_box_up && break
+  press Up 0.3
+done
+wait_for 20 error_box_up || fail "no box for the missing stage 2 after stage 1: $(cat "$OUT/game-stderr.txt")"
 [ -s "$OUT/box.demo" ] || fail "the recording was not written before the box came"
 nothing_left_after_signal TERM "the missing stage 2"
 grep -q '^stage 1 ' "$OUT/box.demo" && grep -q '^end cleared ' "$OUT/box.demo" ||
