@@ -180,6 +180,14 @@ class Backend {
   void SetPause(PauseReason why, bool on);
   bool Paused() const { return pauseReasons_ != 0; }
   bool PausedFor(PauseReason why) const { return (pauseReasons_ & unsigned(why)) != 0; }
+  // The player's keys about the pause, from the back-end's key events: P or
+  // Pause stops the game and starts it again; Escape while it stands still
+  // by the player's key starts it again and stays pressed, so the game takes
+  // it as it does in play (back to the title), as the sign says.
+  void PauseKey(bool pauseKey, bool escapeKey);
+  // Told when the game comes to stand still or goes on, before the window
+  // shows it: the shell may change the still picture and put it back.
+  std::function<void(bool paused)> OnPause;
 
   virtual MainWindow& Main() = 0;
   virtual BackdropWindow& Backdrop() = 0;
@@ -209,8 +217,9 @@ class Backend {
   unsigned pauseReasons_ = 0;
 };
 
-// The "PAUSE" sign over a paused game's last frame: its picture, and where
-// its top-left corner goes on a 512 x 432 frame.
+// The "PAUSE" sign over a paused game's last frame, with the keys that go
+// on from it: its picture, and where its top-left corner goes on a
+// 512 x 432 frame.
 const Bitmap& PauseSign();
 constexpr int kPauseSignTop = 184;
 

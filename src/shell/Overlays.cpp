@@ -19,6 +19,27 @@ void Centred(TBitmap& frame, int y, const std::string& text, int height, plat::C
   frame.Draw((frame.Width() - shape.Width()) / 2, y, shape);
 }
 
+// The widest a title line may be: the window less a margin each side.
+constexpr int kTitleLineWidth = 512 - 16;
+
+int TitleTextWidth(const std::string& text) {
+  return plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack, text).Width();
+}
+
+// The text cut at a character (never inside one of UTF-8's) with "..." so
+// that it fits.
+std::string FittedTitleText(const std::string& text) {
+  if (TitleTextWidth(text) <= kTitleLineWidth) return text;
+  std::string cut = text;
+  while (!cut.empty()) {
+    // One character off the end: its continuation bytes, then its first.
+    while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
+    if (!cut.empty()) cut.pop_back();
+    if (TitleTextWidth(cut + "...") <= kTitleLineWidth) return cut + "...";
+  }
+  return "...";
+}
+
 }  // namespace
 
 const char* StageName(int32_t stage) {
@@ -36,4 +57,26 @@ void DrawStageTitle(TBitmap& frame, int32_t stage) {
   const bool packTitle = ActivePack && stage >= 1 && size_t(stage) <= ActivePack->Titles.size();
   Centred(frame, StageTitleTop + 52, packTitle ? ActivePack->Titles[size_t(stage) - 1] : StageName(stage), 20,
           plat::clYellow);
+}
+
+std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage) {
+  std::vector<std::string> texts;
+  if (!packLine.empty()) texts.push_back(FittedTitleText(packLine));
+  if (practiceStage > 0) texts.push_back("Practice: stage " + std::to_string(practiceStage));
+  // From the bottom up, each line above the one below it with a gap of two
+  // pixels, the lowest just above "PUSH Z KEY".
+  std::vector<TitleLine> lines(texts.size());
+  int bottom = TitlePushTop - 4;
+  for (size_t i = texts.size(); i-- > 0;) {
+    const plat::Bitmap& shape =
+        plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack, texts[i]);
+    TitleLine& l = lines[i];
+    l.Text = texts[i];
+    l.Left = (512 - shape.Width()) / 2;
+    l.Right = l.Left + shape.Width();
+    l.Bottom = bottom;
+    l.Top = bottom - shape.Height();
+    bottom = l.Top - 2;
+  }
+  return lines;
 }

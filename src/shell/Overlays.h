@@ -4,6 +4,8 @@
 // changes what happens in play. The classic picture turns it all off.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "graphics/MzImageList.h"
 #include "stage/World.h"
@@ -18,3 +20,16 @@ void DrawStageTitle(TBitmap& frame, int32_t stage);
 // Where DrawStageTitle puts its band (for tests and for redrawing).
 constexpr int StageTitleTop = 150;
 constexpr int StageTitleBottom = 234;
+
+// The lines the title writes over its picture, in the strip's font (20):
+// whose pack is in play and the stage a practice starts at. They stand
+// between the office floor's edge and the picture's "PUSH Z KEY", one above
+// the other, centred; a line too long for the window ends in "...".
+struct TitleLine {
+  std::string Text;
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage);
+// Where the title picture has "PUSH Z KEY", and where the title's strip begins.
+constexpr int TitlePushTop = 370, TitlePushBottom = 392;
+constexpr int TitleStripTop = 407;

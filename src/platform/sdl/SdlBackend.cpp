@@ -585,7 +585,7 @@ class SdlBackend final : public Backend {
 #else
     if (key == SDLK_F11 || altEnter) fullscreenAsked_ = !fullscreenAsked_;
 #endif
-    if (key == SDLK_p || key == SDLK_PAUSE) SetPause(PauseReason::Key, !PausedFor(PauseReason::Key));
+    PauseKey(key == SDLK_p || key == SDLK_PAUSE, key == SDLK_ESCAPE);
   }
 
   void PauseChanged(bool paused) override {

@@ -1,0 +1,131 @@
+// The screens as a newcomer meets them: the title's own lines never meet
+// each other, the picture's "PUSH Z KEY" or the window's edge, whatever the
+// pack is called; the pause says its keys, Escape from it goes to the title,
+// and a pause that caught the heroine mid-blink shows her.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "characters/OfficeLady.h"
+#include "graphics/MzImageList.h"
+#include "platform/Text.h"
+#include "shell/Overlays.h"
+#include "stage/World.h"
+#include "support/ShellFixture.h"
+
+using namespace yztest;
+
+namespace {
+
+bool Meet(const TitleLine& a, const TitleLine& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// ----------------------------------------------------------------- title ----
+
+TEST(TitleLayout, LinesNeverMeetNorLeaveTheWindowAtAnyPackNameLength) {
+  const std::vector<std::string> pieces = {"x", "W", "\xE5\xA4\x9C", "Newcomer's Three "};  // 夜: twice as wide
+  for (const std::string& piece : pieces)
+    for (size_t n : {0u, 1u, 5u, 20u, 40u, 44u, 45u, 46u, 47u, 48u, 49u, 50u, 60u, 120u, 400u})
+      for (int practice : {0, 3, 12}) {
+        std::string name;
+        for (size_t i = 0; i < n; ++i) name += piece;
+        const std::string pack = n ? "Pack: " + name + " by Someone" : "";
+        const std::vector<TitleLine> lines = TitleLines(pack, practice);
+        ASSERT_EQ(lines.size(), size_t(!pack.empty()) + size_t(practice > 0));
+        const TitleLine push{"PUSH Z KEY", 0, TitlePushTop, 512, TitlePushBottom};
+        for (size_t i = 0; i < lines.size(); ++i) {
+          const TitleLine& l = lines[i];
+          SCOPED_TRACE(l.Text);
+          EXPECT_GE(l.Left, 0);
+          EXPECT_LE(l.Right, 512);
+          EXPECT_GE(l.Top, 304) << "below the office floor's edge";
+          EXPECT_LE(l.Bottom, TitleStripTop);
+          EXPECT_FALSE(Meet(l, push));
+          for (size_t j = i + 1; j < lines.size(); ++j) EXPECT_FALSE(Meet(l, lines[j])) << lines[j].Text;
+          // The width is the text's own as drawn.
+          EXPECT_EQ(l.Right - l.Left,
+                    plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack, l.Text).Width());
+        }
+        if (pack.empty()) continue;
+        // A name cut short keeps its start, ends in "...", and is cut
+        // between characters.
+        const std::string& shown = lines[0].Text;
+        if (shown != pack) {
+          ASSERT_GE(shown.size(), 3u);
+          EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+          EXPECT_EQ(pack.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0);
+          EXPECT_NE(static_cast<unsigned char>(shown[shown.size() - 4]) & 0xC0, 0xC0u) << "a character cut in two";
+          EXPECT_GT(lines[0].Right - lines[0].Left, 400) << "cut no shorter than it must be";
+        }
+      }
+}
+
+TEST(TitleLayout, TheTitleDrawsThePackAndThePracticeLinesWhereTheLayoutPutsThem) {
+  ShellFixture f;
+  f.Start();
+  f.Form->PracticeStage = 3;
+  f.Form->ShowTitle();
+  const TitleLine practice = TitleLines("", 3).at(0);
+  EXPECT_TRUE(ShellFixture::TextAt(f.Backend.Main().Image2.Picture, practice.Left, practice.Top,
+                                   plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack,
+                                   "Practice: stage 3"));
+  EXPECT_LE(practice.Bottom, TitlePushTop);
+}
+
+// ----------------------------------------------------------------- pause ----
+
+TEST(PauseKeys, EscapeFromThePauseGoesToTheTitleAsInPlay) {
+  ShellFixture f;
+  f.Start();
+  f.StartToPlay();
+  f.PlayTicks(20);
+  f.Backend.PauseKey(true, false);
+  ASSERT_TRUE(f.Backend.Paused());
+  f.Advance(2000);
+  EXPECT_TRUE(f.Form->Timer1.Enabled()) << "still in play, standing still";
+  // The back-end hands the pause its keys before it records them.
+  f.Backend.PauseKey(false, true);
+  f.Press(plat::VK_ESCAPE);
+  EXPECT_FALSE(f.Backend.Paused());
+  f.Advance(100);
+  f.Release(plat::VK_ESCAPE);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeTitle && !f.Form->Timer1.Enabled(); }, 5000));
+  // Escape with no pause is no key of the pause's; P stops and goes on.
+  f.Backend.PauseKey(false, true);
+  EXPECT_FALSE(f.Backend.Paused());
+  f.Backend.PauseKey(true, false);
+  f.Backend.PauseKey(true, false);
+  EXPECT_FALSE(f.Backend.Paused());
+}
+
+TEST(PauseKeys, TheSignSaysTheKeys) {
+  const plat::Bitmap& sign = plat::PauseSign();
+  const plat::Bitmap keys = plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", 16, plat::clWhite}, plat::clBlack,
+                                             "P: go on \xC2\xB7 Escape: title");
+  EXPECT_TRUE(ShellFixture::TextAt(sign, (sign.Width() - keys.Width()) / 2, sign.Height() - keys.Height() - 6,
+                                   plat::FontSpec{"ＭＳ ゴシック", 16, plat::clWhite}, plat::clBlack,
+                                   "P: go on \xC2\xB7 Escape: title"));
+}
+
+TEST(PauseKeys, APauseMidBlinkShowsTheHeroineAndPutsTheFrameBackAfter) {
+  ShellFixture f;
+  f.Start();
+  f.StartToPlay();
+  f.PlayTicks(5);
+  // Hit: she blinks, out of every other frame.
+  Player->BlinkTicks = 20;
+  for (int i = 0; i < 4 && Player->BlinkTicks % 2 == 0; ++i) f.PlayTicks(1);
+  ASSERT_EQ(Player->BlinkTicks % 2, 1);
+  const plat::Bitmap missing = f.Backend.Main().Image1.Picture;
+  plat::Bitmap withHer = missing;
+  Player->Images->DrawPicture(withHer, Player->PixelX, Player->PixelY, Player->Frame);
+  ASSERT_FALSE(withHer == missing) << "she is not in the frame the tick drew";
+  f.Backend.SetPause(plat::PauseReason::Key, true);
+  EXPECT_TRUE(f.Backend.Main().Image1.Picture == withHer);
+  f.Backend.SetPause(plat::PauseReason::Key, false);
+  EXPECT_TRUE(f.Backend.Main().Image1.Picture == missing) << "the game's own frame, back as it was";
+}
+
+}  // namespace
