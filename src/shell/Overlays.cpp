@@ -1,6 +1,7 @@
 #include "shell/Overlays.h"
 
 #include <iterator>
+#include <vector>
 #include <string>
 
 #include "graphics/MzStatusBar.h"
@@ -30,13 +31,19 @@ int TitleTextWidth(const std::string& text) {
 // that it fits.
 std::string FittedTitleText(const std::string& text) {
   if (TitleTextWidth(text) <= kTitleLineWidth) return text;
-  std::string cut = text;
-  while (!cut.empty()) {
-    // One character off the end: its continuation bytes, then its first.
-    while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
-    if (!cut.empty()) cut.pop_back();
-    if (TitleTextWidth(cut + "...") <= kTitleLineWidth) return cut + "...";
+  // The places between characters (never inside one of UTF-8's), and the
+  // longest start that fits with "...": found by halves, as the width grows
+  // with every character.
+  std::vector<size_t> ends;
+  for (size_t i = 1; i <= text.size(); ++i)
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+  size_t low = 0, high = ends.size();  // ends[low - 1] fits; ends[high] does not
+  while (low < high) {
+    const size_t mid = (low + high + 1) / 2;
+    if (TitleTextWidth(text.substr(0, ends[mid - 1]) + "...") <= kTitleLineWidth) low = mid;
+    else high = mid - 1;
   }
+  if (low > 0) return text.substr(0, ends[low - 1]) + "...";
   return "...";
 }
 
