@@ -132,4 +132,47 @@ TEST(PauseKeys, APauseMidBlinkShowsTheHeroineAndPutsTheFrameBackAfter) {
   EXPECT_TRUE(f.Backend.Main().Image1.Picture == missing) << "the game's own frame, back as it was";
 }
 
+// --------------------------------------------------------------- options ----
+
+TEST(OptionsNames, KeysAreNamedAsAPlayerSaysThem) {
+  using plat::Control;
+  const struct {
+    Control control;
+    const char* name;
+  } cases[] = {
+      {Control::Place(plat::VK_X), "X (position)"},
+      {Control::Label(plat::VK_KP_ENTER), "Keypad Enter"},
+      {Control::Label(plat::VK_NUMPAD0 + 7), "Keypad 7"},
+      {Control::Axis(plat::PadLeftY, -1), "Left stick up"},
+      {Control::Axis(plat::PadRightX, +1), "Right stick right"},
+      {Control::Axis(plat::PadLeftTrigger, +1), "Left trigger"},
+      {Control::Button(plat::PadA), "Pad A"},
+      {Control::Button(plat::PadDpadUp), "D-pad up"},
+      {Control::Label(plat::VK_UP), plat::KeyName(plat::VK_UP).c_str()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::SpokenControlName(c.control), c.name);
+}
+
+TEST(OptionsNames, AValueIsShownWholeWithinItsRoom) {
+  using plat::Control;
+  std::vector<Control> list = {Control::Label(plat::VK_UP), Control::Place(plat::VK_X),
+                               Control::Button(plat::PadDpadUp), Control::Axis(plat::PadLeftY, -1)};
+  for (size_t n = 1; n <= list.size(); ++n) {
+    const std::string value = BindingSpokenText(std::vector<Control>(list.begin(), list.begin() + long(n)));
+    const std::vector<OptionsValueLine> lines = OptionsValueLines(value);
+    ASSERT_FALSE(lines.empty());
+    std::string whole;
+    for (const OptionsValueLine& l : lines) {
+      EXPECT_LE(plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", l.Height, plat::clWhite}, plat::clBlack, l.Text).Width(),
+                OptionsValueWidth)
+          << l.Text;
+      EXPECT_EQ(l.Text.find(".."), std::string::npos);
+      whole += (whole.empty() ? "" : " ") + l.Text;
+    }
+    EXPECT_EQ(whole, value);
+    EXPECT_LE(lines.back().Top + lines.back().Height, 22) << "within the row";
+  }
+  EXPECT_EQ(BindingSpokenText({}), "none");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Bindings.h"
+#include "platform/Text.h"
 #include "platform/Sound.h"
 #include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
@@ -51,12 +52,7 @@ std::string ValueText(const Settings& s, const ScreenRow& row) {
     case RowKind::Volume: return std::to_string(row.Which == 0 ? s.MusicVolume : s.EffectsVolume);
     case RowKind::Scale: return s.Scale > 0 ? std::to_string(s.Scale) + "x" : "auto";
     case RowKind::YesNo: return YesNoOf(const_cast<Settings&>(s), row.Which) ? "yes" : "no";
-    case RowKind::Binding: {
-      std::string text = BindingListText(s.Bindings.Of[row.Which]);
-      // What fits beside the label; the file keeps the whole list.
-      if (text.size() > 26) text = text.substr(0, 24) + "..";
-      return text;
-    }
+    case RowKind::Binding: return BindingSpokenText(s.Bindings.Of[row.Which]);
     case RowKind::Back: return "";
   }
   return "";
@@ -102,6 +98,31 @@ const std::vector<plat::Control>& Candidates() {
 
 }  // namespace
 
+std::string BindingSpokenText(const std::vector<plat::Control>& controls) {
+  if (controls.empty()) return "none";
+  std::string text;
+  for (const plat::Control& c : controls) text += (text.empty() ? "" : ", ") + plat::SpokenControlName(c);
+  return text;
+}
+
+std::vector<OptionsValueLine> OptionsValueLines(const std::string& value) {
+  if (value.empty()) return {};
+  // The row's own size where it fits, else smaller, else in two lines of
+  // the smallest, broken after a comma: the whole list, never cut.
+  auto width = [](const std::string& text, int height) {
+    return plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", height, plat::clWhite}, plat::clBlack, text).Width();
+  };
+  for (int height : {20, 16, 13})
+    if (width(value, height) <= OptionsValueWidth) return {{value, height, (20 - height) / 2}};
+  const int small = 10;
+  size_t cut = value.size() / 2;
+  size_t best = std::string::npos;
+  for (size_t i = value.find(", "); i != std::string::npos; i = value.find(", ", i + 1))
+    if (best == std::string::npos || (i > cut ? i - cut : cut - i) < (best > cut ? best - cut : cut - best)) best = i;
+  if (best == std::string::npos) return {{value, small, 0}};
+  return {{value.substr(0, best + 1), small, 0}, {value.substr(best + 2), small, 11}};
+}
+
 bool TMainForm::OptionsKeyDown() const {
   plat::Keyboard& keys = plat::Platform().Keys();
   return !playing_ && (keys.IsDown(plat::Control::Label('O')) || keys.IsDown(plat::Control::Button(plat::PadY)));
@@ -133,8 +154,11 @@ void TMainForm::DrawOptions() {
     canvas.TextOut(24, y, Rows[i].Label);
     std::string value = ValueText(options_->Edit, Rows[i]);
     if (chosen && options_->Capturing) value = "press a key";
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, chosen ? plat::clYellow : Grey};
-    if (!value.empty()) canvas.TextOut(ValueLeft, y, value);
+    const plat::Colour colour = chosen ? plat::clYellow : Grey;
+    for (const OptionsValueLine& line : OptionsValueLines(value)) {
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", line.Height, colour};
+      canvas.TextOut(ValueLeft, y + line.Top, line.Text);
+    }
   }
   canvas.BrushColor = Ground;
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/MzImageList.h"
+#include "platform/Input.h"
 #include "stage/World.h"
 
 // The name of stage n (1 to 8), "" for any other number.
@@ -33,3 +34,17 @@ std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage
 // Where the title picture has "PUSH Z KEY", and where the title's strip begins.
 constexpr int TitlePushTop = 370, TitlePushBottom = 392;
 constexpr int TitleStripTop = 407;
+
+// The controls bound to an input as the options screen names them, the way
+// a player says them ("Up, X (position), D-pad up, Left stick up").
+std::string BindingSpokenText(const std::vector<plat::Control>& controls);
+// A value of the options screen in the room beside its label: one line at
+// the row's size where it fits, else smaller, else two lines broken after a
+// comma. Top is below the row's top.
+struct OptionsValueLine {
+  std::string Text;
+  int Height = 20;
+  int Top = 0;
+};
+constexpr int OptionsValueWidth = 496 - 236;
+std::vector<OptionsValueLine> OptionsValueLines(const std::string& value);
