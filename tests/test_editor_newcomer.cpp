@@ -220,7 +220,8 @@ TEST(EditorStrip, LongTextsWrapAtBlanksWithinTheWidth) {
     joined += (joined.empty() ? "" : " ") + l;
   }
   EXPECT_EQ(joined, text);
-  EXPECT_EQ(EditorWrap(std::string(100, 'x'), 72), (std::vector<std::string>{std::string(72, 'x'), std::string(28, 'x')}));
+  EXPECT_EQ(EditorWrap(std::string(100, 'x'), 72),
+            (std::vector<std::string>{std::string(72, 'x'), std::string(28, 'x')}));
   EXPECT_EQ(EditorWrap("", 72), std::vector<std::string>{""});
 }
 
@@ -232,9 +233,15 @@ TEST(EditorPalette, ShowsThePlayersNamesWithTheStageTextsCodes) {
     const char* label;
     const char* code;
   } cases[] = {
-      {"Paper 0", "Paper 1", "P0"},   {"Paper 3", "Paper 4", "P3"},        {"Tyaki 0", "Teapot 1", "T0"},
-      {"Yunomi", "Tea cup", "Y0"},    {"Obstacle 32", "Desk with computer", "a"}, {"Obstacle 38", "Copier", "g"},
-      {"Obstacle 5", "Wall", "5"},    {"Obstacle 21", "Partition", "L"},   {"Floor 0", "Floor 1", "."},
+      {"Paper 0", "Paper 1", "P0"},
+      {"Paper 3", "Paper 4", "P3"},
+      {"Tyaki 0", "Teapot 1", "T0"},
+      {"Yunomi", "Tea cup", "Y0"},
+      {"Obstacle 32", "Desk with computer", "a"},
+      {"Obstacle 38", "Copier", "g"},
+      {"Obstacle 5", "Wall", "5"},
+      {"Obstacle 21", "Partition", "L"},
+      {"Floor 0", "Floor 1", "."},
       {"OfficeLady", "Heroine", "OfficeLady"},
   };
   for (const auto& c : cases) {

@@ -45,8 +45,9 @@ TEST(TitleLayout, LinesNeverMeetNorLeaveTheWindowAtAnyPackNameLength) {
           EXPECT_FALSE(Meet(l, push));
           for (size_t j = i + 1; j < lines.size(); ++j) EXPECT_FALSE(Meet(l, lines[j])) << lines[j].Text;
           // The width is the text's own as drawn.
-          EXPECT_EQ(l.Right - l.Left,
-                    plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack, l.Text).Width());
+          EXPECT_EQ(
+              l.Right - l.Left,
+              plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack, l.Text).Width());
         }
         if (pack.empty()) continue;
         // A name cut short keeps its start, ends in "...", and is cut
@@ -163,8 +164,9 @@ TEST(OptionsNames, AValueIsShownWholeWithinItsRoom) {
     ASSERT_FALSE(lines.empty());
     std::string whole;
     for (const OptionsValueLine& l : lines) {
-      EXPECT_LE(plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", l.Height, plat::clWhite}, plat::clBlack, l.Text).Width(),
-                OptionsValueWidth)
+      EXPECT_LE(
+          plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", l.Height, plat::clWhite}, plat::clBlack, l.Text).Width(),
+          OptionsValueWidth)
           << l.Text;
       EXPECT_EQ(l.Text.find(".."), std::string::npos);
       whole += (whole.empty() ? "" : " ") + l.Text;

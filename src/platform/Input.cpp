@@ -200,10 +200,21 @@ std::string ControlName(const Control& c) {
 }
 
 std::string SpokenControlName(const Control& c) {
-  static const char* const buttons[PadButtonCount] = {
-      "Pad A",          "Pad B",         "Pad X",     "Pad Y",       "Pad Back",     "Pad Guide",
-      "Pad Start",      "Left stick press", "Right stick press", "Left shoulder", "Right shoulder",
-      "D-pad up",       "D-pad down",    "D-pad left", "D-pad right"};
+  static const char* const buttons[PadButtonCount] = {"Pad A",
+                                                      "Pad B",
+                                                      "Pad X",
+                                                      "Pad Y",
+                                                      "Pad Back",
+                                                      "Pad Guide",
+                                                      "Pad Start",
+                                                      "Left stick press",
+                                                      "Right stick press",
+                                                      "Left shoulder",
+                                                      "Right shoulder",
+                                                      "D-pad up",
+                                                      "D-pad down",
+                                                      "D-pad left",
+                                                      "D-pad right"};
   auto key = [](int vk) {
     std::string name = KeyName(vk);
     if (name.rfind("KP_", 0) == 0) name = "Keypad " + name.substr(3);

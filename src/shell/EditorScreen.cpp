@@ -5,8 +5,8 @@
 #include "shell/EditorScreen.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -259,11 +259,22 @@ int EditorToolAt(int x, int y) {
 }
 
 std::string EditorToolLabel(const EditorTool& tool) {
-  static const char* const furniture[16] = {
-      "Desk with computer", "Desk with papers", "Long desk, left", "Long desk, right", "Bookshelf",
-      "Filing cabinet",     "Copier",           "Plant",           "Water cooler",     "Lockers",
-      "Window",             "Whiteboard",       "Vending machine", "Sofa",             "Boxes",
-      "Meeting table"};
+  static const char* const furniture[16] = {"Desk with computer",
+                                            "Desk with papers",
+                                            "Long desk, left",
+                                            "Long desk, right",
+                                            "Bookshelf",
+                                            "Filing cabinet",
+                                            "Copier",
+                                            "Plant",
+                                            "Water cooler",
+                                            "Lockers",
+                                            "Window",
+                                            "Whiteboard",
+                                            "Vending machine",
+                                            "Sofa",
+                                            "Boxes",
+                                            "Meeting table"};
   const std::string number = std::to_string(tool.Index + 1);
   switch (tool.Kind) {
     case kind::Floor: return "Floor " + number;

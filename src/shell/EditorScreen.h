@@ -55,9 +55,9 @@ struct EditorScreen {
   bool HelpOpen = false;    // F1: the keys over the field
   bool Dragging[2] = {false, false};
   int DragColumn[2] = {0, 0}, DragRow[2] = {0, 0};  // the last cell a drag drew
-  int RulePage = 0;       // the page of broken rules the strip shows
-  int RulePageSteps = 0;  // steps the page has stood; it turns by itself
-  std::string SaidShown;  // the model's last word, shown for a while
+  int RulePage = 0;                                 // the page of broken rules the strip shows
+  int RulePageSteps = 0;                            // steps the page has stood; it turns by itself
+  std::string SaidShown;                            // the model's last word, shown for a while
   int SaidSteps = 0;
   int LastMouseX = -1, LastMouseY = -1;
   int HeldSteps[4] = {0, 0, 0, 0};  // how long each direction is held, for the repeat

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Bindings.h"
-#include "platform/Text.h"
 #include "platform/Sound.h"
+#include "platform/Text.h"
 #include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 #include "shell/Overlays.h"

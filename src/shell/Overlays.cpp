@@ -1,8 +1,8 @@
 #include "shell/Overlays.h"
 
 #include <iterator>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "graphics/MzStatusBar.h"
 #include "platform/Text.h"
