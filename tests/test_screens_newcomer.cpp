@@ -9,7 +9,10 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
+#include "platform/Bindings.h"
 #include "platform/Text.h"
+#include "platform/WindowFit.h"
+#include "shell/KeyRules.h"
 #include "shell/Overlays.h"
 #include "stage/World.h"
 #include "support/ShellFixture.h"
@@ -175,6 +178,64 @@ TEST(OptionsNames, AValueIsShownWholeWithinItsRoom) {
     EXPECT_LE(lines.back().Top + lines.back().Height, 22) << "within the row";
   }
   EXPECT_EQ(BindingSpokenText({}), "none");
+}
+
+TEST(OptionsScale, OnlyTheScalesThatFitTheDisplayAreOffered) {
+  const plat::FrameExtents framed{4, 4, 40, 8};
+  const struct {
+    int width, height, largest;
+  } displays[] = {
+      {1024, 768, 1},  {1366, 768, 1},  {1280, 1024, 2}, {1920, 1080, 2},
+      {2560, 1440, 3}, {3840, 2160, 4}, {800, 600, 1},   {7680, 4320, 8},
+  };
+  for (const auto& d : displays) {
+    SCOPED_TRACE(std::to_string(d.width) + " x " + std::to_string(d.height));
+    const int largest = plat::ChooseWindowScale(0, d.width, d.height, framed).Scale;
+    EXPECT_EQ(largest, d.largest);
+    // Right from auto runs up to the largest that fits and stops there.
+    int scale = 0;
+    for (int i = 0; i < 10; ++i) scale = OfferedScale(scale, +1, largest);
+    EXPECT_EQ(scale, largest);
+    EXPECT_LE(512 * scale + 8, d.width);
+    EXPECT_LE(432 * scale + 48, d.height);
+    for (int i = 0; i < 10; ++i) scale = OfferedScale(scale, -1, largest);
+    EXPECT_EQ(scale, 0) << "and Left back to auto";
+    // A scale from the file too big for this display comes down at once.
+    EXPECT_EQ(OfferedScale(8, -1, largest), largest == 8 ? 7 : largest);
+  }
+}
+
+// ------------------------------------------------------------------ menus ----
+
+TEST(MenuKeys, ARebindingForPlayLeavesTheMenusTheirArrowsAndPad) {
+  using plat::Control;
+  ShellFixture f;
+  f.Start();
+  const BindingTable kept = Bindings;
+  Bindings.Of[BindUp] = {Control::Label(plat::VK_W)};
+  Bindings.Of[BindDown] = {Control::Label('S')};
+  const struct {
+    Control control;
+    InputCode play, menu;
+  } cases[] = {
+      {Control::Label(plat::VK_UP), InNone, InUp},
+      {Control::Label(plat::VK_DOWN), InNone, InDown},
+      {Control::Label(plat::VK_W), InUp, InUp},
+      {Control::Button(plat::PadDpadUp), InNone, InUp},
+      {Control::Axis(plat::PadLeftY, +1), InNone, InDown},
+      {Control::Label(plat::VK_RETURN), InAction, InAction},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(plat::SpokenControlName(c.control));
+    if (c.control.What == Control::KeyLabel) f.Press(c.control.Code);
+    else f.Backend.SetPad(c.control, true);
+    KeyState play, menu;
+    EXPECT_EQ(SampleKeys(play), c.play) << "play keeps the player's bindings";
+    EXPECT_EQ(SampleMenuKeys(menu), c.menu);
+    f.Backend.ReleaseAllKeys();
+    plat::Platform().Keys().ForgetPresses();
+  }
+  Bindings = kept;
 }
 
 }  // namespace

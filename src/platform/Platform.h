@@ -153,6 +153,9 @@ class MainWindow {
   // SignX, SignY.
   Layer Sign;
   int SignX = 0, SignY = 0;
+  // The largest whole scale whose window fits the display the window is on,
+  // as the back-end last found it: the options screen offers no more.
+  int LargestScale = 8;
   std::function<void()> OnClose;  // FormClose
 };
 

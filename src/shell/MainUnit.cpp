@@ -518,7 +518,7 @@ void TMainForm::DrawSelect() {
 }
 
 void TMainForm::SelectStep() {
-  SampleKeys(Keys);
+  SampleMenuKeys(Keys);
   if (Keys.Current != InAction && Keys.Previous == InAction) {
     PlayWave(Effect::Decide);
     switch (SelectIndex) {

@@ -50,7 +50,14 @@ bool& YesNoOf(Settings& s, int which) { return which == 0 ? s.Fullscreen : which
 std::string ValueText(const Settings& s, const ScreenRow& row) {
   switch (row.Kind) {
     case RowKind::Volume: return std::to_string(row.Which == 0 ? s.MusicVolume : s.EffectsVolume);
-    case RowKind::Scale: return s.Scale > 0 ? std::to_string(s.Scale) + "x" : "auto";
+    case RowKind::Scale: {
+      // Only the scales that fit the display are offered; one from the
+      // file that does not is named as such.
+      const int largest = plat::Platform().Main().LargestScale;
+      if (s.Scale <= 0) return "auto (" + std::to_string(largest) + "x here)";
+      if (s.Scale > largest) return std::to_string(s.Scale) + "x: too big, " + std::to_string(largest) + "x fits";
+      return std::to_string(s.Scale) + "x";
+    }
     case RowKind::YesNo: return YesNoOf(const_cast<Settings&>(s), row.Which) ? "yes" : "no";
     case RowKind::Binding: return BindingSpokenText(s.Bindings.Of[row.Which]);
     case RowKind::Back: return "";
@@ -66,7 +73,7 @@ void Change(Settings& s, const ScreenRow& row, int by) {
       v = std::clamp(v + 10 * by, 0, 100);
       break;
     }
-    case RowKind::Scale: s.Scale = std::clamp(s.Scale + by, 0, 8); break;
+    case RowKind::Scale: s.Scale = OfferedScale(s.Scale, by, plat::Platform().Main().LargestScale); break;
     case RowKind::YesNo: YesNoOf(s, row.Which) = !YesNoOf(s, row.Which); break;
     default: break;
   }
@@ -97,6 +104,8 @@ const std::vector<plat::Control>& Candidates() {
 }
 
 }  // namespace
+
+int OfferedScale(int scale, int by, int largest) { return std::clamp(scale + by, 0, std::max(1, largest)); }
 
 std::string BindingSpokenText(const std::vector<plat::Control>& controls) {
   if (controls.empty()) return "none";
@@ -167,7 +176,11 @@ void TMainForm::DrawOptions() {
     canvas.TextOut(24, 398, std::string("Press a key for ") + Rows[options_->Row].Label + ";");
     canvas.TextOut(24, 414, "Escape keeps what it was.");
   } else {
-    canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   Z: set a key");
+    if (Rows[options_->Row].Kind == RowKind::Scale)
+      canvas.TextOut(24, 398,
+                     "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
+                         "x fit this display; auto takes the largest");
+    else canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   Z: set a key");
     canvas.TextOut(24, 414, "Escape: save and back   *: from the next start");
   }
 }
@@ -178,7 +191,7 @@ void TMainForm::OptionsStep() {
     OptionsCaptureStep();
     return;
   }
-  SampleKeys(Keys);
+  SampleMenuKeys(Keys);
   OptionsState& o = *options_;
   // The key that opened the screen, or that was just bound, does nothing
   // here until it is let go.

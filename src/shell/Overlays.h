@@ -48,3 +48,7 @@ struct OptionsValueLine {
 };
 constexpr int OptionsValueWidth = 496 - 236;
 std::vector<OptionsValueLine> OptionsValueLines(const std::string& value);
+
+// The window scale the options screen offers after Left (-1) or Right (+1):
+// auto (0) or 1 to the largest that fits the display.
+int OfferedScale(int scale, int by, int largest);

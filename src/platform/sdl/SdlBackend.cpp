@@ -291,6 +291,7 @@ class SdlBackend final : public Backend {
       }
     }
     const ScaleChoice choice = ChooseWindowScale(options_.Scale, usable.w, usable.h, frame);
+    main_.LargestScale = ChooseWindowScale(0, usable.w, usable.h, frame).Scale;
     if (choice.Lowered)
       std::fprintf(stderr,
                    "yuzumaru: scale %d does not fit the display (%d x %d usable, with the window's frame); "
