@@ -19,6 +19,7 @@
 #include "platform/Text.h"
 #include "shell/Demo.h"
 #include "shell/KeyRules.h"
+#include "shell/Overlays.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 #include "support/ShippedFiles.h"
@@ -422,7 +423,8 @@ TEST(Demo, AGameCutShortByClosingTheWindowIsKeptToThatTick) {
   f.Start();
   f.Form->PracticeStage = 3;
   f.Form->ShowTitle();
-  EXPECT_TRUE(ShellFixture::TextAt(f.Backend.Main().Image2.Picture, 180, 384,
+  const TitleLine practice = TitleLines("", 3).at(0);
+  EXPECT_TRUE(ShellFixture::TextAt(f.Backend.Main().Image2.Picture, practice.Left, practice.Top,
                                    plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack,
                                    "Practice: stage 3"));
   f.Form->RecordNextGame(path, 99);

@@ -327,7 +327,8 @@ class PackFlow : public ::testing::Test {
 TEST_F(PackFlow, TheTitleNamesThePackAndItsLastStageEndsTheGame) {
   PackInUse use(pack_);
   f_.Start();
-  EXPECT_TRUE(ShellFixture::TextAt(f_.Backend.Main().Image2.Picture, 180, 318,
+  const TitleLine pack = TitleLines("Pack: Night shift by Someone", 0).at(0);
+  EXPECT_TRUE(ShellFixture::TextAt(f_.Backend.Main().Image2.Picture, pack.Left, pack.Top,
                                    plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack,
                                    "Pack: Night shift by Someone"));
   StartGame();

@@ -164,6 +164,10 @@ class TMainForm {
   bool HowToByItself = false;
 
  private:
+  // The game came to stand still or goes on: a still picture that caught
+  // the heroine mid-blink shows her, and the frame is put back after.
+  void PauseChanged(bool paused);
+  std::unique_ptr<TBitmap> pausedField_;
   // Shows one of the stage-file error boxes, then closes the window.
   void FailStage(const std::string& text);
   // A full-window picture into Image2, on black where it is smaller.

@@ -347,6 +347,7 @@ class SdlBackend final : public Backend {
       }
     }
     const ScaleChoice choice = ChooseWindowScale(options_.Scale, usable.w, usable.h, frame);
+    main_.LargestScale = ChooseWindowScale(0, usable.w, usable.h, frame).Scale;
     if (choice.Lowered)
       std::fprintf(stderr,
                    "yuzumaru: scale %d does not fit the display (%d x %d usable, with the window's frame); "
@@ -671,7 +672,7 @@ class SdlBackend final : public Backend {
 #else
     if (key == SDLK_F11 || altEnter) fullscreenAsked_ = !fullscreenAsked_;
 #endif
-    if (key == SDLK_p || key == SDLK_PAUSE) SetPause(PauseReason::Key, !PausedFor(PauseReason::Key));
+    PauseKey(key == SDLK_p || key == SDLK_PAUSE, key == SDLK_ESCAPE);
   }
 
   void PauseChanged(bool paused) override {
