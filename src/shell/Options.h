@@ -135,7 +135,7 @@ inline constexpr OptionRow OptionRows[] = {
      .Help = "open the stage editor on FILE (a stage text or compiled stage), or on a new stage", .Apply = ApplyEdit},
     {.Flag = "--data", .ValueName = "DIR", .Help = "the folder with the game's pictures, sounds and stages",
      .Apply = ApplyDataDir},
-    {.Flag = "--stage", .ValueName = "N", .Help = "start games at stage N, 1 to 8 (a practice start; the title says so)",
+    {.Flag = "--stage", .ValueName = "N", .Help = "start games at stage N: 1 to 8, or to the --stages pack's last (a practice start; the title says so)",
      .Apply = ApplyStage},
     {.Flag = "--record", .ValueName = "FILE", .Help = "write the next game played to FILE as a demo",
      .Apply = ApplyRecord},
