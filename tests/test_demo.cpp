@@ -511,6 +511,9 @@ TEST(Demo, TheRecorderThePlaybackAndTheSimulatorReportOneScoreHoweverTheGameEnde
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    Demo demo;
+    int32_t simScore = 0;
+    {
     ShellFixture f;
     for (int n : {1, 2, 8}) f.WriteStage(n, stage);
     const std::string path = f.Folder + "/game.demo";
@@ -538,7 +541,6 @@ TEST(Demo, TheRecorderThePlaybackAndTheSimulatorReportOneScoreHoweverTheGameEnde
     ASSERT_NE(at, std::string::npos) << told;
     const int32_t recorderScore = std::stoi(told.substr(at + 8));
 
-    Demo demo;
     std::string error;
     ASSERT_TRUE(ParseDemo(ReadText(path), demo, error)) << error;
     EXPECT_EQ(demo.Stages.back().End, c.end);
@@ -549,9 +551,10 @@ TEST(Demo, TheRecorderThePlaybackAndTheSimulatorReportOneScoreHoweverTheGameEnde
     const std::string key = "\"score\":";
     const size_t s = sim.find(key, sim.find("\"player\""));
     ASSERT_NE(s, std::string::npos) << sim;
-    const int32_t simScore = std::stoi(sim.substr(s + key.size()));
+    simScore = std::stoi(sim.substr(s + key.size()));
     EXPECT_GT(simScore, 0);
     EXPECT_EQ(recorderScore, simScore) << told;
+    }
 
     ShellFixture g;
     for (int n : {1, 2, 8}) g.WriteStage(n, stage);

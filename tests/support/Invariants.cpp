@@ -82,8 +82,9 @@ std::string PictureAgainstState(const Actor* a) {
   int32_t top = -1;  // the last picture of a state that counts its pictures up
   if (Is(state, "Wait") || Is(state, "Decide") || Is(state, "TurnPause") || Is(state, "LookAround") ||
       Is(state, "Dizzy") || Is(state, "Stand")) {
-    // A finished cast leaves its last picture up until the ghost next moves.
-    fits = standing || (ghost && f == 39);
+    // A finished cast leaves its last picture up until the ghost next moves;
+    // a bump leaves the picture it found until the spin's first turn.
+    fits = standing || (ghost && f == 39) || (Is(state, "Dizzy") && a->Step < 2);
   } else if (Is(state, "Walk")) {
     fits = plain >= 0 && plain < 16 && plain / 4 == a->Facing;
   } else if (Is(state, "Rush")) {
