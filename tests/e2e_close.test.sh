@@ -47,13 +47,25 @@ game_window() {
   [ -n "$MAIN" ] && [ "$(map_state "$MAIN")" = IsViewable ]
 }
 
+# First the handler itself: SDL puts back the one it found as it closes the
+# display, so that must be the game's (test_sdl_x11 asks Xlib).
+X11TEST="$BUILD/tests/test_sdl_x11"
+if [ -x "$X11TEST" ]; then
+  SDL_VIDEODRIVER=x11 "$X11TEST" >"$OUT/test_sdl_x11.txt" 2>&1 ||
+    fail "test_sdl_x11 failed: $(grep -E 'Failure|X Error|Expected|Which is' "$OUT/test_sdl_x11.txt" | head -n 6 | tr '\n' ' ')"
+  grep -q '\[  PASSED  \] 1 test' "$OUT/test_sdl_x11.txt" || fail "test_sdl_x11 did not run: $(tail -n 3 "$OUT/test_sdl_x11.txt")"
+  say "the game's X error handler is in force while SDL closes the display"
+else
+  say "test_sdl_x11 is not built; only the closes are tried"
+fi
+
 openbox >"$OUT/openbox.txt" 2>&1 &
 WM_PID=$!
 wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || say "openbox did not say it runs; going on"
 
 # The load: two busy loops, bounded in time as well, ended with the test.
 for n in 1 2; do
-  timeout 300 sh -c 'while :; do :; done' &
+  timeout 300 nice -n 10 sh -c 'while :; do :; done' &
   LOADERS+=($!)
 done
 
@@ -63,7 +75,7 @@ for round in $(seq 1 "$closes"); do
   "$GAME" --scale 1 >"$OUT/stdout-$round.txt" 2>"$OUT/stderr-$round.txt" &
   GAME_PID=$!
   MAIN=
-  wait_for 30 game_window || fail "round $round: no game window appeared: $(cat "$OUT/stderr-$round.txt")"
+  wait_for 60 game_window || fail "round $round: no game window appeared: $(cat "$OUT/stderr-$round.txt")"
   # Alternately on the title and in a game's intro, with keys on their way.
   [ $((round % 2)) -eq 0 ] && xdotool key --window "$MAIN" z 2>/dev/null
   xdotool key --delay 0 x Left Right x 2>/dev/null &

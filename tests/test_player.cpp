@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "characters/OfficeLady.h"
+#include "enemies/GhostMan.h"
 #include "objects/Items.h"
 #include "shell/KeyRules.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
-#include "enemies/GhostMan.h"
 #include "support/Invariants.h"
 #include "support/TestWorld.h"
 
