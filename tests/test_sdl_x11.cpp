@@ -43,9 +43,9 @@ TEST(SdlX11, XErrorsAreLivedThroughUntilTheDisplayIsClosed) {
   ASSERT_NE(display, nullptr);
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = 1;
+  event.xclient.window = 0x7ffff0;
   event.xclient.format = 32;
-  XSendEvent(display, 1, False, NoEventMask, &event);
+  XSendEvent(display, 0x7ffff0, False, NoEventMask, &event);
   XSync(display, False);  // Xlib's handler would end the program here
   XCloseDisplay(display);
   XSetErrorHandler(xlibs);
