@@ -1,7 +1,5 @@
 #include "shell/CommandLine.h"
 
-#include "shell/StagePack.h"
-
 #ifndef YZ_VERSION
 #define YZ_VERSION "unknown"
 #endif
@@ -106,12 +104,6 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
     return fail("--stage does not go with a demo played back: the demo says where it starts");
   if (options.Edit && demos > 0) return fail("--edit does not go with a demo");
   return result;
-}
-
-std::string PracticeStageError(int stage) {
-  if (stage <= StagesInGame()) return "";
-  return "--stage needs a stage from 1 to " + std::to_string(StagesInGame()) + ", the stages in play, not " +
-         std::to_string(stage);
 }
 
 std::string HelpText() {

@@ -26,10 +26,6 @@ struct CommandLineResult {
 // line is silent. Later options win over earlier ones.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options& options);
 
-// "" when `stage` (a --stage N, 0 for none) is one of the stages in play
-// (the shipped eight or the open pack's), else the line that says the range.
-std::string PracticeStageError(int stage);
-
 // The `--help` text: usage, the options and the keys.
 std::string HelpText();
 // "yuzumaru 1.0"

@@ -123,6 +123,12 @@ bool ApplyStage(Options& o, const std::string& v, std::string& error) {
   return true;
 }
 
+std::string PracticeStageError(int stage) {
+  if (stage <= StagesInGame()) return "";
+  return "--stage needs a stage from 1 to " + std::to_string(StagesInGame()) + ", the stages in play, not " +
+         std::to_string(stage);
+}
+
 bool ApplyRecord(Options& o, const std::string& v, std::string& e) { return ReadFile(o.RecordDemo, v, e); }
 bool ApplyPlayDemo(Options& o, const std::string& v, std::string& e) { return ReadFile(o.PlayDemo, v, e); }
 bool ApplyTimeDemo(Options& o, const std::string& v, std::string& e) { return ReadFile(o.TimeDemo, v, e); }

@@ -89,6 +89,9 @@ bool ApplyTimeDemo(Options& o, const std::string& value, std::string& error);
 bool ApplyWriteSettings(Options& o, const std::string& value, std::string& error);
 bool ApplyStages(Options& o, const std::string& value, std::string& error);
 bool ApplyEdit(Options& o, const std::string& value, std::string& error);
+// "" when `stage` (a --stage N, 0 for none) is one of the stages in play
+// (the shipped eight or the open pack's), else the line that says the range.
+std::string PracticeStageError(int stage);
 
 // In the order `--help` lists the flags and the written file the entries.
 // clang-format off
