@@ -98,8 +98,11 @@ std::string PictureAgainstState(const Actor* a) {
   } else if (Is(state, "RushWindUp")) {
     fits = within(32, 35), top = 35;
   }
-  // Carried takes the picture it was caught with until its first move.
+  // Carried is not looked at: a catch keeps the picture it found until the
+  // first move ahead of the pusher.
   if (fits) return "";
+  // The classic knock-back against a wall: the state goes on from the
+  // standing picture.
   if (top >= 0 && f >= 0 && f <= top && !StageMap->Passable(a->CellBehind())) return "";
   std::ostringstream s;
   s << "picture " << f << " does not belong to its state";
