@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
                    plat::Printable(packFolder).c_str(), why.c_str());
     }
   }
-  if (options.PracticeStage > StagesInGame()) {
-    std::fprintf(stderr, "yuzumaru: --stage %d: the pack has %d stages\n", options.PracticeStage, StagesInGame());
+  if (const std::string stage = PracticeStageError(options.PracticeStage); !stage.empty()) {
+    std::fprintf(stderr, "yuzumaru: %s\n", stage.c_str());
     return kUsageExitStatus;
   }
 

@@ -519,6 +519,89 @@ TEST(Demo, APlayedDemoKeepsTheScoreItsLastStageEndedWithAsTheSimulatorDoes) {
   EXPECT_GT(Player->Score, simScore);
 }
 
+// However a demo's last stage ended (the window closed in the middle of
+// it, closed in the next stage's intro after a Shift+Escape, or cleared in
+// a practice game, whose tally then adds its bonuses), the recorder, the
+// window's playback (--playdemo and --timedemo) and yuzumaru-sim report one
+// score: the player's as that stage ended. Before, the playback kept the
+// score of the stage before a closed one, and the recorder told the tally's.
+TEST(Demo, TheRecorderThePlaybackAndTheSimulatorReportOneScoreHoweverTheGameEnded) {
+  int32_t walk = 0;
+  const std::vector<uint8_t> stage = PapersInARow(walk);
+  const struct {
+    const char* name;
+    int practice;               // 0: a whole game from stage 1; else the last stage, 8
+    std::vector<KeyRun> first;  // the keys of the first stage
+    bool closeInTheNextIntro;   // else closed (or over) in the first
+    DemoEnd end;                // how the last stage recorded ended
+  } cases[] = {
+      {"closed in the middle of the first stage", 0, {{20, {plat::VK_UP}}, {3, {}}}, false, DemoEnd::Quit},
+      {"closed in the intro after a Shift+Escape",
+       0,
+       {{20, {plat::VK_UP}}, {1, {plat::VK_SHIFT, plat::VK_ESCAPE}}},
+       true,
+       DemoEnd::Quit},
+      {"a practice game cleared", 8, {{walk, {plat::VK_UP}}}, false, DemoEnd::Cleared},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo demo;
+    int32_t simScore = 0;
+    {
+      ShellFixture f;
+      for (int n : {1, 2, 8}) f.WriteStage(n, stage);
+      const std::string path = f.Folder + "/game.demo";
+      f.Start();
+      f.Form->PracticeStage = c.practice;
+      f.Form->RecordNextGame(path, 7);
+      testing::internal::CaptureStderr();
+      f.Press(plat::VK_Z);
+      f.Advance(80);
+      f.Release(plat::VK_Z);
+      StartStage(f, {});
+      int64_t ticks = 0;
+      for (const KeyRun& r : c.first) ticks += r.count;
+      PlayStage(f, c.first, ticks);
+      if (c.closeInTheNextIntro) {
+        ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeIntro; }, 20000));
+        f.Backend.Main().Close();
+      } else if (c.end == DemoEnd::Quit) {
+        f.Backend.Main().Close();
+      } else {
+        ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeTitle; }, 60000));
+      }
+      const std::string told = testing::internal::GetCapturedStderr();
+      const size_t at = told.find(", score ");
+      ASSERT_NE(at, std::string::npos) << told;
+      const int32_t recorderScore = std::stoi(told.substr(at + 8));
+
+      std::string error;
+      ASSERT_TRUE(ParseDemo(ReadText(path), demo, error)) << error;
+      EXPECT_EQ(demo.Stages.back().End, c.end);
+
+      int status = -1;
+      const std::string sim = SimDemo(path, f.Folder, status);
+      ASSERT_EQ(status, 0) << sim;
+      const std::string key = "\"score\":";
+      const size_t s = sim.find(key, sim.find("\"player\""));
+      ASSERT_NE(s, std::string::npos) << sim;
+      simScore = std::stoi(sim.substr(s + key.size()));
+      EXPECT_GT(simScore, 0);
+      EXPECT_EQ(recorderScore, simScore) << told;
+    }
+
+    ShellFixture g;
+    for (int n : {1, 2, 8}) g.WriteStage(n, stage);
+    g.Start();
+    Done done;
+    WatchDemo(g, done);
+    g.Form->PlayDemo(demo);
+    ASSERT_TRUE(g.Backend.AdvanceUntil([&] { return done.called; }, 200000));
+    EXPECT_TRUE(done.whole) << done.why;
+    EXPECT_EQ(g.Form->DemoScorePlayed, simScore);
+  }
+}
+
 // A demo that cannot be read says why: missing, a folder, far too large.
 TEST(Demo, AFileThatCannotBeReadSaysWhy) {
   const std::string dir = yztest::MakeTemporaryFolder("yz-demo-").string();

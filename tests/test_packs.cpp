@@ -11,6 +11,7 @@
 
 #include "graphics/MzStatusBar.h"
 #include "platform/Text.h"
+#include "shell/CommandLine.h"
 #include "shell/Demo.h"
 #include "shell/Overlays.h"
 #include "shell/StagePack.h"
@@ -301,6 +302,31 @@ TEST(Packs, EachPackKeepsItsHighScoreApart) {
   EXPECT_EQ(a, PackHighScorePath(one));
   // The first 16 hex digits of the SHA-256 of the folder's path.
   EXPECT_EQ(fs::path(a).filename(), "highscore-pack-b9826428ef24f2e2");
+}
+
+// --stage N is a stage of the game being started: any of a ten-stage
+// pack's, or one of the shipped eight, and --help says so. The command
+// line alone knows only the form (1 to 99, a pack's most); the range is
+// checked once the stages are chosen.
+TEST(Packs, APracticeStartTakesAnyStageOfThePackInPlay) {
+  const fs::path folder = MakeTemporaryFolder("yz-pack-");
+  for (int n = 1; n <= 10; ++n) Put(folder / ((n < 10 ? "0" : "") + std::to_string(n) + ".dat"), PackStage());
+  Options o;
+  ASSERT_EQ(ParseCommandLine({"--stages", folder.string(), "--stage", "9"}, o).Action, CommandLineAction::Run);
+  EXPECT_EQ(o.PracticeStage, 9);
+  {
+    PackInUse pack(folder);
+    ASSERT_EQ(StagesInGame(), 10);
+    EXPECT_EQ(PracticeStageError(9), "");
+    EXPECT_EQ(PracticeStageError(10), "");
+    EXPECT_EQ(PracticeStageError(11), "--stage needs a stage from 1 to 10, the stages in play, not 11");
+  }
+  EXPECT_EQ(PracticeStageError(0), "");  // none given
+  EXPECT_EQ(PracticeStageError(8), "");
+  EXPECT_EQ(PracticeStageError(9), "--stage needs a stage from 1 to 8, the stages in play, not 9");
+  const std::string help = HelpText();
+  EXPECT_NE(help.find("start games at stage N: 1 to 8, or to the --stages pack's last"), std::string::npos) << help;
+  fs::remove_all(folder);
 }
 
 class PackFlow : public ::testing::Test {

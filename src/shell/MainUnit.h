@@ -209,6 +209,7 @@ class TMainForm {
     std::string Path;
     Demo Game;
     bool Started = false;
+    int32_t Score = 0;  // the player's score as the last stage recorded ended
   };
   struct Playing {
     Demo Game;

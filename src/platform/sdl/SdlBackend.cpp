@@ -166,6 +166,17 @@ int OnXError(Display* display, XErrorEvent* error) {
 }
 #endif
 
+// Before SDL_Init as well: SDL keeps the handler it finds and puts it back
+// as SDL_Quit tears the windows down, before it closes the display, which
+// is when the errors of the last requests arrive (an event sent to a window
+// already gone). Xlib's own handler there would end a game closed by its
+// close box with status 1.
+void LiveThroughXErrorsUntilTheDisplayCloses() {
+#ifdef YZ_X11_ERRORS
+  XSetErrorHandler(OnXError);
+#endif
+}
+
 // After SDL_Init, over the handler SDL set for X errors.
 void LiveThroughXErrors() {
 #ifdef YZ_X11_ERRORS
@@ -241,6 +252,7 @@ class SdlBackend final : public Backend {
 #ifdef SDL_HINT_APP_NAME
     SDL_SetHint(SDL_HINT_APP_NAME, "Yuzumaru");
 #endif
+    LiveThroughXErrorsUntilTheDisplayCloses();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = std::string("cannot open the display: ") + SDL_GetError();
       return false;
