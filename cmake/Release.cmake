@@ -40,6 +40,10 @@ if(NOT WIN32)
     list(APPEND yz_release_files ${YZ_PACKAGING}/${page}.6.gz)
     install(FILES ${YZ_PACKAGING}/${page}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   endforeach()
+  # The desktop entry runs the program by its full path: a shell of root's or
+  # sudo's has no /usr/games on its PATH.
+  set(YZ_FULL_PROGRAM ${CMAKE_INSTALL_PREFIX}/${YZ_INSTALL_GAMESDIR}/yuzumaru)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/yuzumaru.desktop.in ${YZ_PACKAGING}/yuzumaru.desktop @ONLY)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/yuzumaru.metainfo.xml.in
     ${YZ_PACKAGING}/org.example.yuzumaru.metainfo.xml @ONLY)
   # The package is its own upstream: its changelog is changelog.gz, in
@@ -50,6 +54,10 @@ if(NOT WIN32)
     COMMAND gzip -9nf ${YZ_PACKAGING}/changelog
     DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/scripts/debian-changelog.sh VERBATIM)
   list(APPEND yz_release_files ${YZ_PACKAGING}/changelog.gz)
+  add_custom_command(OUTPUT ${YZ_PACKAGING}/README.md.gz
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/README.md > ${YZ_PACKAGING}/README.md.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/README.md VERBATIM)
+  list(APPEND yz_release_files ${YZ_PACKAGING}/README.md.gz)
   add_custom_target(release-files ALL DEPENDS ${yz_release_files})
 
   install(TARGETS yuzumaru RUNTIME DESTINATION ${YZ_INSTALL_GAMESDIR})
@@ -60,12 +68,15 @@ if(NOT WIN32)
   endforeach()
   install(DIRECTORY ${YZ_DATA_DIR}/ DESTINATION ${YZ_INSTALL_GAMEDATADIR}
     PATTERN ".*-stamp" EXCLUDE PATTERN "yuzumaru.png" EXCLUDE)
-  install(FILES ${CMAKE_SOURCE_DIR}/data/yuzumaru.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${YZ_PACKAGING}/yuzumaru.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
     PATTERN ".*-stamp" EXCLUDE)
   install(FILES ${YZ_PACKAGING}/org.example.yuzumaru.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${YZ_PACKAGING}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The player's guide: how to play, the keys, packs and the editor
+  # (compressed, as Debian wants its larger documents).
+  install(FILES ${YZ_PACKAGING}/README.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # --- the Debian package ----------------------------------------------------------

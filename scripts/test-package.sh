@@ -25,6 +25,8 @@ check "lintian: no error or warning" '[ $rc = 0 ]' || true
 [ $rc = 0 ] || cat "$tmp/lintian.txt"
 dpkg-deb -x "$deb" "$tmp/tree"
 check "desktop entry valid" 'desktop-file-validate "$tmp/tree/usr/share/applications/yuzumaru.desktop"'
+check "desktop entry runs the program by its full path" 'grep -qx "Exec=/usr/games/yuzumaru" "$tmp/tree/usr/share/applications/yuzumaru.desktop"'
+check "the player's guide is in the documentation" 'zgrep -q "F1 shows its keys" "$tmp/tree/usr/share/doc/yuzumaru/README.md.gz"'
 out=$(appstreamcli validate --no-net "$tmp"/tree/usr/share/metainfo/*.metainfo.xml 2>&1); rc=$?
 check "AppStream metadata valid" '[ $rc = 0 ]'
 [ $rc = 0 ] || echo "$out"

@@ -21,6 +21,7 @@
 #include "shell/MainUnit.h"
 #include "shell/Overlays.h"
 #include "shell/Settings.h"
+#include "shell/SettingsEdit.h"
 #include "shell/SheetPrefetch.h"
 #include "shell/StageEditor.h"
 #include "shell/StagePack.h"
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
                    plat::NoUserFolderReason(plat::UserFolderKind::Config).c_str());
       return 1;
     }
-    if (!plat::WriteFileAtomic(path, SettingsText(options), error, true)) {
+    // A settings.ini kept elsewhere through a link stays a link.
+    if (!plat::WriteFileAtomic(SettingsFileBehindLinks(path), SettingsText(options), error, true)) {
       std::fprintf(stderr, "yuzumaru: the settings could not be written: %s\n", error.c_str());
       return 1;
     }
@@ -122,8 +124,8 @@ int main(int argc, char** argv) {
                    plat::Printable(packFolder).c_str(), why.c_str());
     }
   }
-  if (options.PracticeStage > StagesInGame()) {
-    std::fprintf(stderr, "yuzumaru: --stage %d: the pack has %d stages\n", options.PracticeStage, StagesInGame());
+  if (const std::string stage = PracticeStageError(options.PracticeStage); !stage.empty()) {
+    std::fprintf(stderr, "yuzumaru: %s\n", stage.c_str());
     return kUsageExitStatus;
   }
 

@@ -15,7 +15,7 @@ if [ "${3:-}" != "--inside" ]; then
     echo "SKIP: xvfb-run is not installed, so the end-to-end test cannot run"
     exit 0
   fi
-  for tool in xdotool xwininfo import convert compare cc; do
+  for tool in xdotool xwininfo import convert compare cc pgrep; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is needed by the end-to-end test"; exit 1; }
   done
   [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
@@ -151,17 +151,80 @@ wait_gone
 [ "$STATUS" -lt 128 ] || fail "the game crashed (status $STATUS) after the box"
 say "the missing stage file gave its box, and the game ended with status $STATUS"
 
-# SIGINT (and SIGTERM) end the game at once while the box is up: the box runs
-# its own loop, where the quit event SDL makes of the signal is never read.
+# SIGINT and SIGTERM while the box is up end the game as its close box does:
+# status 0, and within 2 s nothing of it left, neither the box's own process
+# (SDL shows the box from a child that holds the game's display connection)
+# nor a window. A game being recorded is written before the box comes.
+nothing_left_after_signal() {  # nothing_left_after_signal SIGNAL WHAT
+  local children i
+  children=$(pgrep -P "$GAME_PID" | tr '\n' ' ')
+  [ -n "$children" ] || say "the box of $2 runs inside the game (no process of its own)"
+  kill -"$1" "$GAME_PID"
+  sleep 2
+  kill -0 "$GAME_PID" 2>/dev/null && fail "SIG$1 with the box of $2 up: the game still runs after 2 s"
+  for i in $children; do
+    kill -0 "$i" 2>/dev/null && fail "SIG$1 with the box of $2 up: the box's process $i still runs after 2 s"
+  done
+  [ -z "$(window_matching 'エラー')" ] || fail "SIG$1 with the box of $2 up: the box is still on the screen after 2 s"
+  [ -z "$(window_matching ' 512x432\+')" ] || fail "SIG$1 with the box of $2 up: the game window is still there after 2 s"
+  [ -z "$(window_matching '"BackGroundForm"')" ] || fail "SIG$1 with the box of $2 up: the backdrop is still there after 2 s"
+  wait_gone
+  [ "$STATUS" -eq 0 ] || fail "SIG$1 with the box of $2 up ended the game with status $STATUS, not 0"
+}
 start_game "$BROKEN"
 wait_for 20 title_in_shot title-no-stage || fail "no title in the folder without stages (second run)"
 xdotool windowfocus --sync "$MAIN"
 press z 0.15
 wait_for 20 error_box_up || fail "no message box for the missing stage file (second run)"
-kill -INT "$GAME_PID"
-wait_gone
-[ "$STATUS" -eq 130 ] || fail "SIGINT with the box up ended the game with status $STATUS, not 130"
-say "SIGINT ended the game with the stage-file box up"
+nothing_left_after_signal INT "the missing stage 1"
+say "SIGINT with the stage-file box up: status 0, nothing left after 2 s"
+
+# A recorded game whose first stage is cleared by walking right into its four
+# papers, and whose second stage is missing: the box comes after the tally.
+RECORDED="$OUT/box-recorded"
+rm -rf "$RECORDED"
+mkdir -p "$RECORDED/dat"
+for d in bmp wav mid; do ln -s "$DATA/$d" "$RECORDED/$d"; done
+{
+  echo "Yuzumaru stage, text form"
+  echo "[cells]"
+  echo "6AAAAAAAAAAAAAAC"
+  for _ in $(seq 14); do echo "5..............5"; done
+  echo "3AAAAAAAAAAAAAA9"
+  echo "[items]"
+  echo "................................"
+  echo "......P0P1P2P3.................."
+  for _ in $(seq 10); do echo "................................"; done
+  echo "....................T0T1T2Y0...."
+  for _ in $(seq 3); do echo "................................"; done
+  echo "[actors]"
+  echo "OfficeLady 1 1 right"
+} >"$RECORDED/papers.txt"
+"$BUILD/yuzumaru-stage" compile "$RECORDED/papers.txt" "$RECORDED/dat/MzMap01.dat" >/dev/null ||
+  fail "the stage tool refused the stage of papers"
+rm -f "$OUT/box.demo"
+START_MS=$(now_ms)
+(cd "$RECORDED" && exec "$GAME" --record "$OUT/box.demo") >"$OUT/game-stdout.txt" 2>"$OUT/game-stderr.txt" &
+GAME_PID=$!
+MAIN=
+wait_for 20 game_window_up || fail "no game window for the recorded game"
+wait_for 20 title_in_shot title-recorded || fail "no title for the recorded game"
+xdotool windowfocus --sync "$MAIN"
+press z 0.15
+sleep 0.5
+press z 0.15
+# Walk, a fresh press for each cell (a key held from the intro may not
+# count in play), until the tally has passed and the box is up.
+for _ in $(seq 1 80); do
+  error_box_up && break
+  press Up 0.3
+done
+wait_for 20 error_box_up || fail "no box for the missing stage 2 after stage 1: $(cat "$OUT/game-stderr.txt")"
+[ -s "$OUT/box.demo" ] || fail "the recording was not written before the box came"
+nothing_left_after_signal TERM "the missing stage 2"
+grep -q '^stage 1 ' "$OUT/box.demo" && grep -q '^end cleared ' "$OUT/box.demo" ||
+  fail "the recording does not hold the cleared stage 1: $(cat "$OUT/box.demo")"
+say "SIGTERM with the box of stage 2 up: status 0, nothing left after 2 s, the recording of stage 1 written"
 
 # --- no usable font: a clear message on stderr and in a box, status 1 ---
 cat >"$OUT/no-fonts.conf" <<'CONF'
@@ -193,9 +256,13 @@ wait_for 20 error_box_up '"Yuzumaru": \(\)' || fail "no message box when the dat
 for want in "$NODATA/empty" "$NODATA/bin/data" "--data DIR"; do
   grep -qF -- "$want" "$OUT/game-stderr-no-data.txt" || fail "without data stderr does not name '$want'"
 done
+BOXES=$(pgrep -P "$GAME_PID" | tr '\n' ' ')
 kill -TERM "$GAME_PID"
 wait_gone
 [ "$STATUS" -eq 143 ] || fail "SIGTERM with the box up ended the game with status $STATUS, not 143"
+sleep 2
+for i in $BOXES; do kill -0 "$i" 2>/dev/null && fail "SIGTERM before any window: the box's process $i still runs"; done
+[ -z "$(window_matching '"Yuzumaru": \(\)')" ] || fail "SIGTERM before any window: the box is still on the screen"
 say "without data: $(cat "$OUT/game-stderr-no-data.txt"); SIGTERM ended it with the box up"
 
 say "all checks passed; screenshots in $OUT"

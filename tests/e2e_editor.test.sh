@@ -1,7 +1,7 @@
 #!/bin/bash
 # End to end: the stage editor in the real window at 2x under openbox, drawn
 # with the real mouse (so the window's scale is undone on the way) and keys.
-# A floor on the wall ring is marked and its rule shown; the palette opens;
+# A doll on a desk is marked and its rule shown; the palette opens;
 # the stage is mended, saved, checked by the stage tool, test-played and left
 # with Escape back in the editor; a change then is asked about on the close
 # box and kept by SIGTERM in a recovery file. Screenshots of each are kept in
@@ -56,7 +56,7 @@ pick() {
 }
 # Palette numbers: floors 0-7, obstacles 8-55, papers 56-59, cakes 60-63,
 # Tyaki 64-66, Yunomi 67, score items 68-71, OfficeLady 72, then the enemies.
-FLOOR0=0 DESK=40 PAPER0=56 TYAKI0=64 LADY=72 DOLL=79
+DESK=40 PAPER0=56 TYAKI0=64 LADY=72 DOLL=79
 
 start_titled_game --edit "$OUT/pack/01.txt" --scale 2
 xdotool windowfocus --sync "$MAIN" 2>/dev/null
@@ -76,18 +76,19 @@ cell 10 5
 pick $LADY
 key r; key r; key r  # from down round to right
 cell 1 1
-pick $FLOOR0
-cell 0 5
-xdotool mousemove --window "$MAIN" $((16 * S)) $((5 * 24 * S + 12 * S))
+# A second doll, on the desk (the ring takes no floor: the editor keeps it).
+pick $DOLL
+cell 7 7
+xdotool mousemove --window "$MAIN" $((7 * 32 * S + 16 * S)) $((7 * 24 * S + 12 * S))
 sleep 0.3
 shot editor-rule-broken
-# The mark: red along the top of cell (0, 5), 2 pixels at 1x, so 4 at 2x.
-red=$(count_colour "$OUT/editor-rule-broken.png" "64x8+0+$((5 * 24 * S))" FF2828)
-[ "${red:-0}" -ge 64 ] || fail "cell (0, 5) is not marked in red ($red pixels)"
+# The mark: red along the top of cell (7, 7), 2 pixels at 1x, so 4 at 2x.
+red=$(count_colour "$OUT/editor-rule-broken.png" "64x8+$((7 * 32 * S))+$((7 * 24 * S))" FF2828)
+[ "${red:-0}" -ge 64 ] || fail "cell (7, 7) is not marked in red ($red pixels)"
 # The rule in words, in the strip's light red.
 words=$(count_colour "$OUT/editor-rule-broken.png" "1024x40+0+$((404 * S))" FF7878)
 [ "${words:-0}" -ge 100 ] || fail "the strip does not say the rule ($words pixels)"
-say "a floor in the wall ring is marked and its rule said"
+say "a doll on a desk is marked and its rule said"
 
 key Tab
 sleep 0.2
@@ -98,7 +99,7 @@ key Tab
 key u
 sleep 0.2
 shot editor-mended
-red=$(count_colour "$OUT/editor-mended.png" "64x8+0+$((5 * 24 * S))" FF2828)
+red=$(count_colour "$OUT/editor-mended.png" "64x8+$((7 * 32 * S))+$((7 * 24 * S))" FF2828)
 [ "${red:-0}" = 0 ] || fail "the mark stayed after the undo ($red pixels)"
 key s
 wait_for 10 test -s "$OUT/pack/01.dat" || fail "S saved no compiled file"

@@ -41,5 +41,14 @@ rm "$conf/yuzumaru/settings.ini"
 XDG_CONFIG_HOME=$conf "$game" --classic --write-settings >/dev/null 2>&1 || fail "fourth write failed"
 grep -qx "classic = yes" "$conf/yuzumaru/settings.ini" || fail "--classic was not written as classic = yes"
 
+# A settings.ini that is a link into the player's dotfiles stays a link; the
+# file it leads to gets the settings.
+mkdir -p "$tmp/dotfiles"
+printf 'music_volume = 70\n' > "$tmp/dotfiles/yuzumaru.ini"
+ln -sf ../../dotfiles/yuzumaru.ini "$conf/yuzumaru/settings.ini"
+XDG_CONFIG_HOME=$conf "$game" --write-settings >/dev/null 2>&1 || fail "the write through a link failed"
+[ -L "$conf/yuzumaru/settings.ini" ] || fail "--write-settings replaced the link with a plain file"
+grep -qx "music_volume = 70" "$tmp/dotfiles/yuzumaru.ini" || fail "the linked file did not get the settings"
+
 [ "$fails" -eq 0 ] && echo "settings: all passed"
 exit $((fails > 0))

@@ -4,9 +4,14 @@
 
 #include "characters/OfficeLady.h"
 #include "enemies/DummyDoll.h"
+#include "enemies/GhostMan.h"
+#include "enemies/MachoMan.h"
+#include "enemies/OfficeWorker.h"
+#include "enemies/Otubone.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
+#include "support/Invariants.h"
 #include "support/TestWorld.h"
 
 using yztest::TestWorld;
@@ -91,6 +96,133 @@ TEST(ActorKnockBack, LineAgainstAWallStopsShort) {
     EXPECT_EQ(ActorMap->At(3 - i, 5), Other(i)) << i;
     EXPECT_FALSE(Other(i)->KnockingBack);
   }
+}
+
+// A line stopped short in its middle: the knocked doll at (6,5) has the
+// enemy under test at (5,5) behind it, and that one a doll at (4,5) whose
+// back is to a wall. The one in the middle could not give way, so it is
+// placed as every actor of a line is, on its own cell: it leaves a walk, a
+// cast, a guard or a wind-up and stands (it would have stood on the cell it
+// could not reach). Before, it kept its state with its step and picture
+// back at the start: a walker walked one more cell in pixels beyond the
+// cell it holds, a ghost cast through walking pictures.
+TEST(ActorKnockBack, AnActorStoppedShortInALineLeavesWhatItWasDoingAndStands) {
+  const struct {
+    const char* name;
+    uint8_t kind;
+    void (*start)(Actor* a, TBitmap& frame);  // puts it into the state, on (5,5) facing right
+  } cases[] = {
+      {"walking worker", KindCode::OfficeWorker,
+       [](Actor* a, TBitmap& frame) {
+         a->PlaceAt(4, 5, AngleRight);
+         ASSERT_TRUE(a->StepForward(frame));
+       }},
+      {"rushing otubone", KindCode::Otubone,
+       [](Actor* a, TBitmap& frame) {
+         a->PlaceAt(4, 5, AngleRight);
+         auto* o = static_cast<Otubone*>(a);
+         o->StartRush(frame);
+         for (int i = 0; i < 8 && std::string(o->StateName()) != "Rush"; ++i) o->RushWindUp(frame);
+         ASSERT_STREQ(o->StateName(), "Rush");
+         o->Rush(frame);
+       }},
+      {"casting ghost", KindCode::GhostMan,
+       [](Actor* a, TBitmap& frame) {
+         auto* g = static_cast<GhostMan*>(a);
+         g->State = &GhostMan::CastFire;
+         g->Frame = 32;
+         g->Step = 0;
+         for (int i = 0; i < 9; ++i) g->CastFire(frame);
+       }},
+      {"strongman raising his guard", KindCode::MachoMan,
+       [](Actor* a, TBitmap& frame) {
+         auto* m = static_cast<MachoMan*>(a);
+         m->State = &MachoMan::GuardRaise;
+         m->Frame = 15;
+         m->Step = 0;
+         for (int i = 0; i < 6; ++i) m->GuardRaise(frame);
+       }},
+      {"strongman holding his guard", KindCode::MachoMan,
+       [](Actor* a, TBitmap& frame) {
+         auto* m = static_cast<MachoMan*>(a);
+         m->State = &MachoMan::GuardHold;
+         m->Frame = 22;
+         m->Step = 0;
+         for (int i = 0; i < 9; ++i) m->GuardHold(frame);
+       }},
+      {"otubone winding up", KindCode::Otubone,
+       [](Actor* a, TBitmap& frame) {
+         auto* o = static_cast<Otubone*>(a);
+         o->StartRush(frame);
+         o->RushWindUp(frame);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> cells = yztest::OpenFloor();
+    cells[5][3] = '#';
+    TestWorld w;
+    ASSERT_TRUE(w.Load(cells, {},
+                       {{KindCode::OfficeLady, 9, 12, 0},
+                        {KindCode::DummyDoll, 6, 5, AngleRight},
+                        {c.kind, 5, 5, AngleRight},
+                        {KindCode::DummyDoll, 10, 9, AngleRight}}));
+    Actor* knocked = Other(0);
+    Actor* middle = Other(1);
+    Actor* last = Other(2);
+    c.start(middle, w.Frame);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(middle->Cell(), (GridPoint{5, 5}));
+    ASSERT_EQ(ActorMap->At(5, 5), middle);
+    last->PlaceAt(4, 5, AngleRight);  // its back to the wall at (3,5)
+    const std::string before = middle->StateName();
+
+    knocked->Knocked();
+    EXPECT_EQ(knocked->Cell(), (GridPoint{6, 5}));
+    EXPECT_STREQ(knocked->StateName(), "Dizzy");
+    EXPECT_EQ(middle->Cell(), (GridPoint{5, 5}));
+    EXPECT_EQ(ActorMap->At(5, 5), middle);
+    EXPECT_STREQ(middle->StateName(), "Decide") << "it was in " << before;
+    EXPECT_EQ(middle->PixelX, 5 * 32);
+    EXPECT_EQ(middle->PixelY, 5 * 24);
+    EXPECT_EQ(middle->Frame % 16, AngleRight * 4);
+    EXPECT_EQ(middle->Step, 0);
+    EXPECT_EQ(last->Cell(), (GridPoint{4, 5}));
+
+    // From then on the world stays sound: it is drawn and touched where the
+    // map has it, with the pictures of what it does.
+    yztest::WorldWatch watch;
+    for (int t = 0; t < 40; ++t) {
+      w.Tick();
+      const std::vector<std::string> problems = watch.Check();
+      ASSERT_TRUE(problems.empty()) << "tick " << t << ": " << problems.front();
+    }
+  }
+}
+
+// The last of a line, its back to a wall, only snaps to its cell and shows
+// its standing picture, keeping its state: the classic rule, kept. A ghost
+// casting there counts its pictures on from its standing one.
+TEST(ActorKnockBack, TheLastOfALineAgainstAWallKeepsItsState) {
+  std::vector<std::string> cells = yztest::OpenFloor();
+  cells[5][3] = '#';
+  TestWorld w;
+  ASSERT_TRUE(w.Load(cells, {},
+                     {{KindCode::OfficeLady, 9, 12, 0},
+                      {KindCode::DummyDoll, 5, 5, AngleRight},
+                      {KindCode::GhostMan, 4, 5, AngleRight}}));
+  auto* g = static_cast<GhostMan*>(Other(1));
+  g->State = &GhostMan::CastFire;
+  g->Frame = 32;
+  g->Step = 0;
+  for (int i = 0; i < 9; ++i) g->CastFire(w.Frame);
+  Other(0)->Knocked();
+  EXPECT_EQ(Other(0)->Cell(), (GridPoint{5, 5}));
+  EXPECT_EQ(g->Cell(), (GridPoint{4, 5}));
+  EXPECT_STREQ(g->StateName(), "CastFire");
+  EXPECT_EQ(g->Frame, AngleRight * 4);
+  EXPECT_EQ(g->Step, 0);
+  EXPECT_TRUE(yztest::CheckWorldInvariants().empty()) << yztest::CheckWorldInvariants().front();
 }
 
 TEST(ActorKnockBack, TwoBackToBackSwapCellsInsteadOfKnockingEachOtherForEver) {

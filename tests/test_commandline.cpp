@@ -183,9 +183,10 @@ TEST(CommandLine, DemoOptionsAndThePracticeStart) {
     std::vector<std::string> args;
     const char* error;
   } bad[] = {
-      {{"--stage", "0"}, "--stage needs a stage from 1 to 8, not '0'"},
-      {{"--stage", "9"}, "not '9'"},
-      {{"--stage", "12"}, "not '12'"},
+      {{"--stage", "0"}, "--stage needs a stage number from 1 to 99, not '0'"},
+      {{"--stage", "100"}, "not '100'"},
+      {{"--stage", "1x"}, "not '1x'"},
+      {{"--stage", "-3"}, "not '-3'"},
       {{"--stage"}, "--stage needs a value"},
       {{"--record", ""}, "--record needs a file name"},
       {{"--record", "a.demo", "--playdemo", "b.demo"}, "go one at a time"},

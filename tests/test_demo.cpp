@@ -19,6 +19,7 @@
 #include "platform/Text.h"
 #include "shell/Demo.h"
 #include "shell/KeyRules.h"
+#include "shell/Overlays.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 #include "support/ShippedFiles.h"
@@ -386,6 +387,35 @@ TEST(Demo, NoDemoIsWrittenWhenTheFirstStageCannotBeRead) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A later stage cannot be read: the game ends with its box, and the game
+// recorded so far is on the disk before the box comes, so it is kept however
+// the box goes (OK, a quit signal, the program killed under it).
+TEST(Demo, TheRecordingIsWrittenBeforeAReadErrorBox) {
+  ShellFixture f;
+  f.WriteStage(1, BuiltStage(1));
+  f.RemoveFile("dat/MzMap02.dat");
+  const std::string path = f.Folder + "/kept.demo";
+  f.Start();
+  f.Form->RecordNextGame(path, 1);
+  std::string onDiskAtTheBox = "(no box)";
+  f.Backend.OnMessageBox = [&](const std::string&, const std::string&) {
+    onDiskAtTheBox = std::filesystem::exists(path) ? ReadText(path) : "";
+  };
+  f.Press(plat::VK_Z);
+  f.Advance(80);
+  f.Release(plat::VK_Z);
+  StartStage(f, {});
+  PlayStage(f, ClearingRun(1));
+  ASSERT_EQ(f.Form->Mode, ModeTally);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return !f.Backend.Boxes.empty(); }, 20000));
+  EXPECT_EQ(f.Backend.Boxes.front().first, "ファイルオープンエラーが発生しました。");
+  Demo demo;
+  std::string error;
+  ASSERT_TRUE(ParseDemo(onDiskAtTheBox, demo, error)) << error << ":\n" << onDiskAtTheBox;
+  ASSERT_EQ(demo.Stages.size(), 1u);
+  EXPECT_EQ(demo.Stages[0], ShippedDemo(1).Stages[0]);
+}
+
 TEST(Demo, AGameCutShortByClosingTheWindowIsKeptToThatTick) {
   ShellFixture f;
   f.WriteStage(3, BuiltStage(3));
@@ -393,7 +423,8 @@ TEST(Demo, AGameCutShortByClosingTheWindowIsKeptToThatTick) {
   f.Start();
   f.Form->PracticeStage = 3;
   f.Form->ShowTitle();
-  EXPECT_TRUE(ShellFixture::TextAt(f.Backend.Main().Image2.Picture, 180, 384,
+  const TitleLine practice = TitleLines("", 3).at(0);
+  EXPECT_TRUE(ShellFixture::TextAt(f.Backend.Main().Image2.Picture, practice.Left, practice.Top,
                                    plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack,
                                    "Practice: stage 3"));
   f.Form->RecordNextGame(path, 99);
@@ -486,6 +517,89 @@ TEST(Demo, APlayedDemoKeepsTheScoreItsLastStageEndedWithAsTheSimulatorDoes) {
   EXPECT_EQ(f.Form->DemoScorePlayed, simScore);
   // The tally's bonuses came after: the player's score now is higher.
   EXPECT_GT(Player->Score, simScore);
+}
+
+// However a demo's last stage ended (the window closed in the middle of
+// it, closed in the next stage's intro after a Shift+Escape, or cleared in
+// a practice game, whose tally then adds its bonuses), the recorder, the
+// window's playback (--playdemo and --timedemo) and yuzumaru-sim report one
+// score: the player's as that stage ended. Before, the playback kept the
+// score of the stage before a closed one, and the recorder told the tally's.
+TEST(Demo, TheRecorderThePlaybackAndTheSimulatorReportOneScoreHoweverTheGameEnded) {
+  int32_t walk = 0;
+  const std::vector<uint8_t> stage = PapersInARow(walk);
+  const struct {
+    const char* name;
+    int practice;               // 0: a whole game from stage 1; else the last stage, 8
+    std::vector<KeyRun> first;  // the keys of the first stage
+    bool closeInTheNextIntro;   // else closed (or over) in the first
+    DemoEnd end;                // how the last stage recorded ended
+  } cases[] = {
+      {"closed in the middle of the first stage", 0, {{20, {plat::VK_UP}}, {3, {}}}, false, DemoEnd::Quit},
+      {"closed in the intro after a Shift+Escape",
+       0,
+       {{20, {plat::VK_UP}}, {1, {plat::VK_SHIFT, plat::VK_ESCAPE}}},
+       true,
+       DemoEnd::Quit},
+      {"a practice game cleared", 8, {{walk, {plat::VK_UP}}}, false, DemoEnd::Cleared},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo demo;
+    int32_t simScore = 0;
+    {
+      ShellFixture f;
+      for (int n : {1, 2, 8}) f.WriteStage(n, stage);
+      const std::string path = f.Folder + "/game.demo";
+      f.Start();
+      f.Form->PracticeStage = c.practice;
+      f.Form->RecordNextGame(path, 7);
+      testing::internal::CaptureStderr();
+      f.Press(plat::VK_Z);
+      f.Advance(80);
+      f.Release(plat::VK_Z);
+      StartStage(f, {});
+      int64_t ticks = 0;
+      for (const KeyRun& r : c.first) ticks += r.count;
+      PlayStage(f, c.first, ticks);
+      if (c.closeInTheNextIntro) {
+        ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeIntro; }, 20000));
+        f.Backend.Main().Close();
+      } else if (c.end == DemoEnd::Quit) {
+        f.Backend.Main().Close();
+      } else {
+        ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeTitle; }, 60000));
+      }
+      const std::string told = testing::internal::GetCapturedStderr();
+      const size_t at = told.find(", score ");
+      ASSERT_NE(at, std::string::npos) << told;
+      const int32_t recorderScore = std::stoi(told.substr(at + 8));
+
+      std::string error;
+      ASSERT_TRUE(ParseDemo(ReadText(path), demo, error)) << error;
+      EXPECT_EQ(demo.Stages.back().End, c.end);
+
+      int status = -1;
+      const std::string sim = SimDemo(path, f.Folder, status);
+      ASSERT_EQ(status, 0) << sim;
+      const std::string key = "\"score\":";
+      const size_t s = sim.find(key, sim.find("\"player\""));
+      ASSERT_NE(s, std::string::npos) << sim;
+      simScore = std::stoi(sim.substr(s + key.size()));
+      EXPECT_GT(simScore, 0);
+      EXPECT_EQ(recorderScore, simScore) << told;
+    }
+
+    ShellFixture g;
+    for (int n : {1, 2, 8}) g.WriteStage(n, stage);
+    g.Start();
+    Done done;
+    WatchDemo(g, done);
+    g.Form->PlayDemo(demo);
+    ASSERT_TRUE(g.Backend.AdvanceUntil([&] { return done.called; }, 200000));
+    EXPECT_TRUE(done.whole) << done.why;
+    EXPECT_EQ(g.Form->DemoScorePlayed, simScore);
+  }
 }
 
 // A demo that cannot be read says why: missing, a folder, far too large.

@@ -392,19 +392,25 @@ TEST_F(EditorScreenTest, ABrokenRuleIsMarkedOnTheCellAndSaidInTheStrip) {
   ASSERT_TRUE(f_.Form->ShowEditor(f_.Folder + "/marked.txt", error)) << error;
   f_.Advance(kStep);
   const plat::Bitmap before = f_.Backend.Main().Image2.Picture;
-  Pick("Floor 0");
-  ClickCell(0, 5);
-  f_.Backend.MoveMouse(CellX(0), CellY(5));
+  // A worker put on a desk (the ring, the other cell rule, takes no floor).
+  Pick("Obstacle 32");
+  ClickCell(3, 5);
+  Pick("GhostMan");
+  ClickCell(3, 5);
+  f_.Backend.MoveMouse(CellX(3), CellY(5));
   f_.Advance(kStep);
   const plat::Bitmap& after = f_.Backend.Main().Image2.Picture;
-  // The red frame along the cell's top edge, away from the cursor's.
-  // (Its second row: the cursor's one-pixel frame lies over the first.)
-  EXPECT_NE(after.Pixel(16, 5 * 24 + 1), before.Pixel(16, 5 * 24 + 1));
-  EXPECT_EQ(after.Pixel(16, 5 * 24 + 1), plat::RGBColour(255, 40, 40));
+  // The red frame along the cell's left edge, away from the cursor's.
+  // (Its second column: the cursor's one-pixel frame lies over the first.)
+  EXPECT_NE(after.Pixel(3 * 32 + 1, 5 * 24 + 12), before.Pixel(3 * 32 + 1, 5 * 24 + 12));
+  EXPECT_EQ(after.Pixel(3 * 32 + 1, 5 * 24 + 12), plat::RGBColour(255, 40, 40));
   EXPECT_EQ(after.Pixel(16, 7 * 24), before.Pixel(16, 7 * 24)) << "a good cell is not marked";
-  EXPECT_TRUE(ShellFixture::TextAt(after, 4, EditorStripTop + 16,
-                                   plat::FontSpec{"ＭＳ ゴシック", 14, plat::RGBColour(255, 120, 120)}, StripColour,
-                                   "the wall ring must be all Obstacle, found a Floor"));
+  const stagetool::Finding* rule = f_.Form->Editor()->Model.ErrorAt(3, 5);
+  ASSERT_NE(rule, nullptr);
+  EXPECT_NE(rule->Message.find("stands on a cell that is not Floor"), std::string::npos) << rule->Message;
+  EXPECT_TRUE(ShellFixture::TextAt(after, 4, EditorStripLineTop(0),
+                                   plat::FontSpec{"ＭＳ ゴシック", EditorStripFont, plat::RGBColour(255, 120, 120)},
+                                   StripColour, EditorWrap(rule->Message, 72).at(0)));
   // T refuses a stage that breaks a rule, and says which.
   Tap('T');
   EXPECT_EQ(f_.Form->Mode, ModeEditor);

@@ -11,10 +11,18 @@
 #include <vector>
 
 #include "platform/Bindings.h"
+#include "platform/Text.h"
 #include "shell/KeyRules.h"
 #include "shell/Overlays.h"
 #include "shell/SettingsEdit.h"
 #include "support/ShellFixture.h"
+#include "support/SmallDisk.h"
+
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace yztest;
 using plat::Control;
@@ -64,6 +72,22 @@ class OptionsScreen : public ::testing::Test {
     for (int i = 0; i < n; ++i) Key(plat::VK_DOWN);
   }
   const Settings& Shown() const { return f_.Form->PlayerSettings; }
+  // The options screen's last line, where "Save and back" is.
+  void ToSaveLine() {
+    Key(plat::VK_UP);  // up from the first line goes round to the last
+  }
+  // The screen's foot says the save failed, and why (the rows above the
+  // line under it, which covers the bottom of this one's ground).
+  bool ShowsNotSaved(const std::string& why) {
+    const plat::Bitmap& shown = f_.Backend.Main().Image2.Picture;
+    const plat::Bitmap want = plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow},
+                                               plat::RGBColour(150, 40, 50), "Not saved: " + why);
+    if (want.Empty() || 8 + want.Width() > shown.Width()) return false;
+    for (int y = 0; y < std::min(want.Height(), 414 - 398); ++y)
+      for (int x = 0; x < want.Width(); ++x)
+        if (shown.Pixel(8 + x, 398 + y) != want.Pixel(x, y)) return false;
+    return true;
+  }
 
   Restore restore_;
   ShellFixture f_;
@@ -217,5 +241,165 @@ TEST(SettingsEdit, ValuesChangeInPlaceAndEverythingElseStays) {
   EXPECT_TRUE(back.Fullscreen);
   EXPECT_EQ(back.Bindings.Of[BindAction], s.Bindings.Of[BindAction]);
 }
+
+// Two games running at once: B, started later, saves music 20; A, which
+// read the file before, then changes only the effects volume. A writes only
+// what its screen changed, into the file as B left it: both changes stay.
+TEST_F(OptionsScreen, TwoGamesSavingKeepBothChanges) {
+  {
+    std::ofstream out(path_, std::ios::binary);
+    out << "music_volume = 100\neffects_volume = 100\nscale = 3\n";
+  }
+  std::vector<std::string> warnings;
+  f_.Form->PlayerSettings = LoadSettings(path_, warnings);  // game A starts
+  Settings b = LoadSettings(path_, warnings);               // game B starts
+  const Settings bRead = b;
+  b.MusicVolume = 20;
+  std::string error;
+  ASSERT_TRUE(SaveSettings(path_, bRead, b, error)) << error;
+
+  Key('O');
+  Down(1);
+  Key(plat::VK_LEFT);  // effects 90
+  Key(plat::VK_ESCAPE);
+  ASSERT_EQ(f_.Form->Mode, ModeTitle);
+  EXPECT_EQ(Get(path_), "music_volume = 20\neffects_volume = 90\nscale = 3\n");
+  // A keeps the music it had in use; the file is B's.
+  EXPECT_EQ(Shown().MusicVolume, 100);
+}
+
+#ifndef _WIN32
+// Many games writing at once, each its own entry over and over: the file is
+// read again under a lock before every write, so every game's last value is
+// there at the end.
+TEST(SettingsEdit, GamesWritingAtOnceLoseNoChange) {
+  const std::string folder = MakeTemporaryFolder("yz-settings-race-").string();
+  const std::string path = folder + "/settings.ini";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "# mine\nmusic_volume = 0\neffects_volume = 0\nscale = 1\nclassic = no\n";
+  }
+  constexpr int kGames = 4, kWrites = 60;
+  std::vector<pid_t> games;
+  for (int g = 0; g < kGames; ++g) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool ok = true;
+      std::vector<std::string> warnings;
+      Settings seen = LoadSettings(path, warnings);
+      for (int i = 1; i <= kWrites; ++i) {
+        Settings now = seen;
+        switch (g) {
+          case 0: now.MusicVolume = i; break;
+          case 1: now.EffectsVolume = i; break;
+          case 2: now.Scale = 1 + i % 8; break;
+          default: now.Classic = i % 2 == 1; break;
+        }
+        std::string e;
+        ok &= SaveSettings(path, seen, now, e);
+        seen = now;
+      }
+      _exit(ok ? 0 : 1);
+    }
+    games.push_back(child);
+  }
+  for (pid_t game : games) {
+    int status = 0;
+    waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Get(path), "# mine\nmusic_volume = 60\neffects_volume = 60\nscale = 5\nclassic = no\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove_all(folder);
+}
+
+// settings.ini kept with the player's other dotfiles, as a link (relative,
+// through a second link): the file it leads to gets the change, the links
+// stay links.
+TEST_F(OptionsScreen, ALinkedSettingsFileIsWrittenThroughTheLink) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder_ + "/dotfiles/games");
+  {
+    std::ofstream out(folder_ + "/dotfiles/games/yuzumaru.ini", std::ios::binary);
+    out << "# kept in git\nmusic_volume = 40\n";
+  }
+  fs::create_symlink("games/yuzumaru.ini", folder_ + "/dotfiles/current.ini");
+  fs::create_directories(folder_ + "/config");
+  fs::create_symlink("../dotfiles/current.ini", folder_ + "/config/settings.ini");
+  f_.Form->SettingsFile = folder_ + "/config/settings.ini";
+  std::vector<std::string> warnings;
+  f_.Form->PlayerSettings = LoadSettings(f_.Form->SettingsFile, warnings);
+  Key('O');
+  Key(plat::VK_RIGHT);  // music 50
+  Key(plat::VK_ESCAPE);
+  ASSERT_EQ(f_.Form->Mode, ModeTitle);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ + "/config/settings.ini")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ + "/dotfiles/current.ini")));
+  EXPECT_EQ(Get(folder_ + "/dotfiles/games/yuzumaru.ini"), "# kept in git\nmusic_volume = 50\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ + "/config"), fs::directory_iterator()), 1);
+}
+
+// A save that fails is said on the screen, which stays: Escape then leaves
+// with the settings in use but not saved; "Save and back" tries again.
+TEST_F(OptionsScreen, AFailedSaveIsShownOnTheScreen) {
+  struct Case {
+    const char* What;
+    std::string Why;  // the reason
+  };
+  SmallDisk full, readOnly;
+  const bool mounted = full.Mounted() && full.Fill() && readOnly.Mounted() &&
+                       ::mount(nullptr, readOnly.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  {
+    std::ofstream out(folder_ + "/file", std::ios::binary);
+    out << "not a folder\n";
+  }
+  const std::vector<std::pair<std::string, Case>> cases = {
+      {folder_ + "/file/settings.ini", {"a file in the folder's place", folder_ + "/file is not a folder"}},
+      {full.Path() + "/settings.ini",
+       {"a full disk", "cannot write " + full.Path() + "/settings.ini: No space left on device"}},
+      {readOnly.Path() + "/settings.ini",
+       {"a read-only disk", "cannot write into " + readOnly.Path() + ": Read-only file system"}},
+  };
+  for (const auto& [path, c] : cases) {
+    SCOPED_TRACE(c.What);
+    if (!mounted && path.rfind(folder_, 0) != 0) {
+      std::printf("(%s: not tried, no tmpfs could be mounted here)\n", c.What);
+      continue;
+    }
+    f_.Form->SettingsFile = path;
+    f_.Form->PlayerSettings = Settings();
+    Key('O');
+    ASSERT_EQ(f_.Form->Mode, ModeOptions);
+    Key(plat::VK_LEFT);  // music 90
+    Key(plat::VK_ESCAPE);
+    ASSERT_EQ(f_.Form->Mode, ModeOptions) << "left as if saved";
+    // A long reason is shown by its end.
+    std::string why = c.Why;
+    if (why.size() > 50) why = ".." + why.substr(why.size() - 48);
+    EXPECT_TRUE(ShowsNotSaved(why)) << why;
+    EXPECT_EQ(Shown().MusicVolume, 100) << "in use before the screen was left";
+    // Save and back tries again, and fails again the same way.
+    ToSaveLine();
+    Key(plat::VK_Z);
+    ASSERT_EQ(f_.Form->Mode, ModeOptions);
+    EXPECT_TRUE(ShowsNotSaved(why));
+    // Escape now leaves: in use, not saved.
+    Key(plat::VK_ESCAPE);
+    ASSERT_EQ(f_.Form->Mode, ModeTitle);
+    EXPECT_EQ(Shown().MusicVolume, 90);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    f_.Advance(400);
+  }
+  // Where the write can be made again, the next Save and back writes.
+  std::filesystem::remove(folder_ + "/file");
+  f_.Form->SettingsFile = folder_ + "/file/settings.ini";
+  Key('O');
+  ToSaveLine();
+  Key(plat::VK_Z);
+  ASSERT_EQ(f_.Form->Mode, ModeTitle);
+  EXPECT_NE(Get(folder_ + "/file/settings.ini").find("\nmusic_volume = 90\n"), std::string::npos);
+}
+#endif
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "graphics/MzStatusBar.h"
 #include "platform/Text.h"
+#include "shell/CommandLine.h"
 #include "shell/Demo.h"
 #include "shell/Overlays.h"
 #include "shell/StagePack.h"
@@ -303,6 +304,31 @@ TEST(Packs, EachPackKeepsItsHighScoreApart) {
   EXPECT_EQ(fs::path(a).filename(), "highscore-pack-b9826428ef24f2e2");
 }
 
+// --stage N is a stage of the game being started: any of a ten-stage
+// pack's, or one of the shipped eight, and --help says so. The command
+// line alone knows only the form (1 to 99, a pack's most); the range is
+// checked once the stages are chosen.
+TEST(Packs, APracticeStartTakesAnyStageOfThePackInPlay) {
+  const fs::path folder = MakeTemporaryFolder("yz-pack-");
+  for (int n = 1; n <= 10; ++n) Put(folder / ((n < 10 ? "0" : "") + std::to_string(n) + ".dat"), PackStage());
+  Options o;
+  ASSERT_EQ(ParseCommandLine({"--stages", folder.string(), "--stage", "9"}, o).Action, CommandLineAction::Run);
+  EXPECT_EQ(o.PracticeStage, 9);
+  {
+    PackInUse pack(folder);
+    ASSERT_EQ(StagesInGame(), 10);
+    EXPECT_EQ(PracticeStageError(9), "");
+    EXPECT_EQ(PracticeStageError(10), "");
+    EXPECT_EQ(PracticeStageError(11), "--stage needs a stage from 1 to 10, the stages in play, not 11");
+  }
+  EXPECT_EQ(PracticeStageError(0), "");  // none given
+  EXPECT_EQ(PracticeStageError(8), "");
+  EXPECT_EQ(PracticeStageError(9), "--stage needs a stage from 1 to 8, the stages in play, not 9");
+  const std::string help = HelpText();
+  EXPECT_NE(help.find("start games at stage N: 1 to 8, or to the --stages pack's last"), std::string::npos) << help;
+  fs::remove_all(folder);
+}
+
 class PackFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -327,7 +353,8 @@ class PackFlow : public ::testing::Test {
 TEST_F(PackFlow, TheTitleNamesThePackAndItsLastStageEndsTheGame) {
   PackInUse use(pack_);
   f_.Start();
-  EXPECT_TRUE(ShellFixture::TextAt(f_.Backend.Main().Image2.Picture, 180, 318,
+  const TitleLine pack = TitleLines("Pack: Night shift by Someone", 0).at(0);
+  EXPECT_TRUE(ShellFixture::TextAt(f_.Backend.Main().Image2.Picture, pack.Left, pack.Top,
                                    plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack,
                                    "Pack: Night shift by Someone"));
   StartGame();

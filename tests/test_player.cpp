@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "characters/OfficeLady.h"
+#include "enemies/GhostMan.h"
 #include "objects/Items.h"
 #include "shell/KeyRules.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
+#include "support/Invariants.h"
 #include "support/TestWorld.h"
 
 using yztest::ActorSpec;
@@ -334,4 +336,89 @@ TEST(PlayerHurt, LastHeartSpinsAtLeast48TicksAndTheStageIsLostOnCollapseTick97) 
   }
   EXPECT_EQ(collapse, 97);
   EXPECT_EQ(ActorList->Outcome, OutcomeLost);
+}
+
+// Once her last heart is gone nothing stands her up again: not the chain's
+// step back, a reset or a placing. Standing, she would stay at no hearts in
+// a world that no longer runs, and the stage would end only at its tick
+// limit.
+TEST(PlayerHurt, NothingTakesHerOutOfHerDeathAtNoHearts) {
+  const struct {
+    const char* name;
+    void (*act)();
+  } acts[] = {
+      {"StepBack", [] { Player->StepBack(); }},
+      {"Reset", [] { Player->Reset(); }},
+      {"PlaceAt", [] { Player->PlaceAt(3, 3, AngleUp); }},
+      {"Knocked", [] { Player->Knocked(); }},
+  };
+  for (const char* dying : {"DeathSpin", "Collapse"}) {
+    for (const auto& a : acts) {
+      SCOPED_TRACE(std::string(dying) + " " + a.name);
+      TestWorld w;
+      ASSERT_TRUE(w.Load(yztest::OpenFloor(), {}, {{KindCode::OfficeLady, 7, 7, AngleRight}}));
+      Player->Life = 1;
+      Player->Hurt(1);
+      if (std::string(dying) == "Collapse") {
+        Player->State = &OfficeLady::Collapse;
+        Player->Frame = 40;
+        Player->Step = 30;
+      }
+      const int32_t frame = Player->Frame, step = Player->Step;
+      a.act();
+      EXPECT_STREQ(Player->StateName(), dying);
+      EXPECT_EQ(Player->Frame, frame);
+      EXPECT_EQ(Player->Step, step);
+      EXPECT_TRUE(yztest::CheckWorldInvariants().empty()) << yztest::CheckWorldInvariants().front();
+    }
+  }
+}
+
+// Her last heart goes to a ghost's fire on the third tick of a dash, and in
+// that same tick the dash catches an enemy with a wall right behind it: the
+// enemy is crushed at the catch and the chain steps back, with her in it.
+// She goes on dying, and the stage is lost once she has collapsed.
+TEST(PlayerHurt, AChainCrushedAtTheCatchInTheTickOfHerLastHeartDoesNotStandHerUp) {
+  std::vector<std::string> cells = yztest::OpenFloor();
+  cells[7][3] = '#';
+  TestWorld w;
+  ASSERT_TRUE(w.Load(cells, {},
+                     {{KindCode::OfficeLady, 1, 7, AngleRight},
+                      {KindCode::DummyDoll, 2, 7, AngleRight},
+                      {KindCode::GhostMan, 2, 10, AngleDown}}));
+  Actor* doll = ActorList->Others[0].get();
+  auto* ghost = static_cast<GhostMan*>(ActorList->Others[1].get());
+  // The ghost's fire lies in the cell she dashes into; the ghost goes away.
+  ghost->PlaceAt(2, 7, AngleDown);
+  ASSERT_TRUE(ItemMap->DropFireBall(ghost));
+  ghost->PlaceAt(12, 12, AngleDown);
+  doll->PlaceAt(2, 7, AngleRight);
+  Player->Life = 1;
+  Hold(w, plat::VK_Z, 2);
+  w.Tick();  // the release: the first tick of the dash
+  ASSERT_STREQ(Player->StateName(), "Dash");
+  // The doll spins until the third tick, so that the dash meets it then.
+  doll->Reset();
+  doll->Step = 30;
+  w.Tick();
+  ASSERT_EQ(Player->Life, 1);
+  ASSERT_STREQ(doll->StateName(), "Dizzy");
+  w.Tick();  // the fire, and the crush at the catch
+  EXPECT_EQ(Player->Life, 0);
+  EXPECT_STREQ(doll->StateName(), "Dizzy") << "the doll was crushed at the catch";
+  EXPECT_EQ(ActorList->Dasher, nullptr);
+  EXPECT_STREQ(Player->StateName(), "DeathSpin");
+
+  TBitmap spot(64, 64);
+  PlayBuffers buffers{&w.Frame, &w.Background, &spot, nullptr};
+  yztest::WorldWatch watch;
+  int ticks = 0;
+  while (ActorList->Outcome == OutcomePlaying && ticks < 1000) {
+    PlayWorldTick(buffers);
+    ++ticks;
+    const std::vector<std::string> problems = watch.Check();
+    ASSERT_TRUE(problems.empty()) << "tick " << ticks << ": " << problems.front();
+  }
+  EXPECT_EQ(ActorList->Outcome, OutcomeLost);
+  EXPECT_LE(ticks, yztest::WorldWatch::DyingTicks);
 }

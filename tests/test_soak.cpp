@@ -137,8 +137,8 @@ TEST(Soak, OpenFloorWithRandomKeys) {
 // Dashes into small random knots of enemies, over and over: the contacts of
 // a chain (catches, crushes, knocks, hand-overs) meet far more shapes here
 // than in a whole game. Each round puts the player against a wall and two
-// to five enemies on and beside her line, some dolls a few pixels off their
-// cells as walkers are between two cells, then charges, releases and plays
+// to five enemies on and beside her line, some of them walking, between two
+// cells, then charges, releases and plays
 // on with random keys for six seconds.
 void KnotRound(TestWorld& w, std::mt19937& rng, yztest::WorldWatch& watch, int round) {
   const int column = 1 + int(rng() % 14);
@@ -154,8 +154,14 @@ void KnotRound(TestWorld& w, std::mt19937& rng, yztest::WorldWatch& watch, int r
   watch.Forget();
   for (int i = 0; i < ActorList->Count; ++i) {
     Actor* a = ActorList->Others[i].get();
-    // A doll never walks, so the offset stays until a contact moves it.
-    if (a->Chip.Kind == KindCode::DummyDoll && rng() % 2 == 0) a->PixelX += int(rng() % 35) - 17;
+    // Caught between two cells: a step begun and a few of its ticks walked
+    // (fewer than the quickest walk has), so that the dash meets it there.
+    if (a->Chip.Kind == KindCode::DummyDoll || rng() % 2 != 0 || !a->StepForward(w.Frame)) continue;
+    for (int k = int(rng() % 7); k > 0; --k) {
+      a->Updated = false;
+      a->Update(w.Frame);
+    }
+    a->Updated = false;
   }
   RandomKeys keys{std::mt19937(uint32_t(rng()))};
   w.Backend.SetKey(plat::VK_Z, true);

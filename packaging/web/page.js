@@ -13,28 +13,71 @@
   const DATA = '/yuzumaru';       // where the data package unpacks
 
   // ?stage=3&classic=1&playdemo=demos/MzMap01.demo -> the same options on
-  // the command line. Only these make sense in a page; anything else is
-  // refused with a line on the page rather than passed on.
-  const QUERY_OPTIONS = { stage: 'value', classic: 'flag', playdemo: 'value', timedemo: 'value' };
+  // the command line. Only these make sense in a page; anything else, and a
+  // value the game would refuse, is left out with its reason on the page, so
+  // that the game still starts. A demo must be one of the page's own files:
+  // a stranger's link may not make the game open anything else (/dev/tty
+  // would ask for "Input:" in a prompt of the site's own).
+  const STAGES = 8;
+  const QUERY_OPTIONS = { stage: 'stage', classic: 'flag', playdemo: 'demo', timedemo: 'demo' };
   function commandLine(search) {
-    const args = [], bad = [];
+    const args = [], bad = [], demos = [];
     for (const [name, value] of new URLSearchParams(search)) {
       const kind = QUERY_OPTIONS[name];
       if (!kind) { bad.push(name); continue; }
       if (kind === 'flag') {
         if (value === '' || value === '1' || value === 'true') args.push('--' + name);
         else if (value !== '0' && value !== 'false') bad.push(name + '=' + value);
+      } else if (kind === 'stage') {
+        if (/^[1-9][0-9]?$/.test(value) && Number(value) <= STAGES) args.push('--' + name, value);
+        else bad.push(name + '=' + value + ' (a stage from 1 to ' + STAGES + ')');
       } else {
-        args.push('--' + name, value);
+        const parts = value.split('/');
+        if (!value.endsWith('.demo') || value.startsWith('/') || value.includes('\\') ||
+            parts.some(function (p) { return p === '' || p === '.' || p === '..'; })) {
+          bad.push(name + '=' + value + ' (not one of the page\'s demos)');
+        } else {
+          demos.push({ name, value });
+          args.push('--' + name, value);
+        }
       }
     }
-    return { args, bad };
+    return { args, bad, demos };
   }
 
   const line = commandLine(location.search);
   const output = [];  // what the game wrote, for whoever looks (the tests)
-  function say(text) { status.textContent = text; }
-  if (line.bad.length) say('Not understood in the address, and left out: ' + line.bad.join(', '));
+  // The status line: what went wrong stays (the notes), after it what the
+  // page is doing now.
+  const notes = [];
+  let doing = '';
+  function show() { status.textContent = notes.concat(doing ? [doing] : []).join(' \u00b7 '); }
+  function say(text) { doing = text || ''; show(); }
+  function note(text) { if (!notes.includes(text)) notes.push(text); show(); }
+  let badNoted = '';
+  function noteBadQuery() {
+    if (!line.bad.length) return;
+    const text = 'Not understood in the address, and left out: ' + line.bad.join(', ');
+    const at = notes.indexOf(badNoted);
+    if (at >= 0) notes.splice(at, 1);
+    badNoted = text;
+    note(text);
+  }
+  noteBadQuery();
+
+  // A demo named in the address that the data does not hold is left out
+  // before main reads its command line (this same array).
+  function dropMissingDemos() {
+    const FS = Module.FS;
+    for (const demo of line.demos) {
+      const found = FS.analyzePath(DATA + '/' + demo.value);
+      if (found.exists && found.object && FS.isFile(found.object.mode)) continue;
+      const at = line.args.indexOf('--' + demo.name);
+      if (at >= 0 && line.args[at + 1] === demo.value) line.args.splice(at, 2);
+      line.bad.push(demo.name + '=' + demo.value + ' (not one of the page\'s demos)');
+    }
+    noteBadQuery();
+  }
 
   let persistTimer = 0;
   const Module = window.Module = {
@@ -45,24 +88,41 @@
     printErr(text) { output.push(text); console.warn(text); },
     preRun: [function () {
       // The user folder: in memory over IndexedDB, read back before main.
+      // Storage the browser denies (blocked for the site, some private
+      // windows) leaves it in memory only, which the page says.
       const FS = Module.FS;
       FS.mkdirTree(USER);
-      FS.mount(FS.filesystems.IDBFS, {}, USER);
-      Module.addRunDependency('user-folder');
-      FS.syncfs(true, function (error) {
-        if (error) console.warn('yuzumaru: the saved settings could not be read: ' + error);
-        Module.removeRunDependency('user-folder');
-      });
+      let waiting = false;
+      const readBack = function (error) {
+        if (error) userFolderLost('read', error);
+        if (waiting) Module.removeRunDependency('user-folder');
+        waiting = false;
+      };
+      try {
+        FS.mount(FS.filesystems.IDBFS, {}, USER);
+        Module.addRunDependency('user-folder');
+        waiting = true;
+        FS.syncfs(true, readBack);
+      } catch (error) {
+        readBack(error);
+      }
       FS.mkdirTree(DATA);
       FS.chdir(DATA);
     }],
-    // Called after each file written: carried to IndexedDB at once.
+    // Called after each file written: carried to IndexedDB at once. A
+    // denied or full storage is said on the page: the setting is in use
+    // but gone after a reload.
     persistUserFolder() {
       Module.persisting = (Module.persisting || 0) + 1;
-      Module.FS.syncfs(false, function (error) {
+      try {
+        Module.FS.syncfs(false, function (error) {
+          Module.persisting -= 1;
+          if (error) userFolderLost('kept', error);
+        });
+      } catch (error) {
         Module.persisting -= 1;
-        if (error) console.warn('yuzumaru: the settings could not be kept: ' + error);
-      });
+        userFolderLost('kept', error);
+      }
     },
     offerDownload(path) {
       const bytes = Module.FS.readFile(path);
@@ -78,10 +138,20 @@
     toggleFullscreen,
     onGameEnded() { say('The game has ended. Reload the page to play again.'); },
     onAbort(what) { say('The game stopped: ' + what); },
-    setStatus(text) { if (!line.bad.length) say(text && text.replace(/\(\d+\/\d+\)/, '')); },
+    setStatus(text) { say(text && text.replace(/\(\d+\/\d+\)/, '')); },
     monitorRunDependencies() {},
   };
   Module.setStatus('Loading…');
+
+  function userFolderLost(how, error) {
+    const why = error && error.name && error.message ? error.name + ': ' + error.message : String(error || 'refused');
+    console.warn('yuzumaru: the browser\'s storage: ' + why);
+    if (how === 'read') {
+      note('The browser\'s storage cannot be used (' + why + '): settings and the high score last only until the page is left.');
+    } else {
+      note('The settings could not be kept in the browser\'s storage (' + why + '): they are in use, but gone after a reload.');
+    }
+  }
 
   // The first frame with anything lit on it, in ms from the page's start.
   function watchFirstFrame() {
@@ -102,7 +172,8 @@
   }
   Module.onRuntimeInitialized = function () {
     window.yzRuntimeReadyMs = performance.now();
-    if (!line.bad.length) say('');
+    dropMissingDemos();
+    say('');
     watchFirstFrame();
   };
 

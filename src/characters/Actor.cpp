@@ -133,11 +133,11 @@ GridPoint Actor::KnockBack() {
       // like a wall, so the line stops short instead of two sharing a cell.
       // So does a line that closed on itself further back: the one that
       // gave way was swapped with the actor behind it, which now holds the
-      // cell.
+      // cell. It is placed as every other actor of a line is, only on its own
+      // cell: it leaves a walk, a rush or a cast and stands, as it would have
+      // on the cell it could not reach.
       KnockingBack = false;
-      Snap();
-      Frame = Facing * 4;
-      Step = 0;
+      PlaceAt(Column, Row, Facing);
       return Cell();
     }
   }

@@ -41,7 +41,11 @@ bool OfficeLady::Load(plat::Stream& stream) {
   return true;
 }
 
-void OfficeLady::Reset() { State = &OfficeLady::Idle; }
+// Nothing stands her up again once the last heart is gone: the stage ends
+// only through her spin and collapse, and dying ticks run nobody else.
+void OfficeLady::Reset() {
+  if (Life > 0) State = &OfficeLady::Idle;
+}
 
 void OfficeLady::Wait(TBitmap& buffer) {
   if (WaitTicks == 0) State = &OfficeLady::Idle;
@@ -55,8 +59,16 @@ bool OfficeLady::IsTargetable() {
 }
 
 void OfficeLady::StepBack() {
+  const int32_t step = Step, frame = Frame;
   Actor::StepBack();
-  State = &OfficeLady::Idle;
+  if (Life > 0) {
+    State = &OfficeLady::Idle;
+  } else {
+    // A chain crushed in the tick she took her last hit falls back with her
+    // in it; she goes on dying where it leaves her.
+    Step = step;
+    Frame = frame;
+  }
 }
 
 void OfficeLady::Update(TBitmap& buffer) {
@@ -66,6 +78,14 @@ void OfficeLady::Update(TBitmap& buffer) {
 }
 
 void OfficeLady::PlaceAt(int32_t column, int32_t row, Angle facing) {
+  if (Life <= 0) {
+    // Only moved: she goes on dying there.
+    Column = column;
+    Row = row;
+    Snap();
+    ReleaseLinks();
+    return;
+  }
   Step = 0;
   State = &OfficeLady::Idle;
   Column = column;

@@ -199,6 +199,49 @@ std::string ControlName(const Control& c) {
   return "";
 }
 
+std::string SpokenControlName(const Control& c) {
+  static const char* const buttons[PadButtonCount] = {"Pad A",
+                                                      "Pad B",
+                                                      "Pad X",
+                                                      "Pad Y",
+                                                      "Pad Back",
+                                                      "Pad Guide",
+                                                      "Pad Start",
+                                                      "Left stick press",
+                                                      "Right stick press",
+                                                      "Left shoulder",
+                                                      "Right shoulder",
+                                                      "D-pad up",
+                                                      "D-pad down",
+                                                      "D-pad left",
+                                                      "D-pad right"};
+  auto key = [](int vk) {
+    std::string name = KeyName(vk);
+    if (name.rfind("KP_", 0) == 0) name = "Keypad " + name.substr(3);
+    for (char& ch : name)
+      if (ch == '_') ch = ' ';
+    return name;
+  };
+  switch (c.What) {
+    case Control::KeyLabel: return key(c.Code);
+    case Control::KeyPlace: return key(c.Code) + " (position)";
+    case Control::PadButtonKind: return c.Code >= 0 && c.Code < PadButtonCount ? buttons[c.Code] : "";
+    case Control::PadAxisKind: {
+      const bool less = c.Sign < 0;
+      switch (c.Code) {
+        case PadLeftX: return less ? "Left stick left" : "Left stick right";
+        case PadLeftY: return less ? "Left stick up" : "Left stick down";
+        case PadRightX: return less ? "Right stick left" : "Right stick right";
+        case PadRightY: return less ? "Right stick up" : "Right stick down";
+        case PadLeftTrigger: return "Left trigger";
+        case PadRightTrigger: return "Right trigger";
+        default: return "";
+      }
+    }
+  }
+  return "";
+}
+
 namespace {
 // The game's picture, which the back-ends' coordinates are in.
 bool OnPicture(int x, int y) { return x >= 0 && y >= 0 && x < 512 && y < 432; }

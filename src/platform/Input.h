@@ -125,6 +125,9 @@ struct Control {
 bool ParseControl(const std::string& name, Control& out);
 // The name ParseControl reads back.
 std::string ControlName(const Control& c);
+// The control as a player says it: "X (position)", "Keypad Enter", "Left
+// stick up", "Pad A"; "" for none. For screens, not for the settings file.
+std::string SpokenControlName(const Control& c);
 // The key's name without any prefix ("Z", "Return"), or "" for an unknown code.
 std::string KeyName(int vk);
 

@@ -48,6 +48,7 @@ void Backend::SetPause(PauseReason why, bool on) {
   if (on) pauseReasons_ |= unsigned(why);
   else pauseReasons_ &= ~unsigned(why);
   if (Paused() == was) return;
+  if (OnPause) OnPause(Paused());
   if (Paused()) {
     Timers().Hold();
     Sound().SetPaused(true);
@@ -60,19 +61,25 @@ void Backend::SetPause(PauseReason why, bool on) {
   PauseChanged(Paused());
 }
 
+void Backend::PauseKey(bool pauseKey, bool escapeKey) {
+  if (pauseKey) SetPause(PauseReason::Key, !PausedFor(PauseReason::Key));
+  else if (escapeKey && PausedFor(PauseReason::Key)) SetPause(PauseReason::Key, false);
+}
+
 const Bitmap& PauseSign() {
   static const Bitmap sign = [] {
-    const FontSpec font{"ＭＳ ゴシック", 28, clWhite};
-    const Bitmap text = RenderText(font, clBlack, "PAUSE");
+    const Bitmap title = RenderText(FontSpec{"ＭＳ ゴシック", 28, clWhite}, clBlack, "PAUSE");
+    const Bitmap keys = RenderText(FontSpec{"ＭＳ ゴシック", 16, clWhite}, clBlack, "P: go on \xC2\xB7 Escape: title");
     Bitmap b;
-    b.SetSize(text.Width() + 24, text.Height() + 12, clBlack);
+    b.SetSize(std::max(title.Width(), keys.Width()) + 24, title.Height() + keys.Height() + 16, clBlack);
     b.PenColor = clWhite;
     const int w = b.Width() - 1, h = b.Height() - 1;
     b.Line(0, 0, w, 0);
     b.Line(w, 0, w, h);
     b.Line(w, h, 0, h);
     b.Line(0, h, 0, 0);
-    b.Draw(12, 6, text);
+    b.Draw((b.Width() - title.Width()) / 2, 6, title);
+    b.Draw((b.Width() - keys.Width()) / 2, 10 + title.Height(), keys);
     return b;
   }();
   return sign;

@@ -153,6 +153,9 @@ class MainWindow {
   // SignX, SignY.
   Layer Sign;
   int SignX = 0, SignY = 0;
+  // The largest whole scale whose window fits the display the window is on,
+  // as the back-end last found it: the options screen offers no more.
+  int LargestScale = 8;
   std::function<void()> OnClose;  // FormClose
   // The close box (not a signal): false keeps the window open, as when
   // there is work to ask about first (FormCloseQuery).
@@ -186,6 +189,14 @@ class Backend {
   void SetPause(PauseReason why, bool on);
   bool Paused() const { return pauseReasons_ != 0; }
   bool PausedFor(PauseReason why) const { return (pauseReasons_ & unsigned(why)) != 0; }
+  // The player's keys about the pause, from the back-end's key events: P or
+  // Pause stops the game and starts it again; Escape while it stands still
+  // by the player's key starts it again and stays pressed, so the game takes
+  // it as it does in play (back to the title), as the sign says.
+  void PauseKey(bool pauseKey, bool escapeKey);
+  // Told when the game comes to stand still or goes on, before the window
+  // shows it: the shell may change the still picture and put it back.
+  std::function<void(bool paused)> OnPause;
 
   virtual MainWindow& Main() = 0;
   virtual BackdropWindow& Backdrop() = 0;
@@ -215,8 +226,9 @@ class Backend {
   unsigned pauseReasons_ = 0;
 };
 
-// The "PAUSE" sign over a paused game's last frame: its picture, and where
-// its top-left corner goes on a 512 x 432 frame.
+// The "PAUSE" sign over a paused game's last frame, with the keys that go
+// on from it: its picture, and where its top-left corner goes on a
+// 512 x 432 frame.
 const Bitmap& PauseSign();
 constexpr int kPauseSignTop = 184;
 

@@ -33,6 +33,8 @@ int RunApplication(const std::function<void(TMainForm&)>& started) {
       // Start-up (or a picture the flow loads later) failed: say why and end,
       // on standard error too, for whoever started the game from a terminal.
       std::fprintf(stderr, "yuzumaru: %s\n", e.what());
+      // The game ends here: a recording is kept before the box waits.
+      form->KeepRecording();
       backend.MessageBox(e.what(), "Yuzumaru");
       result = 1;
     }

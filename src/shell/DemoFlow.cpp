@@ -97,6 +97,8 @@ bool TMainForm::DemoTickKeys() {
   const DemoStage& stage = playing_->Game.Stages[playing_->Stage];
   // A game recorded up to the window closing ends where it was closed.
   if (stage.End == DemoEnd::Quit && StageTicks >= stage.EndTicks) {
+    // Its score is the game's last, as for a stage that ends any other way.
+    playing_->Score = Player ? Player->Score : 0;
     playing_->Stage += 1;
     Timer1.SetEnabled(false);
     Image1.Hide();
@@ -121,6 +123,9 @@ bool TMainForm::DemoStageEnded(DemoEnd how) {
     DemoStage& stage = recording_->Game.Stages.back();
     stage.End = how;
     stage.EndTicks = StageTicks;
+    // The score as the stage ended, before a tally adds its bonuses: the one
+    // a replay of the demo reports.
+    recording_->Score = Player ? Player->Score : 0;
     if (how == DemoEnd::Escape || how == DemoEnd::Quit) FinishRecording();
   }
   if (playing_ && playing_->Started && playing_->Keys) {
@@ -154,8 +159,7 @@ void TMainForm::FinishRecording() {
   }
   const DemoStage& last = game.Stages.back();
   std::fprintf(stderr, "yuzumaru: demo written to %s: stages %d to %d, %s, score %d\n", done->Path.c_str(),
-               int(game.First), int(last.Number), StageEndText(last.End, last.EndTicks).c_str(),
-               Player ? int(Player->Score) : 0);
+               int(game.First), int(last.Number), StageEndText(last.End, last.EndTicks).c_str(), int(done->Score));
 }
 
 bool TMainForm::DemoEscape() {

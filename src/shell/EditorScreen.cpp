@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -32,6 +33,12 @@ using plat::Control;
 constexpr int kStepMs = 40;
 // A direction held this many steps moves the cursor on every other step.
 constexpr int kRepeatAfter = 8;
+// Steps the editor's last word stands in the strip, and a page of broken
+// rules before the next one comes.
+constexpr int kSaidSteps = 100;
+constexpr int kRulePageSteps = 90;
+// Characters in a line of the strip.
+constexpr size_t kStripWidth = 72;
 constexpr plat::Colour kMarkColour = plat::RGBColour(255, 40, 40);
 constexpr plat::Colour kCursorColour = plat::clYellow;
 constexpr plat::Colour kPaletteGround = plat::RGBColour(24, 24, 40);
@@ -112,18 +119,90 @@ void Text(TBitmap& b, int x, int y, int height, plat::Colour colour, const std::
   b.Draw(x, y, shape);
 }
 
-// A long rule in two lines of the strip, broken at a blank.
-void TwoLines(const std::string& text, size_t width, std::string& first, std::string& second) {
-  if (text.size() <= width) {
-    first = text;
-    second.clear();
-    return;
+// The first lines of a text wrapped to the strip, the last cut with "..."
+// when there is more.
+std::vector<std::string> FirstLines(const std::string& text, size_t width, size_t most) {
+  std::vector<std::string> lines = EditorWrap(text, width);
+  if (lines.size() > most) {
+    lines.resize(most);
+    std::string& last = lines.back();
+    if (last.size() + 3 > width) last = last.substr(0, width - 3);
+    last += "...";
   }
-  size_t cut = text.rfind(' ', width);
-  if (cut == std::string::npos || cut == 0) cut = width;
-  first = text.substr(0, cut);
-  second = text.substr(cut + (text[cut] == ' ' ? 1 : 0));
-  if (second.size() > width) second = second.substr(0, width - 3) + "...";
+  return lines;
+}
+
+bool IsWall(const stagetool::Record& r) { return r.Kind == kind::Obstacle && r.Index < 16; }
+bool IsPartition(const stagetool::Record& r) { return r.Kind == kind::Obstacle && r.Index >= 16 && r.Index < 32; }
+// Furniture k, the window, is set in a wall and the wall runs on into it.
+bool IsWindow(const stagetool::Record& r) { return r.Kind == kind::Obstacle && r.Index == 32 + 10; }
+
+// The palette's entry for a cell, or -1.
+int ToolForCell(const stagetool::Record& cell) {
+  for (size_t i = 0; i < EditorTools().size(); ++i) {
+    const EditorTool& t = EditorTools()[i];
+    if (t.Group == KindGroup::Cell && t.Kind == cell.Kind && t.Index == cell.Index) return int(i);
+  }
+  return -1;
+}
+
+// One cell set through the model, so that undo takes it back with the rest.
+bool SetCell(StageEditor& m, int column, int row, const stagetool::Record& cell) {
+  const int tool = ToolForCell(cell);
+  if (tool < 0) return false;
+  const int kept = m.Tool;
+  m.Tool = tool;
+  const bool changed = m.Place(column, row);
+  m.Tool = kept;
+  return changed;
+}
+
+// The walls and partitions beside a changed cell joined to it again.
+bool RejoinAround(StageEditor& m, int column, int row) {
+  bool changed = false;
+  const int dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};
+  for (int d = 0; d < 4; ++d) {
+    const int c = column + dc[d], r = row + dr[d];
+    if (c < 0 || r < 0 || c >= GridSize || r >= GridSize) continue;
+    const stagetool::Record cell = m.Stage().Cells[r][c];
+    if (!IsWall(cell) && !IsPartition(cell)) continue;
+    const uint8_t joined = JoinedPicture(m.Stage(), c, r);
+    if (joined != cell.Index) changed = SetCell(m, c, r, {joined, kind::Obstacle}) || changed;
+  }
+  return changed;
+}
+
+// What a press (first) or a drag passing over (not first) does to one cell:
+// the tool placed or the cell cleared; walls and partitions join their
+// neighbours unless `asPicked` (Shift) keeps the very chip picked.
+bool EditCell(StageEditor& m, int column, int row, bool place, bool first, bool asPicked) {
+  const EditorTool& tool = EditorTools()[size_t(m.Tool)];
+  if (EditorOnRing(column, row)) {
+    // The ring stays whole: a drag passes it by, a clear leaves it, and one
+    // click may set a piece of wall or furniture in it.
+    if (!first) return false;
+    if (!place) {
+      m.Said = "the outer ring stays: place a wall or furniture chip on it to change a piece";
+      return false;
+    }
+    if (tool.Kind != kind::Obstacle) {
+      m.Said = "the outer ring holds only walls, partitions and furniture";
+      return false;
+    }
+  }
+  const std::string said = m.Said;
+  bool changed = false;
+  if (place && !asPicked && tool.Kind == kind::Obstacle && tool.Index < 32) {
+    stagetool::Stage after = m.Stage();
+    after.Cells[row][column] = {tool.Index, kind::Obstacle};
+    changed = SetCell(m, column, row, {JoinedPicture(after, column, row), kind::Obstacle});
+  } else {
+    changed = place ? m.Place(column, row) : m.Clear(column, row);
+  }
+  if (changed && !asPicked) RejoinAround(m, column, row);
+  // What was said of the stage before may no longer hold.
+  if (changed && m.Said == said) m.Said.clear();
+  return changed;
 }
 
 std::string FacingWord(uint8_t facing) {
@@ -177,6 +256,128 @@ int EditorToolAt(int x, int y) {
   if (x < 0 || y < EditorPaletteTop || x >= EditorPaletteColumns * ActorFrameWidth) return -1;
   const int index = (y - EditorPaletteTop) / ActorFrameHeight * EditorPaletteColumns + x / ActorFrameWidth;
   return index < int(EditorTools().size()) ? index : -1;
+}
+
+std::string EditorToolLabel(const EditorTool& tool) {
+  static const char* const furniture[16] = {"Desk with computer",
+                                            "Desk with papers",
+                                            "Long desk, left",
+                                            "Long desk, right",
+                                            "Bookshelf",
+                                            "Filing cabinet",
+                                            "Copier",
+                                            "Plant",
+                                            "Water cooler",
+                                            "Lockers",
+                                            "Window",
+                                            "Whiteboard",
+                                            "Vending machine",
+                                            "Sofa",
+                                            "Boxes",
+                                            "Meeting table"};
+  const std::string number = std::to_string(tool.Index + 1);
+  switch (tool.Kind) {
+    case kind::Floor: return "Floor " + number;
+    case kind::Obstacle:
+      if (tool.Index < 16) return "Wall";
+      if (tool.Index < 32) return "Partition";
+      return tool.Index < 48 ? furniture[tool.Index - 32] : tool.Name;
+    case kind::Paper: return "Paper " + number;
+    case kind::Shortcake: return "Cake " + number;
+    case kind::Tyaki: return "Teapot " + number;
+    case kind::Yunomi: return "Tea cup";
+    case kind::ScoreItem: return "Bonus " + number;
+    case kind::OfficeLady: return "Heroine";
+    default: return tool.Name;
+  }
+}
+
+std::string EditorToolCode(const EditorTool& tool) {
+  if (tool.Group == KindGroup::Cell) {
+    const char c = stagetool::CellChar({tool.Index, tool.Kind});
+    return c ? std::string(1, c) : "?";
+  }
+  if (tool.Group != KindGroup::Item) return tool.Name;
+  const char* const digits = "0123456789ABCDEF";
+  char letter = '?';
+  switch (tool.Kind) {
+    case kind::Paper: letter = 'P'; break;
+    case kind::Shortcake: letter = 'S'; break;
+    case kind::Tyaki: letter = 'T'; break;
+    case kind::Yunomi: letter = 'Y'; break;
+    case kind::ScoreItem: letter = '$'; break;
+    default: break;
+  }
+  return std::string{letter, digits[tool.Index & 15]};
+}
+
+uint8_t JoinedPicture(const stagetool::Stage& stage, int column, int row) {
+  const stagetool::Record& cell = stage.Cells[row][column];
+  const bool wall = IsWall(cell), partition = IsPartition(cell);
+  if (!wall && !partition) return cell.Index;
+  // The bits of the mask: 1 north, 2 east, 4 south, 8 west.
+  const int dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};
+  int mask = 0;
+  for (int d = 0; d < 4; ++d) {
+    const int c = column + dc[d], r = row + dr[d];
+    if (c < 0 || r < 0 || c >= GridSize || r >= GridSize) continue;
+    const stagetool::Record& n = stage.Cells[r][c];
+    if (IsWall(n) || IsWindow(n) || (partition && IsPartition(n))) mask |= 1 << d;
+  }
+  return uint8_t((partition ? 16 : 0) + mask);
+}
+
+bool EditorOnRing(int column, int row) {
+  return column == 0 || row == 0 || column == GridSize - 1 || row == GridSize - 1;
+}
+
+std::vector<std::string> EditorWrap(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (rest.size() > width) {
+    size_t cut = rest.rfind(' ', width);
+    if (cut == std::string::npos || cut == 0) cut = width;
+    lines.push_back(rest.substr(0, cut));
+    rest = rest.substr(cut + (rest[cut] == ' ' ? 1 : 0));
+  }
+  if (!rest.empty() || lines.empty()) lines.push_back(rest);
+  return lines;
+}
+
+std::vector<std::vector<std::string>> EditorRuleLines(const StageEditor& model, size_t width) {
+  std::vector<const stagetool::Finding*> broken;
+  for (const stagetool::Finding& f : model.Findings())
+    if (f.level == stagetool::Finding::Error) broken.push_back(&f);
+  std::vector<std::vector<std::string>> out;
+  for (size_t i = 0; i < broken.size(); ++i) {
+    const stagetool::Finding& f = *broken[i];
+    std::string text = std::to_string(i + 1) + "/" + std::to_string(broken.size()) + " ";
+    if (f.AtCell) text += "column " + std::to_string(f.Column) + ", row " + std::to_string(f.Row) + ": ";
+    out.push_back(EditorWrap(text + f.Message, width));
+  }
+  return out;
+}
+
+const std::vector<std::string>& EditorHelpLines() {
+  static const std::vector<std::string> lines = {
+      "The editor's keys (F1 or Escape closes this)",
+      "",
+      "Mouse left: place the chip; right: clear. Drag to draw a line.",
+      "Arrows (or the pad): move the cursor",
+      "Z, Space, Enter (pad A): place    X, Delete (pad B): clear",
+      "Tab (pad Y): the palette; click a chip, or arrows and Z",
+      "Q / W (pad shoulders): the chip before / after",
+      "R (pad X): turn the character placed next",
+      "U or Ctrl+Z: undo    Shift+U or Ctrl+Y: redo",
+      "Walls and partitions join by themselves;",
+      "  Shift with a click or Z keeps the very chip picked.",
+      "The outer ring stays: drags and clears leave it.",
+      "PgUp / PgDn: the broken rules, page by page",
+      "S: save (a stage that breaks a rule is a draft)",
+      "T (pad Start): test-play, Escape comes back",
+      "Escape (pad Back): leave; asks once if not saved",
+  };
+  return lines;
 }
 
 bool TMainForm::EditorKeyDown() const {
@@ -239,7 +440,25 @@ void TMainForm::EditorStep() {
   EditorMouse();
   if (!editor_) return;
   EditorKeys();
-  if (editor_ && editor_->Dirty && Mode == ModeEditor) DrawEditor();
+  if (!editor_) return;
+  EditorScreen& e = *editor_;
+  // The editor's last word stands a while, then the strip goes back to the
+  // broken rules; a question waiting for its answer stays.
+  if (e.Model.Said != e.SaidShown) {
+    e.SaidShown = e.Model.Said;
+    e.SaidSteps = 0;
+  } else if (!e.Model.Said.empty() && !e.LeaveAsked && ++e.SaidSteps >= kSaidSteps) {
+    e.Model.Said.clear();
+    e.SaidShown.clear();
+    e.Dirty = true;
+  }
+  // Many broken rules take turns in the strip.
+  if (++e.RulePageSteps >= kRulePageSteps) {
+    e.RulePageSteps = 0;
+    ++e.RulePage;
+    e.Dirty = e.Dirty || e.Model.HasErrors();
+  }
+  if (e.Dirty && Mode == ModeEditor) DrawEditor();
 }
 
 void TMainForm::EditorMouse() {
@@ -259,16 +478,22 @@ void TMainForm::EditorMouse() {
     }
     e.Dirty = true;
   }
+  const bool asPicked = plat::Platform().Keys().IsDown(Control::Label(plat::VK_SHIFT));
   for (plat::MouseButton b : {plat::MouseLeft, plat::MouseRight}) {
+    const bool place = b == plat::MouseLeft;
     int px = 0, py = 0;
     if (mouse.WasPressed(b, px, py)) {
       mouse.TakePress(b);
       e.Dirty = true;
       e.LeaveAsked = false;
+      if (e.HelpOpen) {
+        e.HelpOpen = false;
+        continue;
+      }
       if (e.PaletteOpen) {
         // A chip picked closes the palette; a click beside it only closes it.
         const int tool = EditorToolAt(px, py);
-        if (tool >= 0 && b == plat::MouseLeft) m.Tool = tool;
+        if (tool >= 0 && place) m.Tool = tool;
         e.PaletteOpen = false;
         continue;
       }
@@ -276,20 +501,30 @@ void TMainForm::EditorMouse() {
       e.CursorColumn = column;
       e.CursorRow = row;
       m.BeginStroke();
-      if (b == plat::MouseLeft) m.Place(column, row);
-      else m.Clear(column, row);
+      EditCell(m, column, row, place, true, asPicked);
       e.Dragging[b] = true;
+      e.DragColumn[b] = column;
+      e.DragRow[b] = row;
     }
     if (!e.Dragging[b]) continue;
+    // A drag draws on every cell of the line from where it was at the last
+    // step to where it is now, however fast it went; a button let go since
+    // then still draws to where it was let go.
+    if (over && EditorCellAt(x, y, column, row) && (column != e.DragColumn[b] || row != e.DragRow[b])) {
+      const int c0 = e.DragColumn[b], r0 = e.DragRow[b];
+      const int steps = std::max(std::abs(column - c0), std::abs(row - r0));
+      for (int i = 1; i <= steps; ++i) {
+        // Rounded half away from the start, so a line runs the same both ways.
+        const int c = c0 + (2 * (column - c0) * i + (column > c0 ? steps : -steps)) / (2 * steps);
+        const int r = r0 + (2 * (row - r0) * i + (row > r0 ? steps : -steps)) / (2 * steps);
+        if (EditCell(m, c, r, place, false, asPicked)) e.Dirty = true;
+      }
+      e.DragColumn[b] = column;
+      e.DragRow[b] = row;
+    }
     if (!mouse.IsDown(b)) {
       e.Dragging[b] = false;
       m.EndStroke();
-      continue;
-    }
-    // A drag draws on every cell it passes over, as one step to undo.
-    if (over && EditorCellAt(x, y, column, row)) {
-      const bool changed = b == plat::MouseLeft ? m.Place(column, row) : m.Clear(column, row);
-      e.Dirty = e.Dirty || changed;
     }
   }
 }
@@ -337,6 +572,30 @@ void TMainForm::EditorKeys() {
     }
   }
 
+  // F1: the keys over the field; while they show, F1 or Escape takes them down.
+  if (took({key(plat::VK_F1)})) {
+    touched();
+    e.HelpOpen = !e.HelpOpen;
+    return;
+  }
+  if (e.HelpOpen) {
+    if (took({key(plat::VK_ESCAPE), Control::Button(plat::PadBack)})) {
+      touched();
+      e.HelpOpen = false;
+    }
+    return;
+  }
+  // The broken rules in the strip, page by page.
+  if (took({key(plat::VK_NEXT)})) {
+    touched();
+    ++e.RulePage;
+    e.RulePageSteps = 0;
+  }
+  if (took({key(plat::VK_PRIOR)})) {
+    touched();
+    --e.RulePage;
+    e.RulePageSteps = 0;
+  }
   if (took({key(plat::VK_TAB), Control::Button(plat::PadY)})) {
     touched();
     e.PaletteOpen = !e.PaletteOpen;
@@ -358,21 +617,17 @@ void TMainForm::EditorKeys() {
   }
   // Undo: Control+Z (before Z places) or U; redo: Control+Y, Shift+U or Control+Shift+Z.
   const bool zPressed = keys.WasPressed(letter('Z'));
+  // What was said of the stage before a step back or on may no longer hold.
+  auto step = [&](bool forward) {
+    touched();
+    if (forward ? m.Redo() : m.Undo()) m.Said.clear();
+  };
   if (zPressed && ctrl) {
     keys.TakePress(letter('Z'));
-    touched();
-    if (shift) m.Redo();
-    else m.Undo();
+    step(shift);
   }
-  if (took({letter('U')})) {
-    touched();
-    if (shift) m.Redo();
-    else m.Undo();
-  }
-  if (took({letter('Y')}) && ctrl) {
-    touched();
-    m.Redo();
-  }
+  if (took({letter('U')})) step(shift);
+  if (took({letter('Y')}) && ctrl) step(true);
   const bool action = took({key(plat::VK_Z), key(plat::VK_SPACE), key(plat::VK_RETURN), Control::Button(plat::PadA)});
   if (e.PaletteOpen) {
     if (action) {
@@ -385,13 +640,13 @@ void TMainForm::EditorKeys() {
   if (action) {
     touched();
     m.BeginStroke();
-    m.Place(e.CursorColumn, e.CursorRow);
+    EditCell(m, e.CursorColumn, e.CursorRow, true, true, shift);
     m.EndStroke();
   }
   if (took({key(plat::VK_DELETE), key(plat::VK_BACK), letter('X'), Control::Button(plat::PadB)})) {
     touched();
     m.BeginStroke();
-    m.Clear(e.CursorColumn, e.CursorRow);
+    EditCell(m, e.CursorColumn, e.CursorRow, false, true, shift);
     m.EndStroke();
   }
   if (took({letter('Q'), Control::Button(plat::PadLeftShoulder)})) {
@@ -444,14 +699,16 @@ void TMainForm::DrawEditor() {
 
   if (e.PaletteOpen) {
     const int rows = (int(EditorTools().size()) + EditorPaletteColumns - 1) / EditorPaletteColumns;
-    const plat::Rect panel{0, EditorPaletteTop - 20, 512, EditorPaletteTop + rows * ActorFrameHeight + 4};
+    const plat::Rect panel{0, EditorPaletteTop - 20, 512, EditorPaletteTop + rows * ActorFrameHeight + 20};
     b.FillRect(panel, kPaletteGround);
     Frame(b, panel, plat::clSilver);
     b.BrushColor = kPaletteGround;
     b.Font = plat::FontSpec{"ＭＳ ゴシック", 14, plat::clWhite};
-    b.TextOut(
-        6, EditorPaletteTop - 17,
-        "Palette: click a chip, or arrows and Z; Tab closes. Now: " + EditorTools()[size_t(e.PaletteSelection)].Name);
+    const EditorTool& now = EditorTools()[size_t(e.PaletteSelection)];
+    std::string label = EditorToolLabel(now);
+    if (now.Kind == kind::Obstacle && now.Index < 32) label += " (joins by itself; Shift keeps this chip)";
+    b.TextOut(6, EditorPaletteTop - 17, "Palette: click a chip, or arrows and Z; Tab closes. Now: " + label);
+    b.TextOut(6, panel.Bottom - 2, "in the stage text: " + EditorToolCode(now));
     for (int i = 0; i < int(EditorTools().size()); ++i) {
       const int x = (i % EditorPaletteColumns) * ActorFrameWidth;
       const int y = EditorPaletteTop + (i / EditorPaletteColumns) * ActorFrameHeight;
@@ -462,37 +719,62 @@ void TMainForm::DrawEditor() {
     }
   }
 
-  // The strip: the tool, then what is wrong where the cursor is, else with
-  // the stage, else the editor's last word.
+  if (e.HelpOpen) {
+    const std::vector<std::string>& help = EditorHelpLines();
+    const plat::Rect panel{24, 24, 488, 24 + 12 + int(help.size()) * 20};
+    b.FillRect(panel, kPaletteGround);
+    Frame(b, panel, plat::clSilver);
+    b.BrushColor = kPaletteGround;
+    for (size_t i = 0; i < help.size(); ++i) {
+      b.Font = plat::FontSpec{"ＭＳ ゴシック", 14, i == 0 ? kCursorColour : plat::clWhite};
+      b.TextOut(panel.Left + 10, panel.Top + 6 + int(i) * 20, help[i]);
+    }
+  }
+
+  // The strip: the tool and the cursor's cell, then what is wrong where the
+  // cursor is, else the editor's last word, else every broken rule, a page
+  // at a time.
   b.FillRect(plat::Rect{0, EditorStripTop, 512, 432}, StripColour);
   b.PenColor = plat::clSilver;
   b.Line(0, EditorStripTop - 1, 512, EditorStripTop - 1);
   const EditorTool& tool = EditorTools()[size_t(m.Tool)];
-  int errors = 0;
-  for (const stagetool::Finding& f : m.Findings()) errors += f.level == stagetool::Finding::Error;
-  std::string head = tool.Name;
-  if (tool.Group == KindGroup::Player || tool.Group == KindGroup::Enemy) head += " facing " + FacingWord(m.Facing);
-  head += "   column " + std::to_string(e.CursorColumn) + ", row " + std::to_string(e.CursorRow);
-  head +=
-      errors ? "   " + std::to_string(errors) + (errors == 1 ? " rule broken" : " rules broken") : "   no rule broken";
-  Text(b, 4, EditorStripTop + 2, 14, plat::clWhite, head);
-  std::string say;
-  plat::Colour sayColour = plat::clYellow;
-  if (const stagetool::Finding* f = m.ErrorAt(e.CursorColumn, e.CursorRow)) {
-    say = f->Message;
-    sayColour = plat::RGBColour(255, 120, 120);
-  } else if (!m.Said.empty()) {
-    say = m.Said;
-  } else if (const stagetool::Finding* g = m.StageError()) {
-    say = g->Message;
-    sayColour = plat::RGBColour(255, 120, 120);
-  } else {
-    say = "Tab palette  Z place  X clear  R turn  U undo  S save  T test-play  Esc leave";
+  const std::vector<std::vector<std::string>> rules = EditorRuleLines(m, kStripWidth);
+  // Pages of at most two lines; a rule longer than that is cut.
+  std::vector<std::vector<std::string>> pages;
+  for (const std::vector<std::string>& rule : rules) {
+    std::vector<std::string> lines = rule;
+    if (lines.size() > 2) {
+      std::string joined;
+      for (const std::string& l : lines) joined += (joined.empty() ? "" : " ") + l;
+      lines = FirstLines(joined, kStripWidth, 2);
+    }
+    if (pages.empty() || pages.back().size() + lines.size() > 2) pages.emplace_back();
+    pages.back().insert(pages.back().end(), lines.begin(), lines.end());
   }
-  std::string first, second;
-  TwoLines(say, 72, first, second);
-  Text(b, 4, EditorStripTop + 16, 14, sayColour, first);
-  if (!second.empty()) Text(b, 4, EditorStripTop + 29, 14, sayColour, second);
+  std::string head = EditorToolLabel(tool);
+  if (tool.Group == KindGroup::Player || tool.Group == KindGroup::Enemy) head += " facing " + FacingWord(m.Facing);
+  head += "  column " + std::to_string(e.CursorColumn) + ", row " + std::to_string(e.CursorRow);
+  head += rules.empty() ? "  no rule broken"
+                        : "  " + std::to_string(rules.size()) + (rules.size() == 1 ? " rule broken" : " rules broken");
+  head += pages.size() > 1 ? "  PgDn  F1 keys" : "  F1 keys";
+  Text(b, 4, EditorStripTop + 1, EditorStripFont, plat::clWhite, head);
+  std::vector<std::string> say;
+  plat::Colour sayColour = plat::clYellow;
+  const plat::Colour ruleColour = plat::RGBColour(255, 120, 120);
+  if (const stagetool::Finding* f = m.ErrorAt(e.CursorColumn, e.CursorRow)) {
+    say = FirstLines(f->Message, kStripWidth, 2);
+    sayColour = ruleColour;
+  } else if (!m.Said.empty()) {
+    say = FirstLines(m.Said, kStripWidth, 2);
+  } else if (!pages.empty()) {
+    const int n = int(pages.size());
+    say = pages[size_t((e.RulePage % n + n) % n)];
+    sayColour = ruleColour;
+  } else {
+    say = {"Tab palette  Z place  X clear  R turn  U undo  S save  T test-play", "F1 all the keys  Esc leave"};
+  }
+  for (size_t i = 0; i < say.size() && i < 2; ++i)
+    Text(b, 4, EditorStripLineTop(int(i)), EditorStripFont, sayColour, say[i]);
 }
 
 void TMainForm::StartTestPlay() {

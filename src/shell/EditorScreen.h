@@ -3,6 +3,7 @@
 // test-play are TMainForm's (EditorScreen.cpp).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "shell/StageEditor.h"
 
@@ -11,12 +12,38 @@
 // the palette, when open, lies over the field in rows of 16 chips of 32 x 48.
 constexpr int EditorStripTop = 388;
 constexpr int EditorPaletteTop = 60;
+// The strip's three lines, in a font of 13 (seven pixels a character, so 72
+// to a line): the tool and the cell, then two of what there is to say.
+constexpr int EditorStripFont = 13;
+constexpr int EditorStripLineTop(int line) { return EditorStripTop + 15 + 14 * line; }
 constexpr int EditorPaletteColumns = 16;
 
 // The cell under a point of the field, or false.
 bool EditorCellAt(int x, int y, int& column, int& row);
 // The palette entry under a point of the open palette, or -1.
 int EditorToolAt(int x, int y);
+
+// What the palette calls a tool, as the game names it to the player
+// ("Paper 1", "Teapot 1", "Tea cup", "Desk"), and how the stage text writes
+// it ("P0", "T0", "Y0", "a"; "0-F" for the walls, which join by themselves).
+std::string EditorToolLabel(const EditorTool& tool);
+std::string EditorToolCode(const EditorTool& tool);
+
+// Walls and partitions join as the shipped stages are drawn: a wall joins
+// the walls beside it and a window set in a wall; a partition joins
+// partitions, walls and windows. The picture the cell at column, row takes
+// by those rules; any other cell keeps its own.
+uint8_t JoinedPicture(const stagetool::Stage& stage, int column, int row);
+// The outer ring, which drags and clears leave alone.
+bool EditorOnRing(int column, int row);
+
+// The broken rules as the strip shows them, one entry a rule ("2/6 Tyaki 1
+// is missing"), each wrapped to lines of at most `width` characters.
+std::vector<std::vector<std::string>> EditorRuleLines(const StageEditor& model, size_t width);
+// Lines of at most `width` characters, broken at blanks where there are any.
+std::vector<std::string> EditorWrap(const std::string& text, size_t width);
+// The editor's keys, as its help (F1) lists them.
+const std::vector<std::string>& EditorHelpLines();
 
 struct EditorScreen {
   StageEditor Model;
@@ -25,7 +52,13 @@ struct EditorScreen {
   int PaletteSelection = 0;  // the keyboard's entry in the open palette
   bool TestPlaying = false;
   bool LeaveAsked = false;  // Escape once with changes not saved
+  bool HelpOpen = false;    // F1: the keys over the field
   bool Dragging[2] = {false, false};
+  int DragColumn[2] = {0, 0}, DragRow[2] = {0, 0};  // the last cell a drag drew
+  int RulePage = 0;                                 // the page of broken rules the strip shows
+  int RulePageSteps = 0;                            // steps the page has stood; it turns by itself
+  std::string SaidShown;                            // the model's last word, shown for a while
+  int SaidSteps = 0;
   int LastMouseX = -1, LastMouseY = -1;
   int HeldSteps[4] = {0, 0, 0, 0};  // how long each direction is held, for the repeat
   bool Dirty = true;                // the picture must be drawn again

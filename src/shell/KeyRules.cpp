@@ -33,4 +33,30 @@ InputCode SampleKeys(KeyState& keys) {
   return keys.Current;
 }
 
+InputCode SampleMenuKeys(KeyState& keys) {
+  SampleKeys(keys);
+  if (keys.Current != InNone) return keys.Current;
+  plat::Keyboard& kb = SampledKeyboard ? *SampledKeyboard : plat::Platform().Keys();
+  using plat::Control;
+  const struct {
+    InputCode code;
+    Control controls[3];
+  } directions[] = {
+      {InLeft, {Control::Label(plat::VK_LEFT), Control::Button(plat::PadDpadLeft), Control::Axis(plat::PadLeftX, -1)}},
+      {InRight,
+       {Control::Label(plat::VK_RIGHT), Control::Button(plat::PadDpadRight), Control::Axis(plat::PadLeftX, +1)}},
+      {InUp, {Control::Label(plat::VK_UP), Control::Button(plat::PadDpadUp), Control::Axis(plat::PadLeftY, -1)}},
+      {InDown, {Control::Label(plat::VK_DOWN), Control::Button(plat::PadDpadDown), Control::Axis(plat::PadLeftY, +1)}},
+  };
+  for (const auto& d : directions) {
+    bool down = false;
+    for (const Control& c : d.controls) {
+      down = down || kb.IsDown(c) || kb.WasPressed(c);
+      kb.TakePress(c);
+    }
+    if (down && keys.Current == InNone) keys.Current = d.code;
+  }
+  return keys.Current;
+}
+
 void ForgetTaps() { plat::Platform().Keys().ForgetPresses(); }

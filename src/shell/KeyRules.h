@@ -13,6 +13,10 @@ class Keyboard;
 // `keys`, and returns its Current. A control that went down since the last
 // sample counts as down at this one, even if it is up again.
 InputCode SampleKeys(KeyState& keys);
+// The same for a menu, which moves with the arrow keys, the D-pad and the
+// left stick whatever is bound for play: they give a direction when no
+// bound input says anything else.
+InputCode SampleMenuKeys(KeyState& keys);
 
 // Presses made while no screen reads the keys are not carried into the
 // next one.

@@ -55,6 +55,7 @@ TMainForm::TMainForm()
   Window.OnClose = [this] { FormClose(); };
   Window.OnCloseQuery = [this] { return FormCloseQuery(); };
   plat::Platform().Sound().OnMusicNotify = [this](bool success) { MediaPlayer1Notify(success); };
+  plat::Platform().OnPause = [this](bool paused) { PauseChanged(paused); };
 }
 
 TMainForm::~TMainForm() {
@@ -64,8 +65,23 @@ TMainForm::~TMainForm() {
   Window.OnClose = nullptr;
   Window.OnCloseQuery = nullptr;
   plat::Platform().Sound().OnMusicNotify = nullptr;
+  plat::Platform().OnPause = nullptr;
   if (playing_) SampledKeyboard = nullptr;
   if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::PauseChanged(bool paused) {
+  TBitmap& field = Image1.Picture;
+  if (!paused) {
+    if (pausedField_) field.Draw(0, 0, *pausedField_);
+    pausedField_.reset();
+    return;
+  }
+  // Her blink leaves her out of every other frame; a still picture of the
+  // game without her would hide where she stands.
+  if (!Timer1.Enabled() || !Image1.Visible || !Player || !Player->Images || Player->BlinkTicks % 2 == 0) return;
+  pausedField_ = std::make_unique<TBitmap>(field);
+  Player->Images->DrawPicture(field, Player->PixelX, Player->PixelY, Player->Frame);
 }
 
 void TMainForm::FormCreate() {
@@ -99,6 +115,12 @@ void TMainForm::FormCreate() {
   plat::StartupMark("title drawn");
 }
 
+void TMainForm::KeepRecording() {
+  if (!recording_ || !recording_->Started) return;
+  if (Timer1.Enabled() || Mode == ModeIntro) DemoStageEnded(DemoEnd::Quit);
+  FinishRecording();
+}
+
 void TMainForm::FormClose() {
   // Ended without the close box (a signal, the system going down): the
   // editor's changes are kept beside the stage for the next opening.
@@ -111,10 +133,7 @@ void TMainForm::FormClose() {
                    plat::Printable(editor_->Model.RecoveryPath()).c_str());
   }
   // A game being recorded is kept up to the moment the window went.
-  if (recording_ && recording_->Started) {
-    if (Timer1.Enabled() || Mode == ModeIntro) DemoStageEnded(DemoEnd::Quit);
-    FinishRecording();
-  }
+  KeepRecording();
   // Nothing may tick into released buffers.
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
@@ -291,17 +310,15 @@ void TMainForm::DrawTitle() {
   canvas.BrushColor = StripColour;
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
   canvas.TextOut(180, 409, Format("High Score  %.5d", HighScore));
-  if (PracticeStage > 0) {
-    canvas.BrushColor = plat::clBlack;
-    canvas.TextOut(180, 384, Format("Practice: stage %d", PracticeStage));
-  }
+  // Whose stages these are, and where a practice starts, laid out so that
+  // no line meets another or leaves the window.
+  std::string packLine;
   if (ActivePack) {
-    // Whose stages these are, above the practice line.
-    canvas.BrushColor = plat::clBlack;
-    std::string line = "Pack: " + ActivePack->Name;
-    if (!ActivePack->Author.empty()) line += " by " + ActivePack->Author;
-    canvas.TextOut(180, 318, line);
+    packLine = "Pack: " + ActivePack->Name;
+    if (!ActivePack->Author.empty()) packLine += " by " + ActivePack->Author;
   }
+  canvas.BrushColor = plat::clBlack;
+  for (const TitleLine& line : TitleLines(packLine, PracticeStage)) canvas.TextOut(line.Left, line.Top, line.Text);
   Mode = ModeTitle;
   ForgetTaps();
   Image2.Show();
@@ -375,6 +392,9 @@ void TMainForm::HowToStep() {
 }
 
 void TMainForm::FailStage(const std::string& text) {
+  // The game ends with the box: its recording is written first, so that it
+  // is kept however the box goes (OK, a quit signal, the program killed).
+  KeepRecording();
   boxUp_ = true;
   plat::Platform().MessageBox(text, ErrorCaption);
   boxUp_ = false;
@@ -516,7 +536,7 @@ void TMainForm::DrawSelect() {
 }
 
 void TMainForm::SelectStep() {
-  SampleKeys(Keys);
+  SampleMenuKeys(Keys);
   if (Keys.Current != InAction && Keys.Previous == InAction) {
     PlayWave(Effect::Decide);
     switch (SelectIndex) {

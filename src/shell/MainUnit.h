@@ -108,6 +108,9 @@ class TMainForm {
   // the ending, Escape, or the window closing); NextRandom is seeded with
   // `seed` as its first stage loads.
   void RecordNextGame(const std::string& path, uint64_t seed);
+  // Writes the game being recorded now, up to this moment (a stage under
+  // way ends there as if the window had closed); nothing when none is.
+  void KeepRecording();
   // The next title tick starts the demo's game. Until it is over the keyboard
   // is ignored but for Escape, which stops it; then the title comes back.
   void PlayDemo(Demo demo);
@@ -161,6 +164,10 @@ class TMainForm {
   bool HowToByItself = false;
 
  private:
+  // The game came to stand still or goes on: a still picture that caught
+  // the heroine mid-blink shows her, and the frame is put back after.
+  void PauseChanged(bool paused);
+  std::unique_ptr<TBitmap> pausedField_;
   // Shows one of the stage-file error boxes, then closes the window.
   void FailStage(const std::string& text);
   // A full-window picture into Image2, on black where it is smaller.
@@ -173,7 +180,9 @@ class TMainForm {
   bool HelpKeyDown() const;
   bool OptionsKeyDown() const;
   void OptionsCaptureStep();
-  void LeaveOptions();
+  // Puts the edit in use and goes back to the title; with `save`, first
+  // writes what changed, and stays with the reason shown when that fails.
+  void LeaveOptions(bool save);
 
   bool boxUp_ = false;  // a modal box is up: the flow must not run beneath it
   // The action key has been seen up since the intro began, so a press now is
@@ -200,6 +209,7 @@ class TMainForm {
     std::string Path;
     Demo Game;
     bool Started = false;
+    int32_t Score = 0;  // the player's score as the last stage recorded ended
   };
   struct Playing {
     Demo Game;
@@ -217,6 +227,7 @@ class TMainForm {
     bool Ready = false;         // the keys held when it opened (or since a capture) are let go
     bool Capturing = false;     // waiting for a control for the binding of Row
     bool CaptureReady = false;  // every control was up since the capture began
+    std::string SaveError;      // why the last save failed ("": none failed)
   };
   std::unique_ptr<OptionsState> options_;
   std::unique_ptr<EditorScreen> editor_;

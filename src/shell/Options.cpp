@@ -1,5 +1,7 @@
 #include "shell/Options.h"
 
+#include "shell/StagePack.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -104,13 +106,27 @@ bool ApplyDataDir(Options& o, const std::string& v, std::string& error) {
   return true;
 }
 
+// Only the form here: how many stages there are is known once the pack
+// (or the shipped eight) is chosen, and checked then (PracticeStageError).
 bool ApplyStage(Options& o, const std::string& v, std::string& error) {
-  if (v.size() != 1 || v[0] < '1' || v[0] > '8') {
-    error = "needs a stage from 1 to 8, not '" + v + "'";
+  int n = 0;
+  bool number = !v.empty() && v.size() <= 2;
+  for (char c : v) {
+    if (c < '0' || c > '9') number = false;
+    else n = n * 10 + (c - '0');
+  }
+  if (!number || n < 1 || n > PackMaxStages) {
+    error = "needs a stage number from 1 to " + std::to_string(PackMaxStages) + ", not '" + v + "'";
     return false;
   }
-  o.PracticeStage = v[0] - '0';
+  o.PracticeStage = n;
   return true;
+}
+
+std::string PracticeStageError(int stage) {
+  if (stage <= StagesInGame()) return "";
+  return "--stage needs a stage from 1 to " + std::to_string(StagesInGame()) + ", the stages in play, not " +
+         std::to_string(stage);
 }
 
 bool ApplyRecord(Options& o, const std::string& v, std::string& e) { return ReadFile(o.RecordDemo, v, e); }

@@ -89,6 +89,9 @@ bool ApplyTimeDemo(Options& o, const std::string& value, std::string& error);
 bool ApplyWriteSettings(Options& o, const std::string& value, std::string& error);
 bool ApplyStages(Options& o, const std::string& value, std::string& error);
 bool ApplyEdit(Options& o, const std::string& value, std::string& error);
+// "" when `stage` (a --stage N, 0 for none) is one of the stages in play
+// (the shipped eight or the open pack's), else the line that says the range.
+std::string PracticeStageError(int stage);
 
 // In the order `--help` lists the flags and the written file the entries.
 // clang-format off
@@ -135,7 +138,7 @@ inline constexpr OptionRow OptionRows[] = {
      .Help = "open the stage editor on FILE (a stage text or compiled stage), or on a new stage", .Apply = ApplyEdit},
     {.Flag = "--data", .ValueName = "DIR", .Help = "the folder with the game's pictures, sounds and stages",
      .Apply = ApplyDataDir},
-    {.Flag = "--stage", .ValueName = "N", .Help = "start games at stage N, 1 to 8 (a practice start; the title says so)",
+    {.Flag = "--stage", .ValueName = "N", .Help = "start games at stage N: 1 to 8, or to the --stages pack's last (a practice start; the title says so)",
      .Apply = ApplyStage},
     {.Flag = "--record", .ValueName = "FILE", .Help = "write the next game played to FILE as a demo",
      .Apply = ApplyRecord},

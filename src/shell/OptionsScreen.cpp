@@ -9,6 +9,7 @@
 
 #include "platform/Bindings.h"
 #include "platform/Sound.h"
+#include "platform/Text.h"
 #include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 #include "shell/Overlays.h"
@@ -49,14 +50,16 @@ bool& YesNoOf(Settings& s, int which) { return which == 0 ? s.Fullscreen : which
 std::string ValueText(const Settings& s, const ScreenRow& row) {
   switch (row.Kind) {
     case RowKind::Volume: return std::to_string(row.Which == 0 ? s.MusicVolume : s.EffectsVolume);
-    case RowKind::Scale: return s.Scale > 0 ? std::to_string(s.Scale) + "x" : "auto";
-    case RowKind::YesNo: return YesNoOf(const_cast<Settings&>(s), row.Which) ? "yes" : "no";
-    case RowKind::Binding: {
-      std::string text = BindingListText(s.Bindings.Of[row.Which]);
-      // What fits beside the label; the file keeps the whole list.
-      if (text.size() > 26) text = text.substr(0, 24) + "..";
-      return text;
+    case RowKind::Scale: {
+      // Only the scales that fit the display are offered; one from the
+      // file that does not is named as such.
+      const int largest = plat::Platform().Main().LargestScale;
+      if (s.Scale <= 0) return "auto (" + std::to_string(largest) + "x here)";
+      if (s.Scale > largest) return std::to_string(s.Scale) + "x: too big, " + std::to_string(largest) + "x fits";
+      return std::to_string(s.Scale) + "x";
     }
+    case RowKind::YesNo: return YesNoOf(const_cast<Settings&>(s), row.Which) ? "yes" : "no";
+    case RowKind::Binding: return BindingSpokenText(s.Bindings.Of[row.Which]);
     case RowKind::Back: return "";
   }
   return "";
@@ -70,7 +73,7 @@ void Change(Settings& s, const ScreenRow& row, int by) {
       v = std::clamp(v + 10 * by, 0, 100);
       break;
     }
-    case RowKind::Scale: s.Scale = std::clamp(s.Scale + by, 0, 8); break;
+    case RowKind::Scale: s.Scale = OfferedScale(s.Scale, by, plat::Platform().Main().LargestScale); break;
     case RowKind::YesNo: YesNoOf(s, row.Which) = !YesNoOf(s, row.Which); break;
     default: break;
   }
@@ -101,6 +104,33 @@ const std::vector<plat::Control>& Candidates() {
 }
 
 }  // namespace
+
+int OfferedScale(int scale, int by, int largest) { return std::clamp(scale + by, 0, std::max(1, largest)); }
+
+std::string BindingSpokenText(const std::vector<plat::Control>& controls) {
+  if (controls.empty()) return "none";
+  std::string text;
+  for (const plat::Control& c : controls) text += (text.empty() ? "" : ", ") + plat::SpokenControlName(c);
+  return text;
+}
+
+std::vector<OptionsValueLine> OptionsValueLines(const std::string& value) {
+  if (value.empty()) return {};
+  // The row's own size where it fits, else smaller, else in two lines of
+  // the smallest, broken after a comma: the whole list, never cut.
+  auto width = [](const std::string& text, int height) {
+    return plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", height, plat::clWhite}, plat::clBlack, text).Width();
+  };
+  for (int height : {20, 16, 13})
+    if (width(value, height) <= OptionsValueWidth) return {{value, height, (20 - height) / 2}};
+  const int small = 10;
+  size_t cut = value.size() / 2;
+  size_t best = std::string::npos;
+  for (size_t i = value.find(", "); i != std::string::npos; i = value.find(", ", i + 1))
+    if (best == std::string::npos || (i > cut ? i - cut : cut - i) < (best > cut ? best - cut : cut - best)) best = i;
+  if (best == std::string::npos) return {{value, small, 0}};
+  return {{value.substr(0, best + 1), small, 0}, {value.substr(best + 2), small, 11}};
+}
 
 bool TMainForm::OptionsKeyDown() const {
   plat::Keyboard& keys = plat::Platform().Keys();
@@ -133,8 +163,11 @@ void TMainForm::DrawOptions() {
     canvas.TextOut(24, y, Rows[i].Label);
     std::string value = ValueText(options_->Edit, Rows[i]);
     if (chosen && options_->Capturing) value = "press a key";
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, chosen ? plat::clYellow : Grey};
-    if (!value.empty()) canvas.TextOut(ValueLeft, y, value);
+    const plat::Colour colour = chosen ? plat::clYellow : Grey;
+    for (const OptionsValueLine& line : OptionsValueLines(value)) {
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", line.Height, colour};
+      canvas.TextOut(ValueLeft, y + line.Top, line.Text);
+    }
   }
   canvas.BrushColor = Ground;
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
@@ -142,8 +175,27 @@ void TMainForm::DrawOptions() {
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
     canvas.TextOut(24, 398, std::string("Press a key for ") + Rows[options_->Row].Label + ";");
     canvas.TextOut(24, 414, "Escape keeps what it was.");
+  } else if (!options_->SaveError.empty()) {
+    // The reason's end says most (the path before it can be long).
+    std::string why = options_->SaveError;
+    constexpr size_t Fits = 50;
+    if (why.size() > Fits) {
+      size_t from = why.size() - (Fits - 2);
+      while (from < why.size() && (static_cast<unsigned char>(why[from]) & 0xC0) == 0x80) ++from;
+      why = ".." + why.substr(from);
+    }
+    canvas.FillRect(plat::Rect{0, 396, 512, 432}, Chosen);
+    canvas.BrushColor = Chosen;
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
+    canvas.TextOut(8, 398, "Not saved: " + why);
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clWhite};
+    canvas.TextOut(8, 414, "Escape: back, in use but not saved   Z on Save: again");
   } else {
-    canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   Z: set a key");
+    if (Rows[options_->Row].Kind == RowKind::Scale)
+      canvas.TextOut(24, 398,
+                     "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
+                         "x fit this display; auto takes the largest");
+    else canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   Z: set a key");
     canvas.TextOut(24, 414, "Escape: save and back   *: from the next start");
   }
 }
@@ -154,7 +206,7 @@ void TMainForm::OptionsStep() {
     OptionsCaptureStep();
     return;
   }
-  SampleKeys(Keys);
+  SampleMenuKeys(Keys);
   OptionsState& o = *options_;
   // The key that opened the screen, or that was just bound, does nothing
   // here until it is let go.
@@ -165,14 +217,16 @@ void TMainForm::OptionsStep() {
   const ScreenRow& row = Rows[o.Row];
   // Leaving and choosing act on the release, so the key does not carry on
   // into the title or the capture.
+  // Once a save has failed and been told, Escape leaves without trying
+  // again (the settings are in use all the same); the last line tries again.
   if (Keys.Previous == InEscape && Keys.Current != InEscape) {
-    LeaveOptions();
+    LeaveOptions(o.SaveError.empty());
     return;
   }
   if (Keys.Previous == InAction && Keys.Current != InAction) {
     PlayWave(Effect::Decide);
     switch (row.Kind) {
-      case RowKind::Back: LeaveOptions(); return;
+      case RowKind::Back: LeaveOptions(true); return;
       case RowKind::Binding:
         o.Capturing = true;
         o.CaptureReady = false;
@@ -223,16 +277,25 @@ void TMainForm::OptionsCaptureStep() {
   DrawOptions();
 }
 
-void TMainForm::LeaveOptions() {
+void TMainForm::LeaveOptions(bool save) {
+  std::string error;
+  if (save && !SaveSettings(SettingsFile, PlayerSettings, options_->Edit, error)) {
+    // Said where the player looks, and for a terminal too; the screen stays
+    // so that it is read.
+    std::fprintf(stderr, "yuzumaru: the settings could not be saved: %s\n", error.c_str());
+    options_->SaveError = error;
+    Keys.Clear();
+    DrawOptions();
+    return;
+  }
+  if (!options_->SaveError.empty())
+    std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", options_->SaveError.c_str());
   // A --classic on the command line stands unless the entry was changed here.
   if (options_->Edit.Classic != PlayerSettings.Classic) ClassicPicture = options_->Edit.Classic;
   PlayerSettings = options_->Edit;
   options_.reset();
   Bindings = PlayerSettings.Bindings;
   plat::Platform().Sound().SetVolumes(PlayerSettings.MusicVolume, PlayerSettings.EffectsVolume);
-  std::string error;
-  if (!SaveSettings(SettingsFile, PlayerSettings, error))
-    std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", error.c_str());
   Keys.Clear();
   DrawTitle();
 }

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "graphics/MzStatusBar.h"
 #include "platform/Text.h"
@@ -17,6 +18,33 @@ void Centred(TBitmap& frame, int y, const std::string& text, int height, plat::C
   plat::FontSpec font{"ＭＳ ゴシック", height, colour};
   const plat::Bitmap& shape = plat::RenderText(font, StripColour, text);
   frame.Draw((frame.Width() - shape.Width()) / 2, y, shape);
+}
+
+// The widest a title line may be: the window less a margin each side.
+constexpr int kTitleLineWidth = 512 - 16;
+
+int TitleTextWidth(const std::string& text) {
+  return plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack, text).Width();
+}
+
+// The text cut at a character (never inside one of UTF-8's) with "..." so
+// that it fits.
+std::string FittedTitleText(const std::string& text) {
+  if (TitleTextWidth(text) <= kTitleLineWidth) return text;
+  // The places between characters (never inside one of UTF-8's), and the
+  // longest start that fits with "...": found by halves, as the width grows
+  // with every character.
+  std::vector<size_t> ends;
+  for (size_t i = 1; i <= text.size(); ++i)
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+  size_t low = 0, high = ends.size();  // ends[low - 1] fits; ends[high] does not
+  while (low < high) {
+    const size_t mid = (low + high + 1) / 2;
+    if (TitleTextWidth(text.substr(0, ends[mid - 1]) + "...") <= kTitleLineWidth) low = mid;
+    else high = mid - 1;
+  }
+  if (low > 0) return text.substr(0, ends[low - 1]) + "...";
+  return "...";
 }
 
 }  // namespace
@@ -36,4 +64,26 @@ void DrawStageTitle(TBitmap& frame, int32_t stage) {
   const bool packTitle = ActivePack && stage >= 1 && size_t(stage) <= ActivePack->Titles.size();
   Centred(frame, StageTitleTop + 52, packTitle ? ActivePack->Titles[size_t(stage) - 1] : StageName(stage), 20,
           plat::clYellow);
+}
+
+std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage) {
+  std::vector<std::string> texts;
+  if (!packLine.empty()) texts.push_back(FittedTitleText(packLine));
+  if (practiceStage > 0) texts.push_back("Practice: stage " + std::to_string(practiceStage));
+  // From the bottom up, each line above the one below it with a gap of two
+  // pixels, the lowest just above "PUSH Z KEY".
+  std::vector<TitleLine> lines(texts.size());
+  int bottom = TitlePushTop - 4;
+  for (size_t i = texts.size(); i-- > 0;) {
+    const plat::Bitmap& shape =
+        plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite}, plat::clBlack, texts[i]);
+    TitleLine& l = lines[i];
+    l.Text = texts[i];
+    l.Left = (512 - shape.Width()) / 2;
+    l.Right = l.Left + shape.Width();
+    l.Bottom = bottom;
+    l.Top = bottom - shape.Height();
+    bottom = l.Top - 2;
+  }
+  return lines;
 }

@@ -4,8 +4,11 @@
 // changes what happens in play. The classic picture turns it all off.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "graphics/MzImageList.h"
+#include "platform/Input.h"
 #include "stage/World.h"
 
 // The name of stage n (1 to 8), "" for any other number.
@@ -18,3 +21,34 @@ void DrawStageTitle(TBitmap& frame, int32_t stage);
 // Where DrawStageTitle puts its band (for tests and for redrawing).
 constexpr int StageTitleTop = 150;
 constexpr int StageTitleBottom = 234;
+
+// The lines the title writes over its picture, in the strip's font (20):
+// whose pack is in play and the stage a practice starts at. They stand
+// between the office floor's edge and the picture's "PUSH Z KEY", one above
+// the other, centred; a line too long for the window ends in "...".
+struct TitleLine {
+  std::string Text;
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage);
+// Where the title picture has "PUSH Z KEY", and where the title's strip begins.
+constexpr int TitlePushTop = 370, TitlePushBottom = 392;
+constexpr int TitleStripTop = 407;
+
+// The controls bound to an input as the options screen names them, the way
+// a player says them ("Up, X (position), D-pad up, Left stick up").
+std::string BindingSpokenText(const std::vector<plat::Control>& controls);
+// A value of the options screen in the room beside its label: one line at
+// the row's size where it fits, else smaller, else two lines broken after a
+// comma. Top is below the row's top.
+struct OptionsValueLine {
+  std::string Text;
+  int Height = 20;
+  int Top = 0;
+};
+constexpr int OptionsValueWidth = 496 - 236;
+std::vector<OptionsValueLine> OptionsValueLines(const std::string& value);
+
+// The window scale the options screen offers after Left (-1) or Right (+1):
+// auto (0) or 1 to the largest that fits the display.
+int OfferedScale(int scale, int by, int largest);

@@ -36,9 +36,16 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-std::string UpdateSettingsText(const std::string& old, const Settings& s) {
+std::string UpdateSettingsText(const std::string& old, const Settings& s, const Settings* only) {
   if (old.empty()) return SettingsText(s);
-  const auto entries = Entries(s);
+  auto entries = Entries(s);
+  if (only) {
+    const auto before = Entries(*only);
+    std::vector<std::pair<std::string, std::string>> changed;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].second != before[i].second) changed.push_back(entries[i]);
+    entries = std::move(changed);
+  }
   std::vector<bool> written(entries.size(), false);
   std::string out;
   size_t pos = 0;
@@ -81,20 +88,43 @@ std::string UpdateSettingsText(const std::string& old, const Settings& s) {
   return out;
 }
 
-bool SaveSettings(const std::string& path, const Settings& s, std::string& error) {
+std::string SettingsFileBehindLinks(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) break;
+    const fs::path to = fs::read_symlink(at, ec);
+    if (ec) break;
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  return at.string();
+}
+
+bool SaveSettings(const std::string& path, const Settings& before, const Settings& now, std::string& error) {
   if (path.empty()) {
     error = "there is no folder for the settings";
+    return false;
+  }
+  const std::filesystem::path target = SettingsFileBehindLinks(path);
+  const std::string file = target.string();
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+  if (!plat::MakeFolders(folder, error)) return false;
+  plat::FolderLock lock(folder);
+  if (!lock.Held()) {
+    error = lock.Error();
     return false;
   }
   std::vector<uint8_t> bytes;
   std::error_code ec;
   // A file that is there but cannot be read is left alone: writing would
   // lose whatever it holds.
-  if (std::filesystem::exists(path, ec) && !plat::ReadWholeFile(path, bytes, 1u << 20)) {
-    error = path + " could not be read, so it is not rewritten";
+  if (std::filesystem::exists(target, ec) && !plat::ReadWholeFile(file, bytes, 1u << 20)) {
+    error = file + " could not be read, so it is not rewritten";
     return false;
   }
-  return plat::WriteFileAtomic(path, UpdateSettingsText(std::string(bytes.begin(), bytes.end()), s), error, true);
+  const std::string old(bytes.begin(), bytes.end());
+  return plat::WriteFileAtomic(file, UpdateSettingsText(old, now, &before), error);
 }
 
 // `control` becomes the one key (or pad control) of `input` of its kind; an

@@ -223,6 +223,98 @@ await check('a query the game does not take is refused on the page, and the game
   }
 });
 
+// A query the page cannot take never leaves it black: the reason is on the
+// page, the game starts as with no query (the Linux title, pixel for
+// pixel), and a path of the browser's own files is never opened (/dev/tty
+// would ask for "Input:" in a prompt of the site's own).
+for (const [query, said] of [
+  ['?stage=9', 'stage=9 (a stage from 1 to 8)'],
+  ['?stage=0', 'stage=0 (a stage from 1 to 8)'],
+  ['?stage=abc', 'stage=abc (a stage from 1 to 8)'],
+  ['?stage=', 'stage= (a stage from 1 to 8)'],
+  ['?playdemo=nosuch.demo', 'playdemo=nosuch.demo (not one of the page\'s demos)'],
+  ['?playdemo=demos/nosuch.demo', 'playdemo=demos/nosuch.demo (not one of the page\'s demos)'],
+  ['?playdemo=/dev/tty', 'playdemo=/dev/tty (not one of the page\'s demos)'],
+  ['?playdemo=/dev/stdin', 'playdemo=/dev/stdin (not one of the page\'s demos)'],
+  ['?timedemo=/dev/tty', 'timedemo=/dev/tty (not one of the page\'s demos)'],
+  ['?playdemo=../../dev/tty.demo', 'playdemo=../../dev/tty.demo (not one of the page\'s demos)'],
+  ['?playdemo=', 'playdemo= (not one of the page\'s demos)'],
+]) {
+  await check(`${query} is left out with its reason on the page, and the game starts`, async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const errors = [], prompts = [];
+    page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+    page.on('console', (m) => m.type() === 'error' && errors.push('console: ' + m.text()));
+    page.on('dialog', async (d) => { prompts.push(`${d.type()} "${d.message()}"`); await d.dismiss(); });
+    try {
+      await page.setViewport({ width: 1200, height: 1000 });
+      await page.goto(base + query, { waitUntil: 'load' });
+      await titleShown(page);
+      const status = await page.$eval('#status', (e) => e.textContent);
+      if (!status.includes('left out: ' + said)) throw new Error(`the page says "${status}"`);
+      const visible = await page.$eval('#status', (e) => e.getBoundingClientRect().height > 0);
+      if (!visible) throw new Error('the reason is not shown');
+      if (prompts.length) throw new Error(`the page asked: ${prompts.join('; ')}`);
+      noErrors(errors);
+      return status;
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+// The browser's storage denied (blocked for the site) or full: the page says
+// so, and the game plays on with its settings in memory.
+for (const way of [
+  {
+    name: 'denied',
+    script: `Object.defineProperty(window, 'indexedDB', { configurable: true,
+      get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); } });`,
+    atStart: 'cannot be used (SecurityError',
+  },
+  {
+    name: 'full',
+    script: `IDBObjectStore.prototype.put = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };`,
+    atStart: null,
+  },
+]) {
+  await check(`a ${way.name} IndexedDB is said on the page`, async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+    page.on('console', (m) => m.type() === 'error' && errors.push('console: ' + m.text()));
+    try {
+      await page.evaluateOnNewDocument(way.script);
+      await page.setViewport({ width: 1200, height: 1000 });
+      await page.goto(base, { waitUntil: 'load' });
+      await titleShown(page);
+      const first = await page.$eval('#status', (e) => e.textContent);
+      if (way.atStart && !first.includes(way.atStart)) throw new Error(`at the start the page says "${first}"`);
+      await press(page, 'o');
+      await until('O did not open the options', async () => {
+        const d = await compare(page, linuxTitle);
+        return { ok: d.count > 20000, why: `${d.count} pixels changed` };
+      }, 5000);
+      await press(page, 'ArrowLeft');
+      await press(page, 'ArrowUp');  // round to "Save and back"
+      await press(page, 'z');
+      await titleShown(page, 'Save and back did not go back to the title');
+      const said = await until('the page does not say the setting was not kept', async () => {
+        const status = await page.$eval('#status', (e) => e.textContent);
+        return { ok: status.includes('could not be kept') || (way.atStart && status.includes(way.atStart)), status,
+          why: `the page says "${status}"` };
+      }, 5000);
+      noErrors(errors);
+      return said.status;
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 await check('the keys are the game\'s: arrows and Space do not scroll the page; F12 downloads the screenshot', async () => {
   const context = await browser.createBrowserContext();
   const { page, errors } = await open(context);

@@ -23,7 +23,12 @@
 #include "platform/sdl/SdlWindows.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sys/syscall.h>
 #endif
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -32,37 +37,96 @@
 namespace plat {
 namespace {
 
+// Set by SIGTERM, SIGINT and SIGHUP: the game ends as if its window was
+// closed (the recording and the high score are written). A flag of our own,
+// not SDL's quit event, which waits behind everything queued and is dropped
+// when the queue is full.
+volatile std::sig_atomic_t quitSignal = 0;
+
+void OnQuitSignal(int) { quitSignal = 1; }
+
 #ifndef _WIN32
-// SDL turns SIGINT and SIGTERM into a quit event, which nobody reads while a
-// message box runs its own loop: for as long as the box is up, either signal
-// ends the program at once, as it would without SDL.
+// While a message box is up nobody reads the game's events, and SDL shows
+// the box from a child process (X11: against the locale; Wayland: zenity)
+// that holds the game's own display connection: a program ended under it
+// leaves the box, its frozen window and the backdrop on the screen until
+// someone clicks OK. So a quit signal during the box ends the box's process
+// first. Over the game's own window the game then ends as from its close
+// box (status 0, the recording kept); before any window it ends by the
+// signal, as it would without SDL. Where the box's process cannot be found
+// (the box runs inside the game), the signal ends the program at once, which
+// takes its windows along.
+char boxChildrenFile[64] = "";  // "/proc/self/task/<thread>/children"
+volatile std::sig_atomic_t boxEndsGame = 0;
+
+// Kills the processes the box's thread started; how many, or -1 when they
+// cannot be listed. Only calls that are safe in a signal handler.
+int EndBoxProcesses() {
+  if (!boxChildrenFile[0]) return -1;
+  const int fd = ::open(boxChildrenFile, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char list[256];
+  const ssize_t n = ::read(fd, list, sizeof list);
+  ::close(fd);
+  if (n < 0) return -1;
+  int ended = 0;
+  long pid = 0;
+  for (ssize_t i = 0; i <= n; ++i) {
+    const char c = i < n ? list[i] : ' ';
+    if (c >= '0' && c <= '9') {
+      pid = pid * 10 + (c - '0');
+    } else if (pid > 0) {
+      ::kill(pid_t(pid), SIGKILL);
+      ++ended;
+      pid = 0;
+    }
+  }
+  return ended;
+}
+
+void OnSignalDuringBox(int sig) {
+  const int ended = EndBoxProcesses();
+  if (ended > 0 && boxEndsGame) {
+    quitSignal = 1;
+    return;
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
 class SignalsEndTheBox {
  public:
-  SignalsEndTheBox() {
+  // `overTheGame`: the box stands over the game's window, and the game
+  // ends through its own close when a signal takes the box away.
+  explicit SignalsEndTheBox(bool overTheGame) {
+#ifdef __linux__
+    std::snprintf(boxChildrenFile, sizeof boxChildrenFile, "/proc/self/task/%ld/children", long(::syscall(SYS_gettid)));
+#endif
+    boxEndsGame = overTheGame ? 1 : 0;
     struct sigaction now {};
-    now.sa_handler = [](int sig) {
-      ::signal(sig, SIG_DFL);
-      ::raise(sig);
-    };
+    now.sa_handler = OnSignalDuringBox;
     sigemptyset(&now.sa_mask);
-    ::sigaction(SIGINT, &now, &oldInt_);
-    ::sigaction(SIGTERM, &now, &oldTerm_);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&now.sa_mask, sig);
+    ::sigaction(SIGINT, &now, &old_[0]);
+    ::sigaction(SIGTERM, &now, &old_[1]);
+    ::sigaction(SIGHUP, &now, &old_[2]);
   }
   ~SignalsEndTheBox() {
-    ::sigaction(SIGINT, &oldInt_, nullptr);
-    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    ::sigaction(SIGINT, &old_[0], nullptr);
+    ::sigaction(SIGTERM, &old_[1], nullptr);
+    ::sigaction(SIGHUP, &old_[2], nullptr);
+    boxChildrenFile[0] = '\0';
   }
   SignalsEndTheBox(const SignalsEndTheBox&) = delete;
   SignalsEndTheBox& operator=(const SignalsEndTheBox&) = delete;
 
  private:
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
+  struct sigaction old_[3]{};
 };
 #else
 // Windows has no such signals; a console's Ctrl+C ends the process as ever.
 struct SignalsEndTheBox {
-  SignalsEndTheBox() {}  // not trivial, so an unused one draws no warning
+  explicit SignalsEndTheBox(bool) {}  // not trivial, so an unused one draws no warning
   ~SignalsEndTheBox() {}
 };
 #endif
@@ -79,14 +143,6 @@ constexpr int64_t kFrameMs = 50;
 // The events handled before the loop goes on to its ticks and its picture,
 // whatever keeps arriving: a flood of input is taken in bounded helpings.
 constexpr int kEventsPerHelping = 4096;
-
-// Set by SIGTERM, SIGINT and SIGHUP: the game ends as if its window was
-// closed (the recording and the high score are written). A flag of our own,
-// not SDL's quit event, which waits behind everything queued and is dropped
-// when the queue is full.
-volatile std::sig_atomic_t quitSignal = 0;
-
-void OnQuitSignal(int) { quitSignal = 1; }
 
 #ifdef YZ_X11_ERRORS
 // An X request that failed: the keyboard focus asked for while the window
@@ -109,6 +165,17 @@ int OnXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 #endif
+
+// Before SDL_Init as well: SDL keeps the handler it finds and puts it back
+// as SDL_Quit tears the windows down, before it closes the display, which
+// is when the errors of the last requests arrive (an event sent to a window
+// already gone). Xlib's own handler there would end a game closed by its
+// close box with status 1.
+void LiveThroughXErrorsUntilTheDisplayCloses() {
+#ifdef YZ_X11_ERRORS
+  XSetErrorHandler(OnXError);
+#endif
+}
 
 // After SDL_Init, over the handler SDL set for X errors.
 void LiveThroughXErrors() {
@@ -185,6 +252,7 @@ class SdlBackend final : public Backend {
 #ifdef SDL_HINT_APP_NAME
     SDL_SetHint(SDL_HINT_APP_NAME, "Yuzumaru");
 #endif
+    LiveThroughXErrorsUntilTheDisplayCloses();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = std::string("cannot open the display: ") + SDL_GetError();
       return false;
@@ -291,6 +359,7 @@ class SdlBackend final : public Backend {
       }
     }
     const ScaleChoice choice = ChooseWindowScale(options_.Scale, usable.w, usable.h, frame);
+    main_.LargestScale = ChooseWindowScale(0, usable.w, usable.h, frame).Scale;
     if (choice.Lowered)
       std::fprintf(stderr,
                    "yuzumaru: scale %d does not fit the display (%d x %d usable, with the window's frame); "
@@ -312,9 +381,21 @@ class SdlBackend final : public Backend {
 
   void MessageBox(const std::string& text, const std::string& caption) override {
     SDL_Window* parent = main_.Closed() ? nullptr : main_.window;
-    SignalsEndTheBox signalsEndIt;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), parent) != 0)
+    // Asked to end already: the words go to standard error, with no box
+    // left waiting for an OK that would not come.
+    if (quitSignal) {
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+      return;
+    }
+    {
+      SignalsEndTheBox signalsEndIt(true);
+      if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), parent) != 0 &&
+          !quitSignal)
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    }
+    // A quit signal took the box away: the caller goes on to close the
+    // window, and the loop ends the game.
+    if (quitSignal) return;
     // The box covered the game for a while, and had the focus.
     main_.mustPresent = true;
     main_.Focus();
@@ -603,7 +684,7 @@ class SdlBackend final : public Backend {
 #else
     if (key == SDLK_F11 || altEnter) fullscreenAsked_ = !fullscreenAsked_;
 #endif
-    if (key == SDLK_p || key == SDLK_PAUSE) SetPause(PauseReason::Key, !PausedFor(PauseReason::Key));
+    PauseKey(key == SDLK_p || key == SDLK_PAUSE, key == SDLK_ESCAPE);
   }
 
   void PauseChanged(bool paused) override {
@@ -665,7 +746,7 @@ std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string& 
 
 void ShowStartupError(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s\n", text.c_str());
-  SignalsEndTheBox signalsEndIt;
+  SignalsEndTheBox signalsEndIt(false);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 
