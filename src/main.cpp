@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     // A settings.ini kept elsewhere through a link stays a link.
-    if (!plat::WriteFileAtomic(SettingsFileBehindLinks(path), SettingsText(options), error, true)) {
+    if (!plat::WriteFileAtomic(plat::BehindLinks(path), SettingsText(options), error, true)) {
       std::fprintf(stderr, "yuzumaru: the settings could not be written: %s\n", error.c_str());
       return 1;
     }

@@ -79,6 +79,11 @@ bool MakeFolders(const std::string& folder, std::string& error);
 // nothing, or a file "<name>.XXXXXX" that the next write beside it removes.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error, bool makeFolders = false);
 
+// The file a path names at the end of its symbolic links (at most 40 hops,
+// as the system allows): a file kept elsewhere and linked in (dotfiles, a
+// shared stage) is replaced where it lives, and the link stays a link.
+std::string BehindLinks(const std::string& path);
+
 // Whether a file can be made at `path` and written to: a new file is made
 // in its folder, a few kilobytes go into it and are flushed to the disk,
 // and it is removed again. False with the reason (a missing or read-only

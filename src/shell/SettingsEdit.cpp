@@ -88,25 +88,12 @@ std::string UpdateSettingsText(const std::string& old, const Settings& s, const 
   return out;
 }
 
-std::string SettingsFileBehindLinks(const std::string& path) {
-  namespace fs = std::filesystem;
-  fs::path at = path;
-  for (int hop = 0; hop < 40; ++hop) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(at, ec))) break;
-    const fs::path to = fs::read_symlink(at, ec);
-    if (ec) break;
-    at = to.is_absolute() ? to : at.parent_path() / to;
-  }
-  return at.string();
-}
-
 bool SaveSettings(const std::string& path, const Settings& before, const Settings& now, std::string& error) {
   if (path.empty()) {
     error = "there is no folder for the settings";
     return false;
   }
-  const std::filesystem::path target = SettingsFileBehindLinks(path);
+  const std::filesystem::path target = plat::BehindLinks(path);
   const std::string file = target.string();
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
   if (!plat::MakeFolders(folder, error)) return false;

@@ -25,10 +25,6 @@ std::string UpdateSettingsText(const std::string& old, const Settings& s, const 
 // False with the reason.
 bool SaveSettings(const std::string& path, const Settings& before, const Settings& now, std::string& error);
 
-// Where a write to `path` lands: the file its symbolic links lead to (as
-// many in a row as the system itself follows), else `path` itself.
-std::string SettingsFileBehindLinks(const std::string& path);
-
 // `control` becomes the one key (or the one pad control) of `input`: the
 // input's other controls of that kind are given up, and an input that had
 // `control` before takes them over instead, so a key bound elsewhere is

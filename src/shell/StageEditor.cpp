@@ -25,19 +25,6 @@ std::string WithExtension(const std::string& path, const char* ext) {
   return fs::path(path).replace_extension(ext).string();
 }
 
-// The file a path names at the end of its links: a stage kept elsewhere and
-// linked into a pack is saved where it lives, and stays linked.
-std::string ThroughLinks(const std::string& path) {
-  fs::path p = path;
-  std::error_code ec;
-  for (int hop = 0; hop < 40 && fs::is_symlink(p, ec); ++hop) {
-    const fs::path to = fs::read_symlink(p, ec);
-    if (ec) break;
-    p = to.is_absolute() ? to : p.parent_path() / to;
-  }
-  return p.string();
-}
-
 std::string FileName(const std::string& path) { return plat::Printable(fs::path(path).filename().string()); }
 
 constexpr const char* kRecoveryExt = ".recovery";
@@ -199,7 +186,7 @@ bool StageEditor::KeepRecovery(std::string& error) const {
     error = why;
     return false;
   }
-  return plat::WriteFileAtomic(ThroughLinks(RecoveryPath()), stagetool::WithNotes(text, notes_), error, true);
+  return plat::WriteFileAtomic(plat::BehindLinks(RecoveryPath()), stagetool::WithNotes(text, notes_), error, true);
 }
 
 void StageEditor::DropRecovery() const {
@@ -359,7 +346,7 @@ bool StageEditor::Save(std::string& error) {
     error = "not saved: " + FileName(Path) + " was changed elsewhere since it was opened here; S again overwrites it";
     return false;
   }
-  if (!plat::WriteFileAtomic(ThroughLinks(Path), text, why, true)) {
+  if (!plat::WriteFileAtomic(plat::BehindLinks(Path), text, why, true)) {
     error = "not saved: " + plat::Printable(why);
     return false;
   }
@@ -368,7 +355,7 @@ bool StageEditor::Save(std::string& error) {
     Said = "saved as a draft (" + plat::Printable(Path) + "): it breaks a rule, so no compiled file";
   } else {
     const std::vector<uint8_t> bytes = Compiled();
-    if (plat::WriteFileAtomic(ThroughLinks(dat), std::string(bytes.begin(), bytes.end()), why, true)) {
+    if (plat::WriteFileAtomic(plat::BehindLinks(dat), std::string(bytes.begin(), bytes.end()), why, true)) {
       Said = "saved " + plat::Printable(Path) + " and " + FileName(dat);
     } else {
       // The text is saved and is what a pack plays where both forms are;
