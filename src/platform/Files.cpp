@@ -260,6 +260,18 @@ std::string ConfigFolder() { return UserFolder(kFolderCustom, UserFolderKind::Co
 
 std::string DataFolder() { return UserFolder(kFolderCustom, UserFolderKind::Data, Environment); }
 
+std::string BehindLinks(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path at = path;
+  std::error_code ec;
+  for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(at, ec)); ++hop) {
+    const fs::path to = fs::read_symlink(at, ec);
+    if (ec) break;
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  return at.string();
+}
+
 #ifdef _WIN32
 namespace {
 
@@ -276,18 +288,6 @@ std::string WindowsError(DWORD code) {
 }
 
 }  // namespace
-
-std::string BehindLinks(const std::string& path) {
-  namespace fs = std::filesystem;
-  fs::path at = path;
-  std::error_code ec;
-  for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(at, ec)); ++hop) {
-    const fs::path to = fs::read_symlink(at, ec);
-    if (ec) break;
-    at = to.is_absolute() ? to : at.parent_path() / to;
-  }
-  return at.string();
-}
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error, bool makeFolders) {
   const size_t slash = path.find_last_of("/\\");
