@@ -298,15 +298,16 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
     room.origin = {1 + int(rng() % 14), 1 + int(rng() % 14)};
     bool fits = true;
     for (int f : {0, room.length - 1})
-      for (int s : {-room.left, room.right}) fits = fits && OnGrid(room.At(f, s)) && room.At(f, s).x >= 1 &&
-                                                      room.At(f, s).x <= 14 && room.At(f, s).y >= 1 &&
-                                                      room.At(f, s).y <= 14;
+      for (int s : {-room.left, room.right})
+        fits = fits && OnGrid(room.At(f, s)) && room.At(f, s).x >= 1 && room.At(f, s).x <= 14 && room.At(f, s).y >= 1 &&
+               room.At(f, s).y <= 14;
     if (fits) break;
   }
   std::vector<std::string> cells(16, std::string(16, '#'));
   for (int f = 0; f < room.length; ++f)
     for (int s = -room.left; s <= room.right; ++s) cells[room.At(f, s).y][room.At(f, s).x] = '.';
-  const int start = int(rng() % 3) % room.length;
+  // She pushes off from the wall behind the lane's first cell.
+  const int start = 0;
   // A pillar or two off the lane.
   for (int k = int(rng() % 3); k > 0; --k) {
     const int f = int(rng() % room.length), s = int(rng() % (room.left + room.right + 1)) - room.left;
@@ -329,7 +330,8 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
     return true;
   };
   const Angle toward = Reversed(room.lane);
-  if (rng() % 4 != 0 && room.length - 1 > start) put(room.At(room.length - 1, 0), rng() % 2 ? toward : Angle(rng() % 4));
+  if (rng() % 4 != 0 && room.length - 1 > start)
+    put(room.At(room.length - 1, 0), rng() % 2 ? toward : Angle(rng() % 4));
   if (rng() % 3 == 0 && room.length - 2 > start) put(room.At(room.length - 2, 0), Angle(rng() % 4));
   // Lines across the lane, from beside it out to the wall.
   struct Line {
@@ -340,7 +342,8 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
     for (int side : {-1, 1}) {
       const int depth = side < 0 ? room.left : room.right;
       if (depth == 0 || rng() % 3 == 0) continue;
-      const Angle in = AngleOf({CellStep[TurnedRight(room.lane)].x * -side, CellStep[TurnedRight(room.lane)].y * -side});
+      const Angle in =
+          AngleOf({CellStep[TurnedRight(room.lane)].x * -side, CellStep[TurnedRight(room.lane)].y * -side});
       for (int s = 1; s <= depth; ++s)
         if (!put(room.At(f, side * s), rng() % 3 ? in : Angle(rng() % 4))) break;
       lines.push_back({f, side});
@@ -360,7 +363,8 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
   GhostMan* ghost = nullptr;
   for (int i = 0; i < ActorList->Count && !ghost; ++i) ghost = dynamic_cast<GhostMan*>(ActorList->Others[i].get());
   if (ghost && rng() % 4 != 0) {
-    const int f = std::max(start + 1, room.length - 1 - int(rng() % 4));
+    // Often under the enemy at the end, as a ghost leaves it where it stands.
+    const int f = std::max(start + 1, room.length - 1 - (rng() % 2 ? 0 : int(rng() % 4)));
     const GridPoint home = ghost->Cell(), p = room.At(std::min(f, room.length - 1), 0);
     ghost->Column = p.x, ghost->Row = p.y;
     if (ItemMap->DropFireBall(ghost)) ghost->FireReady = 0;
