@@ -371,13 +371,17 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
     ghost->Column = home.x, ghost->Row = home.y;
   }
 
-  // Lines moved up one cell toward the lane, front first.
+  // Lines moved up one cell toward the lane, front first: some now, some
+  // timed to the dash's coming (it passes a cell in four ticks).
   std::set<Actor*> busy;
-  for (const Line& line : lines) {
-    if (rng() % 2) continue;
+  auto still = [](const Actor* a) {
+    const std::string state = a->StateName();
+    return a->Free && state != "Walk" && state != "Rush" && state != "Dizzy" && state != "Carried";
+  };
+  auto moveUp = [&](const Line& line) {
     for (int s = 1;; ++s) {
       Actor* a = ActorMap->At(room.At(line.f, line.side * s));
-      if (!a) break;
+      if (!a || !still(a)) break;
       const GridPoint to = room.At(line.f, line.side * (s - 1));
       const Angle in = AngleOf({to.x - a->Column, to.y - a->Row});
       if (s > 1 && rng() % 3 == 0) {
@@ -385,14 +389,20 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
         if (ActorMap->At(to) || !floor(to)) break;
         a->PlaceAt(to.x, to.y, Angle(rng() % 4));
         if (rng() % 2) BusyState(a, rng, w.Frame);
-        busy.insert(a);
       } else {
         a->Facing = in;
         if (!WalkPart(a, rng, w.Frame)) break;
-        busy.insert(a);
       }
+      busy.insert(a);
       if (rng() % 5 == 0) break;
     }
+  };
+  const int charge = 2 + int(rng() % 20);
+  std::vector<std::pair<int, Line>> timed;
+  for (const Line& line : lines) {
+    const unsigned pick = rng() % 4;
+    if (pick == 0) moveUp(line);
+    if (pick >= 2) timed.push_back({std::max(0, charge + 4 * line.f - 8 + int(rng() % 12)), line});
   }
   // The others: busy in their kind's way, or walking a little.
   for (int i = 0; i < ActorList->Count; ++i) {
@@ -407,9 +417,10 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
   ASSERT_TRUE(problems.empty()) << "room round " << round << " as set up: " << problems.front();
   RandomKeys keys{std::mt19937(uint32_t(rng()))};
   w.Backend.SetKey(plat::VK_Z, true);
-  const int charge = 2 + int(rng() % 20);
   for (int t = 0; t < charge + 150; ++t) {
     if (ActorList->Outcome != OutcomePlaying) return;
+    for (const auto& [when, line] : timed)
+      if (when == t && Player->Life > 0) moveUp(line);
     if (t == charge) w.Backend.SetKey(plat::VK_Z, false);
     if (t >= charge + 8) keys.Next(w.Backend);
     const int life = Player->Life;
