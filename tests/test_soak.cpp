@@ -224,6 +224,24 @@ Angle AngleOf(GridPoint v) {
   return AngleRight;
 }
 
+// Starts a rush into the cell ahead and runs a few of its ticks.
+bool RushPart(Otubone* o, std::mt19937& rng, TBitmap& frame) {
+  if (!o->StepForward(frame)) return false;
+  // From the cell behind, at rush speed.
+  const GridPoint b = o->CellBehind();
+  o->PixelX = b.x * CellWidth;
+  o->PixelY = b.y * CellHeight;
+  o->Step = 0;
+  o->Frame = 16 + o->Facing * 4;
+  o->State = &Otubone::Rush;
+  for (int k = int(rng() % 4); k > 0; --k) {
+    o->Updated = false;
+    o->Update(frame);
+  }
+  o->Updated = false;
+  return true;
+}
+
 // Puts an enemy that stands on its cell into one of its kind's own busy
 // states, at a random point of it.
 void BusyState(Actor* a, std::mt19937& rng, TBitmap& frame) {
@@ -244,21 +262,7 @@ void BusyState(Actor* a, std::mt19937& rng, TBitmap& frame) {
     g->Step = 4 * j;
     g->State = &GhostMan::CastFire;
   } else if (auto* o = dynamic_cast<Otubone*>(a)) {
-    if (rng() % 2 && o->StepForward(frame)) {
-      // A rush from the cell behind, a few of its ticks run.
-      const GridPoint b = o->CellBehind();
-      o->PixelX = b.x * CellWidth;
-      o->PixelY = b.y * CellHeight;
-      o->Step = 0;
-      o->Frame = 16 + o->Facing * 4;
-      o->State = &Otubone::Rush;
-      for (int k = int(rng() % 4); k > 0; --k) {
-        o->Updated = false;
-        o->Update(frame);
-      }
-      o->Updated = false;
-      return;
-    }
+    if (rng() % 2 && RushPart(o, rng, frame)) return;
     const int j = int(rng() % 4);
     o->Frame = 32 + j;
     o->Step = 2 * j + 1;
@@ -294,6 +298,11 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
   room.length = 4 + int(rng() % 9);
   room.left = int(rng() % 4);
   room.right = int(rng() % 4);
+  // A round for her last heart: fire under the lane's last cell, and a
+  // hunter rushing across it from the side as she comes, to be caught and
+  // crushed against the wall in the tick the fire takes her heart.
+  const bool lastHeart = rng() % 3 == 0;
+  if (lastHeart) room.right = std::max(room.right, 1);
   for (;;) {
     room.origin = {1 + int(rng() % 14), 1 + int(rng() % 14)};
     bool fits = true;
@@ -323,14 +332,16 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
     static const uint8_t kBusy[] = {KindCode::GhostMan, KindCode::MachoMan, KindCode::Otubone};
     return rng() % 2 ? kBusy[rng() % 3] : kKinds[rng() % kKinds.size()];
   };
-  auto put = [&](GridPoint p, Angle facing) {
+  auto put = [&](GridPoint p, Angle facing, uint8_t code = 0) {
     // A stage holds sixteen enemies at most.
     if (actors.size() > 16 || !floor(p) || !used.insert({p.x, p.y}).second) return false;
-    actors.push_back({kind(), p.x, p.y, int(facing)});
+    actors.push_back({code ? code : kind(), p.x, p.y, int(facing)});
     return true;
   };
   const Angle toward = Reversed(room.lane);
-  if (rng() % 4 != 0 && room.length - 1 > start)
+  if (lastHeart) {
+    put(room.At(0, 1), Angle(rng() % 4), KindCode::GhostMan) || put(room.At(0, -1), Angle(rng() % 4), KindCode::GhostMan);
+  } else if (rng() % 4 != 0 && room.length - 1 > start)
     put(room.At(room.length - 1, 0), rng() % 2 ? toward : Angle(rng() % 4));
   if (rng() % 3 == 0 && room.length - 2 > start) put(room.At(room.length - 2, 0), Angle(rng() % 4));
   // Lines across the lane, from beside it out to the wall.
@@ -341,11 +352,14 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
   for (int f = start + 1; f < room.length; ++f) {
     for (int side : {-1, 1}) {
       const int depth = side < 0 ? room.left : room.right;
-      if (depth == 0 || rng() % 3 == 0) continue;
+      const bool rushLine = lastHeart && f == room.length - 1 && side > 0;
+      if (depth == 0 || (!rushLine && rng() % 3 == 0)) continue;
       const Angle in =
           AngleOf({CellStep[TurnedRight(room.lane)].x * -side, CellStep[TurnedRight(room.lane)].y * -side});
       for (int s = 1; s <= depth; ++s)
-        if (!put(room.At(f, side * s), rng() % 3 ? in : Angle(rng() % 4))) break;
+        if (!put(room.At(f, side * s), rushLine || rng() % 3 ? in : Angle(rng() % 4),
+                 rushLine && s == 1 ? KindCode::Otubone : 0))
+          break;
       lines.push_back({f, side});
     }
   }
@@ -357,14 +371,14 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
   DrawStageBackground(w.Background);
   ComposeFirstFrame(buffers);
   watch.Forget();
-  if (rng() % 3 != 0) Player->Life = 1;
+  if (lastHeart || rng() % 3 != 0) Player->Life = 1;
 
   // Fire on the lane near its end, laid by a ghost of the room.
   GhostMan* ghost = nullptr;
   for (int i = 0; i < ActorList->Count && !ghost; ++i) ghost = dynamic_cast<GhostMan*>(ActorList->Others[i].get());
-  if (ghost && rng() % 4 != 0) {
+  if (ghost && (lastHeart || rng() % 4 != 0)) {
     // Often under the enemy at the end, as a ghost leaves it where it stands.
-    const int f = std::max(start + 1, room.length - 1 - (rng() % 2 ? 0 : int(rng() % 4)));
+    const int f = std::max(start + 1, room.length - 1 - (lastHeart || rng() % 2 ? 0 : int(rng() % 4)));
     const GridPoint home = ghost->Cell(), p = room.At(std::min(f, room.length - 1), 0);
     ghost->Column = p.x, ghost->Row = p.y;
     if (ItemMap->DropFireBall(ghost)) ghost->FireReady = 0;
@@ -391,18 +405,23 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
         if (rng() % 2) BusyState(a, rng, w.Frame);
       } else {
         a->Facing = in;
-        if (!WalkPart(a, rng, w.Frame)) break;
+        auto* hunter = dynamic_cast<Otubone*>(a);
+        const bool rushed = hunter && s == 1 && (lastHeart || rng() % 2) && RushPart(hunter, rng, w.Frame);
+        if (!rushed && !WalkPart(a, rng, w.Frame)) break;
       }
       busy.insert(a);
       if (rng() % 5 == 0) break;
     }
   };
-  const int charge = 2 + int(rng() % 20);
+  const int charge = lastHeart ? std::min(21, room.length + int(rng() % 6)) : 2 + int(rng() % 20);
   std::vector<std::pair<int, Line>> timed;
   for (const Line& line : lines) {
     const unsigned pick = rng() % 4;
     if (pick == 0) moveUp(line);
-    if (pick >= 2) timed.push_back({std::max(0, charge + 4 * line.f - 8 + int(rng() % 12)), line});
+    if (lastHeart && line.f == room.length - 1 && line.side > 0)
+      timed.push_back({std::max(0, charge + 4 * line.f - 10 + int(rng() % 10)), line});
+    else if (pick >= 2)
+      timed.push_back({std::max(0, charge + 4 * line.f - 8 + int(rng() % 12)), line});
   }
   // The others: busy in their kind's way, or walking a little.
   for (int i = 0; i < ActorList->Count; ++i) {
