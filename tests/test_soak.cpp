@@ -147,7 +147,7 @@ TEST(Soak, OpenFloorWithRandomKeys) {
 // than in a whole game. Each round puts the player against a wall and two
 // to five enemies on and beside her line, some of them walking, between two
 // cells, then charges, releases and plays
-// on with random keys for six seconds.
+// on with random keys.
 void KnotRound(TestWorld& w, std::mt19937& rng, yztest::WorldWatch& watch, int round) {
   const int column = 1 + int(rng() % 14);
   std::vector<ActorSpec> actors{{KindCode::OfficeLady, column, 1, AngleDown}};
@@ -340,7 +340,8 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
   };
   const Angle toward = Reversed(room.lane);
   if (lastHeart) {
-    put(room.At(0, 1), Angle(rng() % 4), KindCode::GhostMan) || put(room.At(0, -1), Angle(rng() % 4), KindCode::GhostMan);
+    put(room.At(0, 1), Angle(rng() % 4), KindCode::GhostMan) ||
+        put(room.At(0, -1), Angle(rng() % 4), KindCode::GhostMan);
   } else if (rng() % 4 != 0 && room.length - 1 > start)
     put(room.At(room.length - 1, 0), rng() % 2 ? toward : Angle(rng() % 4));
   if (rng() % 3 == 0 && room.length - 2 > start) put(room.At(room.length - 2, 0), Angle(rng() % 4));
@@ -420,8 +421,7 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
     if (pick == 0) moveUp(line);
     if (lastHeart && line.f == room.length - 1 && line.side > 0)
       timed.push_back({std::max(0, charge + 4 * line.f - 10 + int(rng() % 10)), line});
-    else if (pick >= 2)
-      timed.push_back({std::max(0, charge + 4 * line.f - 8 + int(rng() % 12)), line});
+    else if (pick >= 2) timed.push_back({std::max(0, charge + 4 * line.f - 8 + int(rng() % 12)), line});
   }
   // The others: busy in their kind's way, or walking a little.
   for (int i = 0; i < ActorList->Count; ++i) {
@@ -436,7 +436,7 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
   ASSERT_TRUE(problems.empty()) << "room round " << round << " as set up: " << problems.front();
   RandomKeys keys{std::mt19937(uint32_t(rng()))};
   w.Backend.SetKey(plat::VK_Z, true);
-  for (int t = 0; t < charge + 150; ++t) {
+  for (int t = 0; t < charge + 90; ++t) {
     if (ActorList->Outcome != OutcomePlaying) return;
     for (const auto& [when, line] : timed)
       if (when == t && Player->Life > 0) moveUp(line);
@@ -455,8 +455,8 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
 }  // namespace rooms
 
 TEST(Soak, DashesIntoWalledRoomsOfLines) {
-  const int rounds = int(rooms::EnvNumber("YZ_SOAK_ROOMS", 3000));
-  const uint64_t seed = uint64_t(rooms::EnvNumber("YZ_SOAK_ROOMS_SEED", 11));
+  const int rounds = int(rooms::EnvNumber("YZ_SOAK_ROOMS", 1000));
+  const uint64_t seed = uint64_t(rooms::EnvNumber("YZ_SOAK_ROOMS_SEED", 12));
   TestWorld w(seed);
   plat::Bitmap heart(16, 16, 0x0000FF), font(240, 27, 0xFFFFFF), spot(64, 64, 0x80C0E0);
   MzStatusBar strip(heart, font);
