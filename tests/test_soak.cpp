@@ -147,7 +147,7 @@ TEST(Soak, OpenFloorWithRandomKeys) {
 // than in a whole game. Each round puts the player against a wall and two
 // to five enemies on and beside her line, some of them walking, between two
 // cells, then charges, releases and plays
-// on with random keys.
+// on with random keys for six seconds.
 void KnotRound(TestWorld& w, std::mt19937& rng, yztest::WorldWatch& watch, int round) {
   const int column = 1 + int(rng() % 14);
   std::vector<ActorSpec> actors{{KindCode::OfficeLady, column, 1, AngleDown}};
