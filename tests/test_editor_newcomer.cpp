@@ -201,7 +201,7 @@ TEST(EditorPalette, OneWallChipAndOnePartitionChipStandForTheirSixteenPictures) 
     int chip;
     const char *now, *shifted, *plain;
   } cases[] = {
-      {wall, "Floor 0", "Obstacle 0", "Obstacle 0"},   {wall, "Obstacle 0", "Obstacle 1", "Obstacle 0"},
+      {wall, "Floor 0", "Obstacle 0", "Obstacle 0"},      {wall, "Obstacle 0", "Obstacle 1", "Obstacle 0"},
       {wall, "Obstacle 14", "Obstacle 15", "Obstacle 0"}, {wall, "Obstacle 15", "Obstacle 0", "Obstacle 0"},
       {wall, "Obstacle 20", "Obstacle 0", "Obstacle 0"},  {desk, "Obstacle 32", "Obstacle 32", "Obstacle 32"},
   };

@@ -239,7 +239,6 @@ TEST(MenuKeys, ARebindingForPlayLeavesTheMenusTheirArrowsAndPad) {
   Bindings = kept;
 }
 
-
 // ------------------------------------------------------------ key names ----
 
 const plat::Colour kPanel = plat::RGBColour(0x1e, 0x36, 0x60), kKeyColour = plat::RGBColour(0xff, 0xe0, 0x70);

@@ -8,7 +8,6 @@
 
 TBackGroundForm* BackGroundForm = nullptr;
 
-
 TBackGroundForm::TBackGroundForm(plat::BackdropWindow& window) : Window(window) {
   const plat::FontSpec font{"ＭＳ Ｐゴシック", 12, plat::clWhite};
   // The key that closes it is the one bound now ("F9" by default).

@@ -762,8 +762,8 @@ void TMainForm::DrawEditor() {
     const EditorTool& now = EditorTools()[size_t(ownPicture ? m.Tool : selected)];
     std::string label = EditorToolLabel(now);
     if (now.Kind == kind::Obstacle && now.Index < 32)
-      label += " (joins by itself; Shift+pick: picture " + std::to_string(now.Index % 16 + 1) +
-               " of 16, Shift keeps it)";
+      label +=
+          " (joins by itself; Shift+pick: picture " + std::to_string(now.Index % 16 + 1) + " of 16, Shift keeps it)";
     b.TextOut(6, EditorPaletteTop - 17, "Palette: click a chip, or arrows and Z; Tab closes. Now: " + label);
     b.TextOut(6, panel.Bottom - 2, "in the stage text: " + EditorToolCode(now));
     for (int i = 0; i < int(chips.size()); ++i) {

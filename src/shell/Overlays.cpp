@@ -173,7 +173,8 @@ std::string CapName(BoundInput input) { return BoundKeysText(input, 1); }
 // one, centred, as the title's own lines are.
 void TitleLineOver(TBitmap& title, const plat::Rect& drawn, const std::string& text, int height) {
   title.FillRect(drawn, plat::clBlack);
-  const plat::Bitmap& shape = plat::RenderText(plat::FontSpec{kPictureFont, height, plat::clWhite}, plat::clBlack, text);
+  const plat::Bitmap& shape =
+      plat::RenderText(plat::FontSpec{kPictureFont, height, plat::clWhite}, plat::clBlack, text);
   title.Draw((512 - shape.Width()) / 2, (drawn.Top + drawn.Bottom - shape.Height()) / 2, shape);
 }
 
@@ -202,6 +203,6 @@ void RelabelTitle(TBitmap& title) {
     TitleLineOver(title, plat::Rect{150, TitlePushTop, 362, TitlePushBottom}, "PUSH " + CapName(BindAction) + " KEY",
                   20);
   if (!BoundAsDrawn(BindBackdrop))
-    TitleLineOver(title, plat::Rect{6, 10, 506, 30},
+    TitleLineOver(title, plat::Rect{6, 10, 506, 29},
                   "F1: HOW TO PLAY  O: OPTIONS  " + CapName(BindBackdrop) + ": BACKDROP", 16);
 }
