@@ -54,9 +54,10 @@ pick() {
   key Tab
   click $(($1 % 16 * 32 + 16)) $((60 + $1 / 16 * 48 + 24))
 }
-# Palette numbers: floors 0-7, obstacles 8-55, papers 56-59, cakes 60-63,
-# Tyaki 64-66, Yunomi 67, score items 68-71, OfficeLady 72, then the enemies.
-DESK=40 PAPER0=56 TYAKI0=64 LADY=72 DOLL=79
+# Palette chips: floors 0-7, the Wall 8, the Partition 9, furniture 10-25,
+# papers 26-29, cakes 30-33, Tyaki 34-36, Yunomi 37, score items 38-41,
+# OfficeLady 42, then the enemies.
+DESK=10 PAPER0=26 TYAKI0=34 LADY=42 DOLL=49
 
 start_titled_game --edit "$OUT/pack/01.txt" --scale 2
 xdotool windowfocus --sync "$MAIN" 2>/dev/null

@@ -280,9 +280,9 @@ class EditorScreenTest : public ::testing::Test {
   void Pick(const std::string& name) {
     Tap(plat::VK_TAB);
     ASSERT_TRUE(f_.Form->Editor()->PaletteOpen);
-    const int i = ToolNamed(name);
-    Click(plat::MouseLeft, (i % EditorPaletteColumns) * 32 + 16,
-          EditorPaletteTop + (i / EditorPaletteColumns) * 48 + 24);
+    const int i = ToolNamed(name), chip = EditorPaletteChip(i);
+    Click(plat::MouseLeft, (chip % EditorPaletteColumns) * 32 + 16,
+          EditorPaletteTop + (chip / EditorPaletteColumns) * 48 + 24);
     ASSERT_FALSE(f_.Form->Editor()->PaletteOpen);
     ASSERT_EQ(f_.Form->Editor()->Model.Tool, i) << name;
   }

@@ -174,6 +174,81 @@ TEST_F(EditorNewcomer, AWallDrawnOrClearedJoinsItsNeighboursAndShiftKeepsTheChip
   EXPECT_EQ(Stage().Cells[3][9], Obstacle(5));
 }
 
+TEST(EditorPalette, OneWallChipAndOnePartitionChipStandForTheirSixteenPictures) {
+  const std::vector<int>& chips = EditorPaletteTools();
+  EXPECT_EQ(chips.size(), EditorTools().size() - 30);
+  for (size_t t = 0; t < EditorTools().size(); ++t) {
+    const EditorTool& tool = EditorTools()[t];
+    SCOPED_TRACE(tool.Name);
+    const bool joins = tool.Kind == KindCode::Obstacle && tool.Index < 32;
+    const int chip = EditorPaletteChip(int(t));
+    // A wall's or partition's picture is shown by its group's first one.
+    EXPECT_EQ(chips[size_t(chip)], joins ? int(t) - tool.Index % 16 : int(t));
+    EXPECT_EQ(EditorToolLabel(EditorTools()[size_t(chips[size_t(chip)])]), EditorToolLabel(tool));
+  }
+  int walls = 0, partitions = 0;
+  for (int t : chips) {
+    const std::string label = EditorToolLabel(EditorTools()[size_t(t)]);
+    walls += label == "Wall";
+    partitions += label == "Partition";
+  }
+  EXPECT_EQ(walls, 1);
+  EXPECT_EQ(partitions, 1);
+  // Shift on the group's chip goes round its 16 pictures; a plain pick, or
+  // any other chip, gives the chip's own tool.
+  const int wall = EditorPaletteChip(ToolNamed("Obstacle 0")), desk = EditorPaletteChip(ToolNamed("Obstacle 32"));
+  const struct {
+    int chip;
+    const char *now, *shifted, *plain;
+  } cases[] = {
+      {wall, "Floor 0", "Obstacle 0", "Obstacle 0"},      {wall, "Obstacle 0", "Obstacle 1", "Obstacle 0"},
+      {wall, "Obstacle 14", "Obstacle 15", "Obstacle 0"}, {wall, "Obstacle 15", "Obstacle 0", "Obstacle 0"},
+      {wall, "Obstacle 20", "Obstacle 0", "Obstacle 0"},  {desk, "Obstacle 32", "Obstacle 32", "Obstacle 32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.now);
+    EXPECT_EQ(EditorPickedTool(c.chip, ToolNamed(c.now), true), ToolNamed(c.shifted));
+    EXPECT_EQ(EditorPickedTool(c.chip, ToolNamed(c.now), false), ToolNamed(c.plain));
+  }
+}
+
+TEST_F(EditorNewcomer, ShiftOnTheWallChipChoosesAPictureThatShiftThenPlacesAsChosen) {
+  const int chip = EditorPaletteChip(ToolNamed("Obstacle 0"));
+  const int x = (chip % EditorPaletteColumns) * 32 + 16, y = EditorPaletteTop + (chip / EditorPaletteColumns) * 48 + 24;
+  Tap(plat::VK_TAB);
+  ASSERT_TRUE(Screen().PaletteOpen);
+  f_.Backend.Click(plat::MouseLeft, x, y);
+  f_.Advance(kStep);
+  EXPECT_EQ(Screen().Model.Tool, ToolNamed("Obstacle 0"));
+  EXPECT_FALSE(Screen().PaletteOpen) << "a plain pick closes the palette";
+  Tap(plat::VK_TAB);
+  f_.Press(plat::VK_SHIFT);
+  for (int n = 1; n <= 5; ++n) {
+    f_.Backend.Click(plat::MouseLeft, x, y);
+    f_.Advance(kStep);
+    EXPECT_EQ(Screen().Model.Tool, ToolNamed("Obstacle " + std::to_string(n)));
+    EXPECT_TRUE(Screen().PaletteOpen) << "open, to show the picture chosen";
+  }
+  // Z with Shift goes on from there, as the keyboard's pick.
+  EXPECT_EQ(Screen().PaletteSelection, chip);
+  Tap(plat::VK_Z);
+  EXPECT_EQ(Screen().Model.Tool, ToolNamed("Obstacle 6"));
+  f_.Release(plat::VK_SHIFT);
+  Tap(plat::VK_TAB);
+  EXPECT_FALSE(Screen().PaletteOpen);
+  f_.Press(plat::VK_SHIFT);
+  Drag(plat::MouseLeft, 9, 3, 9, 3, false);
+  f_.Release(plat::VK_SHIFT);
+  EXPECT_EQ(Stage().Cells[3][9], Obstacle(6)) << "Shift places the very picture chosen";
+  Drag(plat::MouseLeft, 9, 5, 9, 5, false);
+  EXPECT_EQ(Stage().Cells[5][9], Obstacle(0)) << "without Shift it joins by itself";
+  // W and Q go chip by chip: past the Wall chip, not through its pictures.
+  Tap('W');
+  EXPECT_EQ(Screen().Model.Tool, ToolNamed("Obstacle 16"));
+  Tap('Q');
+  EXPECT_EQ(Screen().Model.Tool, ToolNamed("Obstacle 0"));
+}
+
 // ----------------------------------------------------------------- strip ----
 
 TEST_F(EditorNewcomer, TheStripNamesEveryBrokenRuleThoseOfNoCellToo) {

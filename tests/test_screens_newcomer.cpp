@@ -10,6 +10,7 @@
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
 #include "platform/Bindings.h"
+#include "platform/Bmp.h"
 #include "platform/Text.h"
 #include "platform/WindowFit.h"
 #include "shell/KeyRules.h"
@@ -234,6 +235,102 @@ TEST(MenuKeys, ARebindingForPlayLeavesTheMenusTheirArrowsAndPad) {
     EXPECT_EQ(SampleMenuKeys(menu), c.menu);
     f.Backend.ReleaseAllKeys();
     plat::Platform().Keys().ForgetPresses();
+  }
+  Bindings = kept;
+}
+
+// ------------------------------------------------------------ key names ----
+
+const plat::Colour kPanel = plat::RGBColour(0x1e, 0x36, 0x60), kKeyColour = plat::RGBColour(0xff, 0xe0, 0x70);
+
+plat::Bitmap Shipped(const std::string& name) {
+  plat::Bitmap b;
+  std::string error;
+  EXPECT_TRUE(plat::LoadBmp(std::string(YZ_DATA_DIR) + "/bmp/" + name, b, error)) << error;
+  return b;
+}
+
+bool RowIsOneColour(const plat::Bitmap& b, int y, int from, int to) {
+  for (int x = from; x < to; ++x)
+    if (b.Pixel(x, y) != b.Pixel(from, y)) return false;
+  return true;
+}
+
+TEST(KeyNames, TheHowToAndTheTitleNameTheKeysBoundNow) {
+  using plat::Control;
+  ShellFixture f;
+  f.Start();
+  const BindingTable kept = Bindings;
+  Bindings.Of[BindUp] = {Control::Label(plat::VK_W), Control::Button(plat::PadDpadUp)};
+  Bindings.Of[BindAction] = {Control::Place('D'), Control::Label(plat::VK_RETURN)};
+  f.Press(plat::VK_F1);
+  f.Advance(80);
+  ASSERT_EQ(f.Form->Mode, ModeHowTo);
+  const plat::Bitmap& page = f.Backend.Main().Image2.Picture;
+  const plat::FontSpec key{"ＭＳ ゴシック", 16, kKeyColour}, words{"ＭＳ ゴシック", 16, plat::clWhite};
+  const int w = plat::RenderText(key, kPanel, "W").Width();
+  EXPECT_TRUE(ShellFixture::TextAt(page, 140, 52, key, kPanel, "W"));
+  EXPECT_TRUE(ShellFixture::TextAt(page, 140 + w + 12, 52, words, kPanel, "WALK A STEP"));
+  EXPECT_TRUE(ShellFixture::TextAt(page, 140, 83, key, kPanel, "D OR RETURN") == false) << "one key is named for Z";
+  EXPECT_TRUE(ShellFixture::TextAt(page, 140, 83, key, kPanel, "D"));
+  f.Release(plat::VK_F1);
+  f.Form->ShowTitle();
+  const plat::Bitmap& title = f.Backend.Main().Image2.Picture;
+  const plat::FontSpec push{"ＭＳ ゴシック", 20, plat::clWhite};
+  const plat::Bitmap shape = plat::RenderText(push, plat::clBlack, "PUSH D KEY");
+  EXPECT_TRUE(ShellFixture::TextAt(title, (512 - shape.Width()) / 2,
+                                   (TitlePushTop + TitlePushBottom - shape.Height()) / 2, push, plat::clBlack,
+                                   "PUSH D KEY"));
+  Bindings = kept;
+}
+
+TEST(KeyNames, BoundKeysAreSpelledAsThePicturesSpellThem) {
+  using plat::Control;
+  const BindingTable kept = Bindings;
+  EXPECT_EQ(BoundKeysText(BindUp, 2), "UP OR X");
+  EXPECT_EQ(BoundKeysText(BindAction, 1), "Z");
+  EXPECT_EQ(BoundKeysText(BindBackdrop, 1), "F9");
+  EXPECT_EQ(BoundKeyWord(BindEscape), "Escape");
+  EXPECT_EQ(BoundKeyWord(BindAction), "Z");
+  Bindings.Of[BindAction] = {Control::Button(plat::PadA), Control::Place('D')};
+  EXPECT_EQ(BoundKeyWord(BindAction), "D (position)") << "a key before a pad's control";
+  EXPECT_EQ(BoundKeysText(BindAction, 1), "D");
+  Bindings.Of[BindUp] = {Control::Button(plat::PadDpadUp)};
+  EXPECT_EQ(BoundKeysText(BindUp, 2), "D-PAD UP") << "a pad's control where no key is bound";
+  Bindings.Of[BindUp] = {};
+  EXPECT_EQ(BoundKeysText(BindUp, 2), "NONE");
+  Bindings.Of[BindUp] = {Control::Place(plat::VK_W), Control::Label(plat::VK_W), Control::Label(plat::VK_NUMPAD0 + 8)};
+  EXPECT_EQ(BoundKeysText(BindUp, 2), "W OR KP 8");
+  Bindings = kept;
+}
+
+TEST(KeyNames, WithTheDefaultsThePicturesStayAsDrawnAndARebindingCoversTheDrawnNames) {
+  using plat::Control;
+  const plat::Bitmap howTo = Shipped("HowTo.bmp"), title = Shipped("Title.bmp");
+  plat::Bitmap page = howTo, front = title;
+  RelabelHowTo(page);
+  RelabelTitle(front);
+  EXPECT_TRUE(page == howTo);
+  EXPECT_TRUE(front == title);
+  // The lines written again take in the whole of what the picture drew
+  // there: the rows above and below each are plain ground.
+  for (int y : {33, 51, 82, 26 + 6 * 49 + 3, 26 + 6 * 49 + 21}) {
+    SCOPED_TRACE(y);
+    EXPECT_TRUE(RowIsOneColour(howTo, y - 1, 140, 504));
+    EXPECT_TRUE(RowIsOneColour(howTo, y + 16, 140, 504));
+    EXPECT_FALSE(RowIsOneColour(howTo, y + 7, 140, 504)) << "a line is drawn there";
+  }
+  EXPECT_TRUE(RowIsOneColour(title, TitlePushTop - 1, 150, 362));
+  EXPECT_TRUE(RowIsOneColour(title, TitlePushBottom, 150, 362));
+  for (int y = TitlePushTop; y < TitlePushBottom; ++y) EXPECT_EQ(title.Pixel(150, y), title.Pixel(361, y)) << y;
+  const BindingTable kept = Bindings;
+  for (BoundInput input : {BindLeft, BindUp, BindAction, BindEscape, BindMute}) {
+    SCOPED_TRACE(BindingEntryName(input));
+    Bindings = kept;
+    Bindings.Of[input] = {Control::Label(plat::VK_W)};
+    page = howTo;
+    RelabelHowTo(page);
+    EXPECT_FALSE(page == howTo);
   }
   Bindings = kept;
 }

@@ -1,15 +1,17 @@
 #include "shell/BackGroundUnit.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/Text.h"
+#include "shell/Overlays.h"
 
 TBackGroundForm* BackGroundForm = nullptr;
 
-static const char* const BackdropHint = "F9 BACK GROUND CLOSE";
-
 TBackGroundForm::TBackGroundForm(plat::BackdropWindow& window) : Window(window) {
   const plat::FontSpec font{"ＭＳ Ｐゴシック", 12, plat::clWhite};
+  // The key that closes it is the one bound now ("F9" by default).
+  const std::string BackdropHint = BoundKeysText(BindBackdrop, 1) + " BACK GROUND CLOSE";
   // The label is 140 x 12; the stand-in font runs a little wider, and the
   // hint must still be read whole.
   const plat::Bitmap& text = plat::RenderText(font, plat::clBlack, BackdropHint);

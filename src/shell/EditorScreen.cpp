@@ -252,10 +252,55 @@ bool EditorCellAt(int x, int y, int& column, int& row) {
   return true;
 }
 
+const std::vector<int>& EditorPaletteTools() {
+  static const std::vector<int> chips = [] {
+    std::vector<int> c;
+    for (size_t i = 0; i < EditorTools().size(); ++i) {
+      const EditorTool& t = EditorTools()[i];
+      // The first picture of the wall and of the partition stands for all 16.
+      if (t.Kind == kind::Obstacle && t.Index < 32 && t.Index % 16 != 0) continue;
+      c.push_back(int(i));
+    }
+    return c;
+  }();
+  return chips;
+}
+
+int EditorPaletteChip(int tool) {
+  const std::vector<int>& chips = EditorPaletteTools();
+  if (tool < 0 || size_t(tool) >= EditorTools().size()) return 0;
+  const EditorTool& t = EditorTools()[size_t(tool)];
+  const int first = t.Kind == kind::Obstacle && t.Index < 32 ? tool - t.Index % 16 : tool;
+  for (size_t i = 0; i < chips.size(); ++i)
+    if (chips[i] == first) return int(i);
+  return 0;
+}
+
+namespace {
+// The Wall and Partition chips, which stand for 16 pictures each.
+bool ChipOfPictures(int chip) {
+  const std::vector<int>& chips = EditorPaletteTools();
+  if (chip < 0 || size_t(chip) >= chips.size()) return false;
+  const EditorTool& t = EditorTools()[size_t(chips[size_t(chip)])];
+  return t.Kind == kind::Obstacle && t.Index < 32;
+}
+}  // namespace
+
+int EditorPickedTool(int chip, int toolNow, bool asPicked) {
+  const std::vector<int>& chips = EditorPaletteTools();
+  if (chip < 0 || size_t(chip) >= chips.size()) return toolNow;
+  const int first = chips[size_t(chip)];
+  const EditorTool& t = EditorTools()[size_t(first)];
+  if (!asPicked || t.Kind != kind::Obstacle || t.Index >= 32) return first;
+  // The tools of one group's 16 pictures follow each other.
+  if (toolNow < first || toolNow >= first + 16) return first;
+  return first + (toolNow - first + 1) % 16;
+}
+
 int EditorToolAt(int x, int y) {
   if (x < 0 || y < EditorPaletteTop || x >= EditorPaletteColumns * ActorFrameWidth) return -1;
   const int index = (y - EditorPaletteTop) / ActorFrameHeight * EditorPaletteColumns + x / ActorFrameWidth;
-  return index < int(EditorTools().size()) ? index : -1;
+  return index < int(EditorPaletteTools().size()) ? index : -1;
 }
 
 std::string EditorToolLabel(const EditorTool& tool) {
@@ -370,7 +415,8 @@ const std::vector<std::string>& EditorHelpLines() {
       "R (pad X): turn the character placed next",
       "U or Ctrl+Z: undo    Shift+U or Ctrl+Y: redo",
       "Walls and partitions join by themselves;",
-      "  Shift with a click or Z keeps the very chip picked.",
+      "  Shift with a click or Z keeps the very chip picked;",
+      "  Shift+Z or Shift+click on Wall in the palette: its next chip.",
       "The outer ring stays: drags and clears leave it.",
       "PgUp / PgDn: the broken rules, page by page",
       "S: save (a stage that breaks a rule is a draft)",
@@ -492,8 +538,13 @@ void TMainForm::EditorMouse() {
       }
       if (e.PaletteOpen) {
         // A chip picked closes the palette; a click beside it only closes it.
-        const int tool = EditorToolAt(px, py);
-        if (tool >= 0 && place) m.Tool = tool;
+        // Shift on the Wall or Partition chip goes through its pictures
+        // and leaves the palette open to show them.
+        const int chip = EditorToolAt(px, py);
+        if (chip >= 0 && place) {
+          m.Tool = EditorPickedTool(chip, m.Tool, asPicked);
+          if (asPicked && ChipOfPictures(chip)) continue;
+        }
         e.PaletteOpen = false;
         continue;
       }
@@ -564,7 +615,7 @@ void TMainForm::EditorKeys() {
     if (!pressed && !(e.HeldSteps[d] > kRepeatAfter && e.HeldSteps[d] % 2 == 0)) continue;
     touched();
     if (e.PaletteOpen) {
-      const int n = int(EditorTools().size());
+      const int n = int(EditorPaletteTools().size());
       e.PaletteSelection = ((e.PaletteSelection + dx[d] + dy[d] * EditorPaletteColumns) % n + n) % n;
     } else {
       e.CursorColumn = std::clamp(e.CursorColumn + dx[d], 0, GridSize - 1);
@@ -599,7 +650,7 @@ void TMainForm::EditorKeys() {
   if (took({key(plat::VK_TAB), Control::Button(plat::PadY)})) {
     touched();
     e.PaletteOpen = !e.PaletteOpen;
-    e.PaletteSelection = m.Tool;
+    e.PaletteSelection = EditorPaletteChip(m.Tool);
   }
   if (took({key(plat::VK_ESCAPE), Control::Button(plat::PadBack)})) {
     e.Dirty = true;
@@ -631,8 +682,8 @@ void TMainForm::EditorKeys() {
   const bool action = took({key(plat::VK_Z), key(plat::VK_SPACE), key(plat::VK_RETURN), Control::Button(plat::PadA)});
   if (e.PaletteOpen) {
     if (action) {
-      m.Tool = e.PaletteSelection;
-      e.PaletteOpen = false;
+      m.Tool = EditorPickedTool(e.PaletteSelection, m.Tool, shift);
+      if (!shift || !ChipOfPictures(e.PaletteSelection)) e.PaletteOpen = false;
       touched();
     }
     return;
@@ -649,14 +700,13 @@ void TMainForm::EditorKeys() {
     EditCell(m, e.CursorColumn, e.CursorRow, false, true, shift);
     m.EndStroke();
   }
-  if (took({letter('Q'), Control::Button(plat::PadLeftShoulder)})) {
-    touched();
-    m.NextTool(-1);
-  }
-  if (took({letter('W'), Control::Button(plat::PadRightShoulder)})) {
-    touched();
-    m.NextTool(1);
-  }
+  // Q and W go chip by chip, as the palette shows them.
+  const int chips = int(EditorPaletteTools().size());
+  for (int by : {-1, 1})
+    if (took({letter(by < 0 ? 'Q' : 'W'), Control::Button(by < 0 ? plat::PadLeftShoulder : plat::PadRightShoulder)})) {
+      touched();
+      m.Tool = EditorPaletteTools()[size_t(((EditorPaletteChip(m.Tool) + by) % chips + chips) % chips)];
+    }
   if (took({letter('R'), Control::Button(plat::PadX)})) {
     touched();
     m.TurnFacing();
@@ -698,22 +748,30 @@ void TMainForm::DrawEditor() {
   Frame(b, CellRect(e.CursorColumn, e.CursorRow), kCursorColour, 1);
 
   if (e.PaletteOpen) {
-    const int rows = (int(EditorTools().size()) + EditorPaletteColumns - 1) / EditorPaletteColumns;
+    const std::vector<int>& chips = EditorPaletteTools();
+    const int rows = (int(chips.size()) + EditorPaletteColumns - 1) / EditorPaletteColumns;
     const plat::Rect panel{0, EditorPaletteTop - 20, 512, EditorPaletteTop + rows * ActorFrameHeight + 20};
     b.FillRect(panel, kPaletteGround);
     Frame(b, panel, plat::clSilver);
     b.BrushColor = kPaletteGround;
     b.Font = plat::FontSpec{"ＭＳ ゴシック", 14, plat::clWhite};
-    const EditorTool& now = EditorTools()[size_t(e.PaletteSelection)];
+    // The chip under the cursor; for the Wall or Partition chip, the
+    // picture in use when it is one of theirs.
+    const int selected = chips[size_t(e.PaletteSelection)];
+    const bool ownPicture = EditorPaletteChip(m.Tool) == e.PaletteSelection;
+    const EditorTool& now = EditorTools()[size_t(ownPicture ? m.Tool : selected)];
     std::string label = EditorToolLabel(now);
-    if (now.Kind == kind::Obstacle && now.Index < 32) label += " (joins by itself; Shift keeps this chip)";
+    if (now.Kind == kind::Obstacle && now.Index < 32)
+      label +=
+          " (joins by itself; Shift+pick: picture " + std::to_string(now.Index % 16 + 1) + " of 16, Shift keeps it)";
     b.TextOut(6, EditorPaletteTop - 17, "Palette: click a chip, or arrows and Z; Tab closes. Now: " + label);
     b.TextOut(6, panel.Bottom - 2, "in the stage text: " + EditorToolCode(now));
-    for (int i = 0; i < int(EditorTools().size()); ++i) {
+    for (int i = 0; i < int(chips.size()); ++i) {
       const int x = (i % EditorPaletteColumns) * ActorFrameWidth;
       const int y = EditorPaletteTop + (i / EditorPaletteColumns) * ActorFrameHeight;
-      DrawTool(b, x, y, EditorTools()[size_t(i)]);
-      if (i == m.Tool) Frame(b, plat::Rect{x, y, x + ActorFrameWidth, y + ActorFrameHeight}, plat::clWhite, 1);
+      const bool inUse = EditorPaletteChip(m.Tool) == i;
+      DrawTool(b, x, y, EditorTools()[size_t(inUse ? m.Tool : chips[size_t(i)])]);
+      if (inUse) Frame(b, plat::Rect{x, y, x + ActorFrameWidth, y + ActorFrameHeight}, plat::clWhite, 1);
       if (i == e.PaletteSelection)
         Frame(b, plat::Rect{x, y, x + ActorFrameWidth, y + ActorFrameHeight}, kCursorColour, 2);
     }

@@ -20,7 +20,17 @@ constexpr int EditorPaletteColumns = 16;
 
 // The cell under a point of the field, or false.
 bool EditorCellAt(int x, int y, int& column, int& row);
-// The palette entry under a point of the open palette, or -1.
+// The palette's chips, as tools in order: every tool once, but one "Wall"
+// chip for the 16 pictures of the wall and one "Partition" chip for the 16
+// of the partition, as they join by themselves.
+const std::vector<int>& EditorPaletteTools();
+// The chip that stands for a tool (any picture of the wall: the Wall chip).
+int EditorPaletteChip(int tool);
+// The tool a pick of a chip gives: the chip's own; with Shift (`asPicked`)
+// on the Wall or Partition chip, the next of its 16 pictures after the one
+// in use, so that a chosen picture can still be placed with Shift.
+int EditorPickedTool(int chip, int toolNow, bool asPicked);
+// The palette chip under a point of the open palette, or -1.
 int EditorToolAt(int x, int y);
 
 // What the palette calls a tool, as the game names it to the player
@@ -49,7 +59,7 @@ struct EditorScreen {
   StageEditor Model;
   int CursorColumn = 7, CursorRow = 7;  // the keyboard's and the pad's cell
   bool PaletteOpen = false;
-  int PaletteSelection = 0;  // the keyboard's entry in the open palette
+  int PaletteSelection = 0;  // the keyboard's chip in the open palette
   bool TestPlaying = false;
   bool LeaveAsked = false;  // Escape once with changes not saved
   bool HelpOpen = false;    // F1: the keys over the field

@@ -304,6 +304,7 @@ void TMainForm::ShowTitle() {
 void TMainForm::DrawTitle() {
   LoadScreen(".\\bmp\\Title.bmp");
   TBitmap& canvas = Image2.Picture;
+  if (!ClassicPicture) RelabelTitle(canvas);
   canvas.FillRect(plat::Rect{0, 408, 512, 432}, StripColour);
   canvas.PenColor = plat::clSilver;
   canvas.Line(0, 407, 512, 407);
@@ -365,6 +366,7 @@ void TMainForm::TitleStep() {
 void TMainForm::ShowHowTo(bool byItself) {
   try {
     LoadScreen(".\\bmp\\HowTo.bmp");
+    RelabelHowTo(Image2.Picture);
   } catch (const LoadError&) {
     // A help screen that is not there is no reason to stop: the title stays.
     TitleIdleTicks = 0;

@@ -189,14 +189,17 @@ void TMainForm::DrawOptions() {
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
     canvas.TextOut(8, 398, "Not saved: " + why);
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clWhite};
-    canvas.TextOut(8, 414, "Escape: back, in use but not saved   Z on Save: again");
+    canvas.TextOut(
+        8, 414,
+        BoundKeyWord(BindEscape) + ": back, in use but not saved   " + BoundKeyWord(BindAction) + " on Save: again");
   } else {
     if (Rows[options_->Row].Kind == RowKind::Scale)
       canvas.TextOut(24, 398,
                      "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
                          "x fit this display; auto takes the largest");
-    else canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   Z: set a key");
-    canvas.TextOut(24, 414, "Escape: save and back   *: from the next start");
+    else
+      canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   " + BoundKeyWord(BindAction) + ": set a key");
+    canvas.TextOut(24, 414, BoundKeyWord(BindEscape) + ": save and back   *: from the next start");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/Overlays.h"
 
+#include <cctype>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -86,4 +87,122 @@ std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage
     bottom = l.Top - 2;
   }
   return lines;
+}
+
+std::string BoundKeysText(BoundInput input, size_t most) {
+  std::vector<std::string> names;
+  std::string pad;
+  for (const plat::Control& c : Bindings.Of[input]) {
+    std::string name;
+    if (c.What == plat::Control::KeyLabel || c.What == plat::Control::KeyPlace) name = plat::KeyName(c.Code);
+    else if (pad.empty()) pad = plat::SpokenControlName(c);
+    if (name.empty()) continue;
+    bool seen = false;
+    for (const std::string& n : names) seen |= n == name;
+    if (!seen && names.size() < most) names.push_back(name);
+  }
+  if (names.empty() && !pad.empty()) names.push_back(pad);
+  std::string text;
+  for (const std::string& n : names) text += (text.empty() ? "" : " OR ") + n;
+  if (text.empty()) text = "NONE";
+  for (char& ch : text) {
+    if (ch == '_') ch = ' ';
+    ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  return text;
+}
+
+std::string BoundKeyWord(BoundInput input) {
+  const std::vector<plat::Control>& controls = Bindings.Of[input];
+  for (const plat::Control& c : controls)
+    if (c.What == plat::Control::KeyLabel || c.What == plat::Control::KeyPlace)
+      if (std::string name = plat::SpokenControlName(c); !name.empty()) return name;
+  return controls.empty() ? "none" : plat::SpokenControlName(controls.front());
+}
+
+bool BoundAsDrawn(BoundInput input) {
+  static const BindingTable drawn = BindingTable::Defaults();
+  return Bindings.Of[input] == drawn.Of[input];
+}
+
+namespace {
+
+const plat::Colour kHowToPanel = plat::RGBColour(0x1e, 0x36, 0x60);
+const plat::Colour kHowToKey = plat::RGBColour(0xff, 0xe0, 0x70);
+const char* const kPictureFont = "ＭＳ ゴシック";
+
+// Text on the flat ground it stands on. Returns where the text ends.
+int DrawLetters(TBitmap& b, int x, int y, const std::string& text, int height, plat::Colour colour,
+                plat::Colour ground) {
+  const plat::Bitmap& shape = plat::RenderText(plat::FontSpec{kPictureFont, height, colour}, ground, text);
+  b.Draw(x, y, shape);
+  return x + shape.Width();
+}
+
+// A line of the how-to page written again as the picture lays it out: each
+// part a key in the key colour, then its words.
+struct HowToPart {
+  std::string Key, Words;
+};
+void HowToLine(TBitmap& page, int y, const std::vector<HowToPart>& parts) {
+  page.FillRect(plat::Rect{140, y, 504, y + 16}, kHowToPanel);
+  int x = 140;
+  for (const HowToPart& p : parts) {
+    if (!p.Key.empty()) x = DrawLetters(page, x, y + 1, p.Key, 16, kHowToKey, kHowToPanel) + 12;
+    x = DrawLetters(page, x, y + 1, p.Words, 16, plat::clWhite, kHowToPanel) + 24;
+  }
+}
+
+// The key caps at the left of the how-to page's last rows.
+void HowToCaps(TBitmap& page, int y, const std::vector<std::string>& labels) {
+  page.FillRect(plat::Rect{12, y, 138, y + 14}, kHowToPanel);
+  const plat::Colour face = plat::RGBColour(0xd8, 0xdc, 0xe8), ink = plat::RGBColour(0x20, 0x28, 0x38);
+  int x = 14;
+  for (const std::string& label : labels) {
+    const int w = plat::RenderText(plat::FontSpec{kPictureFont, 10, ink}, face, label).Width() + 8;
+    page.FillRect(plat::Rect{x, y, x + w, y + 13}, plat::RGBColour(0x50, 0x58, 0x70));
+    page.FillRect(plat::Rect{x + 1, y + 1, x + w - 1, y + 11}, face);
+    DrawLetters(page, x + 4, y + 1, label, 10, ink, face);
+    x += w + 5;
+  }
+}
+
+std::string CapName(BoundInput input) { return BoundKeysText(input, 1); }
+
+// A line of the title picture written again on a dark band over the drawn
+// one, centred, as the title's own lines are.
+void TitleLineOver(TBitmap& title, const plat::Rect& drawn, const std::string& text, int height) {
+  title.FillRect(drawn, plat::clBlack);
+  const plat::Bitmap& shape =
+      plat::RenderText(plat::FontSpec{kPictureFont, height, plat::clWhite}, plat::clBlack, text);
+  title.Draw((512 - shape.Width()) / 2, (drawn.Top + drawn.Bottom - shape.Height()) / 2, shape);
+}
+
+}  // namespace
+
+void RelabelHowTo(TBitmap& page) {
+  // Where the picture has its lines (the asset builder's rows: 49 high from
+  // 26 for the six pictures, 41 high for the two rows of window keys).
+  if (!BoundAsDrawn(BindLeft) || !BoundAsDrawn(BindRight))
+    HowToLine(page, 33, {{CapName(BindLeft) + " " + CapName(BindRight), "TURN ROUND"}});
+  if (!BoundAsDrawn(BindUp)) HowToLine(page, 51, {{BoundKeysText(BindUp, 2), "WALK A STEP"}});
+  if (!BoundAsDrawn(BindAction)) HowToLine(page, 82, {{CapName(BindAction), "BACK TO A WALL, HOLD"}});
+  const int keys = 26 + 6 * 49;
+  if (!BoundAsDrawn(BindEscape) || !BoundAsDrawn(BindBackdrop)) {
+    HowToLine(page, keys + 3, {{CapName(BindEscape), "TITLE"}, {CapName(BindBackdrop), "BLACK BACKDROP"}});
+    HowToCaps(page, keys + 4, {CapName(BindEscape), CapName(BindBackdrop)});
+  }
+  if (!BoundAsDrawn(BindMute)) {
+    HowToLine(page, keys + 21, {{"P", "PAUSE"}, {CapName(BindMute), "SOUND OFF OR ON"}});
+    HowToCaps(page, keys + 21, {"P", CapName(BindMute)});
+  }
+}
+
+void RelabelTitle(TBitmap& title) {
+  if (!BoundAsDrawn(BindAction))
+    TitleLineOver(title, plat::Rect{150, TitlePushTop, 362, TitlePushBottom}, "PUSH " + CapName(BindAction) + " KEY",
+                  20);
+  if (!BoundAsDrawn(BindBackdrop))
+    TitleLineOver(title, plat::Rect{6, 10, 506, 29},
+                  "F1: HOW TO PLAY  O: OPTIONS  " + CapName(BindBackdrop) + ": BACKDROP", 16);
 }

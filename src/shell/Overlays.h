@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/MzImageList.h"
+#include "platform/Bindings.h"
 #include "platform/Input.h"
 #include "stage/World.h"
 
@@ -52,3 +53,18 @@ std::vector<OptionsValueLine> OptionsValueLines(const std::string& value);
 // The window scale the options screen offers after Left (-1) or Right (+1):
 // auto (0) or 1 to the largest that fits the display.
 int OfferedScale(int scale, int by, int largest);
+
+// The keys bound to an input now as the pictures name keys: in capitals,
+// the first `most` keyboard keys joined by " OR " ("UP OR X"); a pad's
+// control where no key is bound; "NONE" for nothing at all.
+std::string BoundKeysText(BoundInput input, size_t most);
+// The first key bound to an input as a player says it ("Z", "Escape"); a
+// pad's control where no key is bound; "none" for nothing at all.
+std::string BoundKeyWord(BoundInput input);
+// Whether an input is bound as the pictures were drawn (the defaults).
+bool BoundAsDrawn(BoundInput input);
+// The how-to page and the title name keys in their pictures; where a key
+// named there is bound otherwise now, the line is written again with the
+// key bound now. With the defaults the pictures stay exactly as drawn.
+void RelabelHowTo(TBitmap& page);
+void RelabelTitle(TBitmap& title);
