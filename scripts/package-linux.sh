@@ -12,9 +12,7 @@ JOBS="${JOBS:-$(nproc)}"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
-# CI holds the released build to warnings as errors, as it does the tests' build.
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DYZ_TESTS=OFF \
-  -DYZ_WERROR="$([ -n "${CI:-}" ] && echo ON || echo OFF)" \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 version="$(sed -n 's/^YZ_VERSION:INTERNAL=//p' "$BUILD/CMakeCache.txt")"

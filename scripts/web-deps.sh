@@ -36,6 +36,18 @@ mkdir -p "$WORK" "$PREFIX"
 cd "$WORK"
 fetch_sources
 
+# A configure under Emscripten asks some hundreds of questions (does this
+# header exist, does that function link), each a start of emcc that costs a
+# second or more: SDL2's alone took minutes. The answers for one source
+# version and one emcc are kept in scripts/web-checks/NAME.cmake and handed
+# to CMake as its first cache, so it asks none of them again; another
+# version asks anew (and scripts/web-checks.sh keeps the new answers).
+checks() {  # checks NAME SOURCE-PACKAGE: the -C option, when the kept answers fit
+  local f="$ROOT/scripts/web-checks/$1.cmake"
+  [ -f "$f" ] && [ "$(head -1 "$f")" = "# key: ${VER[$2]} emcc $EMVER" ] && echo "-C$f"
+  return 0
+}
+
 build() {  # build NAME SOURCE-DIR CMAKE-OPTIONS... (once: an interrupted run goes on)
   local name="$1" src="$2"; shift 2
   [ -f "$PREFIX/.built-$name" ] && return 0
@@ -57,19 +69,19 @@ srcdir() { find "$WORK" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
 
 # freetype needs nothing of SDL2, whose configuration alone takes minutes:
 # the two are built side by side.
-build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+build freetype "$(srcdir freetype)" $(checks freetype freetype) -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
 ft=$!
-build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build sdl2 "$(srcdir libsdl2)" $(checks sdl2 libsdl2) -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 wait $ft
-build sdl2-ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+build sdl2-ttf "$(srcdir libsdl2-ttf)" $(checks sdl2-ttf libsdl2-ttf) -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 # Effects are WAVE; the tune, rendered ahead of time, is OGG through the
 # mixer's own stb decoder (no libvorbis to build).
-build sdl2-mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+build sdl2-mixer "$(srcdir libsdl2-mixer)" $(checks sdl2-mixer libsdl2-mixer) -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_VORBIS=STB
 # PNG through stb_image and the bundled miniz: no libpng or zlib to build.
-build sdl2-image "$(srcdir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+build sdl2-image "$(srcdir libsdl2-image)" $(checks sdl2-image libsdl2-image) -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
   -DSDL2IMAGE_SVG=OFF

@@ -14,6 +14,8 @@ SOURCES=(libsdl2 freetype libsdl2-ttf libsdl2-mixer libsdl2-image)
 TAG=windows-deps
 # shellcheck source=scripts/debian-sources.sh
 source "$ROOT/scripts/debian-sources.sh"
+# Built once per machine: a compiler cache would only hold a second copy.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 GCCVER="$(x86_64-w64-mingw32-g++-posix -dumpversion)"
 GTESTVER="$(dpkg-query -W -f='${Version}' googletest)"
 RECIPE=2  # raise when the build options below change
