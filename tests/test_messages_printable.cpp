@@ -30,7 +30,7 @@ const std::string kTitle = "\x1b]0;owned\x07";
 const std::string kClipboard = "\x1b]52;c;cm0gLXJmIH4K\x07";
 const std::string kClear = "\x1b[2J\r\b\x7f";
 
-void Put(const fs::path& path, const std::string& text) {
+[[maybe_unused]] void Put(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
 }

@@ -200,7 +200,8 @@ await check('?stage=3 is --stage 3: the title says so and differs from the Linux
   try {
     const d = await until('no practice title', async () => {
       const d = await compare(page, linuxTitle);
-      return { ok: d.count > 100 && d.first >= 380 && d.last < 408, ...d, why: `${d.count} pixels in rows ${d.first}-${d.last}` };
+      // The practice line stands just above "PUSH Z KEY" (rows 370-391).
+      return { ok: d.count > 100 && d.first >= 340 && d.last < 370, ...d, why: `${d.count} pixels in rows ${d.first}-${d.last}` };
     }, 15000);
     noErrors(errors);
     return `${d.count} pixels in rows ${d.first}-${d.last}`;
