@@ -143,7 +143,7 @@ TEST(OptionsNames, KeysAreNamedAsAPlayerSaysThem) {
   using plat::Control;
   const struct {
     Control control;
-    const char* name;
+    std::string name;
   } cases[] = {
       {Control::Place(plat::VK_X), "X (position)"},
       {Control::Label(plat::VK_KP_ENTER), "Keypad Enter"},
@@ -153,7 +153,7 @@ TEST(OptionsNames, KeysAreNamedAsAPlayerSaysThem) {
       {Control::Axis(plat::PadLeftTrigger, +1), "Left trigger"},
       {Control::Button(plat::PadA), "Pad A"},
       {Control::Button(plat::PadDpadUp), "D-pad up"},
-      {Control::Label(plat::VK_UP), plat::KeyName(plat::VK_UP).c_str()},
+      {Control::Label(plat::VK_UP), plat::KeyName(plat::VK_UP)},
   };
   for (const auto& c : cases) EXPECT_EQ(plat::SpokenControlName(c.control), c.name);
 }
