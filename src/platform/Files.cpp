@@ -130,9 +130,11 @@ std::FILE* OpenForReading(const std::string& path, std::string& why, bool regula
 
 std::FILE* OpenRegularFile(const std::string& path, std::string& why) { return OpenForReading(path, why, true); }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why) {
+namespace {
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why, bool regularOnly) {
   std::string reason;
-  std::FILE* f = OpenForReading(path, reason, false);
+  std::FILE* f = OpenForReading(path, reason, regularOnly);
   if (!f) {
     if (why) *why = reason;
     return false;
@@ -161,6 +163,16 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t li
   }
   std::fclose(f);
   return ok;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why) {
+  return ReadFile(path, out, limit, why, false);
+}
+
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why) {
+  return ReadFile(path, out, limit, why, true);
 }
 
 namespace {

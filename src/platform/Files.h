@@ -38,6 +38,9 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& why);
 // be read, with the reason in `why` when asked.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 64u << 20,
                    std::string* why = nullptr);
+// The same for a file that must be a regular one (a device in its place,
+// such as a link to /dev/tty, would hold the game up on a read).
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why);
 
 // The user's folders for this game, by the custom of each system:
 // - Linux and the like: settings under $XDG_CONFIG_HOME (else ~/.config),

@@ -99,24 +99,13 @@ std::string Sha256Hex(const std::string& text) {
 
 bool ReadPackIni(const fs::path& file, StagePack& pack, std::string& error) {
   const std::string shown = plat::Printable(file.string());
-  // A regular file only, as settings.ini: a device or a FIFO in its place
-  // would hold the start up on a read.
+  std::vector<uint8_t> bytes;
   std::string why;
-  std::FILE* f = plat::OpenRegularFile(file.string(), why);
-  if (!f) {
+  if (!plat::ReadRegularFile(file.string(), bytes, kMaxPackIniBytes, &why)) {
     error = shown + ": cannot be read (" + why + ")";
     return false;
   }
-  std::string text;
-  char chunk[4096];
-  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text.size() <= kMaxPackIniBytes;)
-    text.append(chunk, got);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed || text.size() > kMaxPackIniBytes) {
-    error = shown + ": cannot be read (" + (failed ? "a read failed" : "larger than 64 KB") + ")";
-    return false;
-  }
+  const std::string text(bytes.begin(), bytes.end());
   return ParsePackIni(text, shown, pack, error);
 }
 
