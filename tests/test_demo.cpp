@@ -31,8 +31,7 @@ using namespace yztest;
 namespace {
 
 Demo ShippedDemo(int n) {
-  char path[64];
-  std::snprintf(path, sizeof path, "%s/demos/MzMap%02d.demo", YZ_DATA_DIR, n);
+  const std::string path = NumberedStagePath(std::string(YZ_DATA_DIR) + "/demos", n, ".demo");
   Demo demo;
   std::string error;
   EXPECT_TRUE(ParseDemo(ReadText(path), demo, error)) << error;
@@ -504,8 +503,7 @@ TEST(Demo, APlayedDemoKeepsTheScoreItsLastStageEndedWithAsTheSimulatorDoes) {
   ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return done.called; }, 200000));
   ASSERT_TRUE(done.whole) << done.why;
 
-  char path[64];
-  std::snprintf(path, sizeof path, "%s/demos/MzMap01.demo", YZ_DATA_DIR);
+  const std::string path = NumberedStagePath(std::string(YZ_DATA_DIR) + "/demos", 1, ".demo");
   int status = -1;
   const std::string sim = SimDemo(path, f.Folder, status);
   ASSERT_EQ(status, 0) << sim;

@@ -14,17 +14,21 @@ std::string ReadText(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::string NumberedStagePath(const std::string& folder, int n, const char* suffix) {
+  char name[32];
+  std::snprintf(name, sizeof name, "MzMap%02d", n);
+  return folder + "/" + name + suffix;
+}
+
 std::vector<uint8_t> BuiltStage(int n) {
   std::vector<uint8_t> bytes;
-  char path[64];
-  std::snprintf(path, sizeof path, "%s/dat/MzMap%02d.dat", YZ_DATA_DIR, n);
+  const std::string path = NumberedStagePath(std::string(YZ_DATA_DIR) + "/dat", n, ".dat");
   EXPECT_TRUE(plat::ReadWholeFile(path, bytes)) << path;
   return bytes;
 }
 
 std::vector<KeyRun> ClearingRun(int n) {
-  char path[96];
-  std::snprintf(path, sizeof path, "%s/data/stages/keys/MzMap%02d.keys", YZ_SOURCE_DIR, n);
+  const std::string path = NumberedStagePath(std::string(YZ_SOURCE_DIR) + "/data/stages/keys", n, ".keys");
   std::vector<KeyRun> runs;
   std::string error;
   EXPECT_TRUE(ParseKeyScript(ReadText(path), runs, error)) << error;

@@ -8,6 +8,9 @@
 
 namespace yztest {
 
+// "MzMapNN" + suffix under folder, built as a string: the build folder of a
+// clone can be any length.
+std::string NumberedStagePath(const std::string& folder, int n, const char* suffix);
 // The whole file as text; a failed read fails the test and gives "".
 std::string ReadText(const std::string& path);
 // Stage N as the build made it (build/data/dat/MzMapNN.dat).
