@@ -16,16 +16,16 @@ TICKS="${1:-125000}"
 SEED="${2:-1}"
 B="${3:-$ROOT/build-asan}"
 cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Debug -DYZ_SANITIZE=ON >/dev/null
-nice -n 10 cmake --build "$B" -j 2 --target test_soak_short test_soak
+nice -n 10 cmake --build "$B" -j 2 --target yuzumaru-tests
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 start=$(date +%s)
-(cd "$B" && YZ_SOAK_TICKS="$TICKS" YZ_SOAK_SEED="$SEED" timeout 7200 nice -n 10 ./tests/test_soak_short)
+(cd "$B" && YZ_SOAK_TICKS="$TICKS" YZ_SOAK_SEED="$SEED" timeout 7200 nice -n 10 ./tests/yuzumaru-tests --gtest_filter='SoakShippedStages.*')
 end=$(date +%s)
 echo "soak: $((TICKS * 8)) ticks in $((end - start)) s"
 start=$(date +%s)
-(cd "$B" && YZ_SOAK_ROOMS="${YZ_SOAK_ROOMS:-20000}" timeout 7200 nice -n 10 ./tests/test_soak \
+(cd "$B" && YZ_SOAK_ROOMS="${YZ_SOAK_ROOMS:-20000}" timeout 7200 nice -n 10 ./tests/yuzumaru-tests \
   --gtest_filter=Soak.DashesIntoWalledRoomsOfLines)
 end=$(date +%s)
 echo "soak: ${YZ_SOAK_ROOMS:-20000} rooms in $((end - start)) s"

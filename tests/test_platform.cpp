@@ -273,7 +273,7 @@ TEST(Files, ProgramFolderIsTheFolderOfTheRunningProgram) {
   std::filesystem::path home = plat::ProgramFolder();
   ASSERT_FALSE(home.empty());
   EXPECT_TRUE(home.is_absolute()) << home;
-  EXPECT_TRUE(std::filesystem::is_regular_file(home / ("test_platform" YZ_EXE_SUFFIX))) << home;
+  EXPECT_TRUE(std::filesystem::is_regular_file(home / ("yuzumaru-tests" YZ_EXE_SUFFIX))) << home;
 }
 
 #ifdef _WIN32
