@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "characters/OfficeLady.h"
+#include "graphics/MzStatusBar.h"
 #include "platform/Platform.h"
+#include "platform/Text.h"
 #include "shell/Assists.h"
 #include "shell/CommandLine.h"
 #include "shell/HighScoreFile.h"
@@ -270,11 +272,15 @@ class FlashMeter {
 
  private:
   static float Luminance(uint32_t bgr) {
-    auto linear = [](uint32_t c) {
-      const float s = float(c & 0xFF) / 255.0f;
-      return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * linear(bgr) + 0.7152f * linear(bgr >> 8) + 0.0722f * linear(bgr >> 16);
+    static const std::array<float, 256> linear = [] {
+      std::array<float, 256> l{};
+      for (int i = 0; i < 256; ++i) {
+        const float s = float(i) / 255.0f;
+        l[size_t(i)] = s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
+      }
+      return l;
+    }();
+    return 0.2126f * linear[bgr & 0xFF] + 0.7152f * linear[(bgr >> 8) & 0xFF] + 0.0722f * linear[(bgr >> 16) & 0xFF];
   }
 
   std::vector<float> luminance_;
@@ -291,14 +297,15 @@ void Watch(ShellFixture& f, FlashMeter& meter, int64_t ms) {
 }
 
 // Stage 1: the player at column 1 facing right with the wall at her back, a
-// doll three cells ahead and the wall ring behind it, so that a dash crushes it.
+// doll two cells ahead and the wall ring far behind it, so that a dash
+// carries it there and crushes it.
 std::vector<uint8_t> CrushStage() {
   return yztest::BuildStageBytes(yztest::OpenFloor(),
                                  {{KindCode::Tyaki, 0, 10, 12},
                                   {KindCode::Tyaki, 1, 11, 12},
                                   {KindCode::Tyaki, 2, 12, 12},
                                   {KindCode::Yunomi, 0, 13, 12}},
-                                 {{KindCode::OfficeLady, 1, 5, AngleRight}, {KindCode::DummyDoll, 4, 5, AngleDown}});
+                                 {{KindCode::OfficeLady, 1, 5, AngleRight}, {KindCode::DummyDoll, 3, 5, AngleDown}});
 }
 
 enum class Scene { HitBlink, Death, Crush, StageClear };
@@ -307,10 +314,18 @@ enum class Scene { HitBlink, Death, Crush, StageClear };
 // its start through what follows it.
 FlashMeter PlayScene(Scene scene, bool noFlashing) {
   ShellFixture f;
+  // The shipped pictures: the flashes are counted by their luminance.
+  for (const auto& picture : fs::directory_iterator(std::string(YZ_DATA_DIR) + "/bmp"))
+    fs::copy_file(picture.path(), f.Folder + "/bmp/" + picture.path().filename().string(),
+                  fs::copy_options::overwrite_existing);
   if (scene == Scene::Crush) f.WriteStage(1, CrushStage());
   f.Start();
   f.Form->SetAssists(Assists{100, noFlashing});
-  IntoPlay(f);
+  // Into play with nothing held through the intro: no dash at the start.
+  f.Press(plat::VK_Z);
+  f.Advance(80);
+  f.Release(plat::VK_Z);
+  EXPECT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Timer1.Enabled(); }, 10000));
   FlashMeter meter;
   Watch(f, meter, 500);
   switch (scene) {
@@ -326,9 +341,9 @@ FlashMeter PlayScene(Scene scene, bool noFlashing) {
       break;
     case Scene::Crush: {
       f.Press(plat::VK_Z);
-      Watch(f, meter, 500);
+      Watch(f, meter, 1000);
       f.Release(plat::VK_Z);
-      Watch(f, meter, 3000);
+      Watch(f, meter, 4000);
       EXPECT_GT(ItemMap->SpawnPoints, 0) << "no crush";
       break;
     }
@@ -363,10 +378,14 @@ TEST(NoFlashing, NoSceneAlternatesTheScreenFasterThanThreeTimesASecond) {
     const FlashMeter with = PlayScene(s.scene, true);
     EXPECT_LT(with.MostFast, FlashMeter::LargeArea);
     EXPECT_LE(with.MostFast, 2 * 32 * 48) << "no more than the pictures of the characters on the move";
-    if (s.scene == Scene::HitBlink) EXPECT_EQ(with.MostFast, 0);
+    if (s.scene == Scene::HitBlink) {
+      EXPECT_EQ(with.MostFast, 0);
+    }
     const FlashMeter without = PlayScene(s.scene, false);
     EXPECT_LT(without.MostFast, FlashMeter::LargeArea);
-    if (s.blinksWithout) EXPECT_GT(without.MostFast, 100) << "the meter sees her blink";
+    if (s.blinksWithout) {
+      EXPECT_GT(without.MostFast, 100) << "the meter sees her blink";
+    }
   }
   NoFlashing = false;
 }
@@ -396,7 +415,9 @@ TEST(NoFlashing, TheBlinkAfterAHitIsASteadySeeThroughLook) {
   while (Player->BlinkTicks > 0) {
     EXPECT_FALSE(Player->Hidden());
     w.Tick();
-    if (Player->BlinkTicks > 0) ASSERT_EQ(picture(), seeThrough) << "changed at blink tick " << Player->BlinkTicks;
+    if (Player->BlinkTicks > 0) {
+      ASSERT_EQ(picture(), seeThrough) << "changed at blink tick " << Player->BlinkTicks;
+    }
   }
   w.Tick();
   EXPECT_EQ(picture(), whole);

@@ -226,7 +226,7 @@ TEST(Demo, DamagedOrForeignTextIsRefusedWithTheLine) {
       {"yuzumaru-demo 1\nseed 5\nfirst 2\nnoflash yes\n", "line 4: expected 'noflash' alone"},
       {"yuzumaru-demo 1\nseed 5\nfirst 2\nnoflash\nspeed 70\n", "line 5: expected 'crc 2 CHECKSUM'"},
       {"yuzumaru-demo 1\nseed 5\nfirst 2\nspeed 70\nspeed 70\n", "line 5: expected 'crc 2 CHECKSUM'"},
-      {head + "speed 70\nstage 2 -\n", "line 5: expected 'stage 2 KEYS'"},
+      {head + "speed 70\nstage 2 -\n", "line 5: expected 'stage N KEYS'"},
   };
   for (const auto& c : cases) {
     error.clear();
