@@ -162,8 +162,10 @@ TEST_F(OptionsScreen, AVirtualPadDrivesItToo) {
   Pad(Control::Button(plat::PadDpadRight));  // scale: auto, then 1
   Pad(Control::Button(plat::PadDpadRight));  // 2
   EXPECT_EQ(f_.Form->PlayerSettings.Scale, 0) << "in use only on leaving";
-  Pad(Control::Button(plat::PadDpadUp));  // up past the top to the last line, then up to Walk
-  for (int i = 0; i < 13; ++i) Pad(Control::Button(plat::PadDpadUp));  // past the assists and the other keys
+  // Up past the top to the last line, then up past the assists and the other
+  // keys to Walk.
+  Pad(Control::Button(plat::PadDpadUp));
+  for (int i = 0; i < 13; ++i) Pad(Control::Button(plat::PadDpadUp));
   Pad(Control::Button(plat::PadA));  // Walk: press a control
   f_.Advance(80);
   Pad(Control::Button(plat::PadX));
@@ -325,8 +327,9 @@ TEST_F(OptionsScreen, TheAssistsAreLinesOfTheScreen) {
   Key(plat::VK_UP);  // no flashing
   Key(plat::VK_RIGHT);
   Key(plat::VK_UP);  // the game's speed
-  for (int i = 0; i < 6; ++i) Key(plat::VK_LEFT);  // 90, 80, 70, 60, 50, and no lower
-  Key(plat::VK_RIGHT);                             // 60
+  // 90, 80, 70, 60, 50, and no lower; then 60.
+  for (int i = 0; i < 6; ++i) Key(plat::VK_LEFT);
+  Key(plat::VK_RIGHT);
   EXPECT_FALSE(f_.Form->ChosenAssists.Any()) << "in use only on leaving";
   Key(plat::VK_ESCAPE);
   ASSERT_EQ(f_.Form->Mode, ModeTitle);

@@ -19,6 +19,7 @@ namespace {
 
 // Every blank a line can hold (a line feed ends it).
 const std::vector<std::string> kBlanks = {" ", "\t", "\r", "\f", "\v", " \t\v\f\r"};
+const std::string kNbsp = "\xC2\xA0", kBom = "\xEF\xBB\xBF", kAUmlaut = "\xC3\x84";
 
 }  // namespace
 
@@ -34,8 +35,8 @@ TEST(Strings, TrimTakesTheBlanksOffBothEndsAndNothingElse) {
       {"\r\na\r\n", "a", "\r\na"},
       {"\va\f", "a", "\va"},
       // Not blanks: a no-break space, a byte-order mark, a NUL.
-      {"\xC2\xA0" "a\xC2\xA0", "\xC2\xA0" "a\xC2\xA0", "\xC2\xA0" "a\xC2\xA0"},
-      {"\xEF\xBB\xBF" "a ", "\xEF\xBB\xBF" "a", "\xEF\xBB\xBF" "a"},
+      {kNbsp + "a" + kNbsp, kNbsp + "a" + kNbsp, kNbsp + "a" + kNbsp},
+      {kBom + "a ", kBom + "a", kBom + "a"},
       {std::string(" a\0 ", 4), std::string("a\0", 2), std::string(" a\0", 3)},
   };
   for (const auto& c : cases) {
@@ -52,7 +53,7 @@ TEST(Strings, LowerMakesOnlyAToZSmall) {
       {"Music_Volume", "music_volume"},
       {"AUTO", "auto"},
       {"@Z[]`{", "@z[]`{"},
-      {"\xC3\x84" "B", "\xC3\x84" "b"},  // Ä stays as it is
+      {kAUmlaut + "B", kAUmlaut + "b"},  // Ä stays as it is
       {"yes", "yes"},
   };
   for (const auto& c : cases) EXPECT_EQ(plat::Lower(c.in), c.out) << c.in;
@@ -63,9 +64,9 @@ TEST(Strings, EveryReaderTakesEveryBlankAroundNamesAndValues) {
     SCOPED_TRACE(testing::Message() << "blank " << testing::PrintToString(b));
     // settings.ini, read
     std::vector<std::string> warnings;
-    const Settings read =
-        ParseSettings(b + "Music_Volume" + b + "=" + b + "35" + b + "\n" + b + "classic" + b + "=" + b + "YES" + b + "\n",
-                      "settings.ini", warnings);
+    const Settings read = ParseSettings(
+        b + "Music_Volume" + b + "=" + b + "35" + b + "\n" + b + "classic" + b + "=" + b + "YES" + b + "\n",
+        "settings.ini", warnings);
     EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? "" : warnings[0]);
     EXPECT_EQ(read.MusicVolume, 35);
     EXPECT_TRUE(read.Classic);
@@ -83,9 +84,9 @@ TEST(Strings, EveryReaderTakesEveryBlankAroundNamesAndValues) {
     pack.Files.resize(2);
     pack.Titles.resize(2);
     std::string error;
-    ASSERT_TRUE(ParsePackIni(b + "name" + b + "=" + b + "Night" + b + "\n" + b + "stage2" + b + "=" + b + "Roof" + b +
-                                 "\n",
-                             "pack.ini", pack, error))
+    ASSERT_TRUE(
+        ParsePackIni(b + "name" + b + "=" + b + "Night" + b + "\n" + b + "stage2" + b + "=" + b + "Roof" + b + "\n",
+                     "pack.ini", pack, error))
         << error;
     EXPECT_EQ(pack.Name, "Night");
     EXPECT_EQ(pack.Titles[1], "Roof");

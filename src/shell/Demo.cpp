@@ -113,8 +113,8 @@ bool ParseDemo(const std::string& text, Demo& demo, std::string& error) {
       case Speed:
         expect = NoFlash;
         if (w[0] == "speed") {
-          if (w.size() != 2 || !ParseUnsigned(w[1], 2, uint64_t(FullSpeed - SpeedStep), v) || v < uint64_t(SlowestSpeed) ||
-              v % uint64_t(SpeedStep) != 0)
+          if (w.size() != 2 || !ParseUnsigned(w[1], 2, uint64_t(FullSpeed - SpeedStep), v) ||
+              v < uint64_t(SlowestSpeed) || v % uint64_t(SpeedStep) != 0)
             return fail("expected 'speed P' with P 50, 60, 70, 80 or 90");
           demo.Assist.Speed = int(v);
           continue;

@@ -105,7 +105,8 @@ void TMainForm::FormCreate() {
     const std::string assisted = AssistedHighScorePath(KeptHighScorePath);
     AssistedHighScore = LoadHighScore(assisted, warning);
     std::error_code ec;
-    if (!warning.empty() && std::filesystem::symlink_status(assisted, ec).type() != std::filesystem::file_type::not_found)
+    if (!warning.empty() &&
+        std::filesystem::symlink_status(assisted, ec).type() != std::filesystem::file_type::not_found)
       std::fprintf(stderr, "yuzumaru: %s\n", warning.c_str());
   }
   Mode = ModeTitle;
