@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
   int status = RunApplication([&](TMainForm& form) {
     form.PlayerSettings = settings;
     form.SettingsFile = SettingsPath();
+    form.SetAssists(Assists{PlayedSpeed(options.GameSpeed), options.NoFlash});
     if (options.PracticeStage) {
       form.PracticeStage = options.PracticeStage;
       form.ShowTitle();  // the title says so
@@ -230,9 +231,11 @@ int main(int argc, char** argv) {
         const int64_t frames = plat::Platform().FramesShown() - framesBefore;
         // As far as play went: less than recorded when it ended early.
         const int64_t ticks = MainForm->DemoTicksPlayed;
-        std::printf("timedemo %s: %lld ticks, %lld frames, %.3f s, %.0f ticks/s (play runs at 20 ticks/s)\n",
+        // An assisted demo's play runs slower; timed, it runs as fast as it goes.
+        const double pace = 20.0 * MainForm->GameAssists.Speed / FullSpeed;
+        std::printf("timedemo %s: %lld ticks, %lld frames, %.3f s, %.0f ticks/s (play runs at %g ticks/s)\n",
                     name.c_str(), (long long)ticks, (long long)frames, seconds,
-                    seconds > 0 ? double(ticks) / seconds : 0.0);
+                    seconds > 0 ? double(ticks) / seconds : 0.0, pace);
         demoStatus = whole ? 0 : 1;
       }
       // Where it ended, for whoever watches from outside (the page's tests

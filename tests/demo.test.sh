@@ -23,6 +23,17 @@ for n in 01 02 03 04 05 06 07 08; do
   check "shipped demo $n plays to its clear" '[ $rc = 0 ] && [[ $out == *"\"outcome\":1"* ]] && [[ $out == "{\"stage\":$((10#$n)),"* ]]'
 done
 
+# The assists change no rule: every shipped demo, given both header lines,
+# plays to the same last state.
+for n in 01 05 08; do
+  demo=$data/demos/MzMap$n.demo
+  sed 's/^first \([0-9]*\)$/first \1\nspeed 50\nnoflash/' "$demo" >"$tmp/assisted.demo"
+  grep -q '^noflash$' "$tmp/assisted.demo" || echo "(no assist lines were put in)"
+  plain=$("$sim" --demo "$demo" 2>&1)
+  out=$("$sim" --demo "$tmp/assisted.demo" 2>&1); rc=$?
+  check "demo $n with assists ends as without" '[ $rc = 0 ] && [ "$out" = "$plain" ]'
+done
+
 # --trace: every tick and each stage's last state; without it, one line.
 out=$("$sim" --demo "$data/demos/MzMap03.demo" --trace)
 ticks=$(tail -n 1 "$data/demos/MzMap03.demo" | awk '{ print $3 }')

@@ -120,6 +120,36 @@ TEST(Demo, TextFormRoundTrips) {
   EXPECT_EQ(back, demo);
 }
 
+// Two optional lines after `first`, absent in a demo played without; the
+// version stays, so the demos made before them read as they were.
+TEST(Demo, AssistsAreHeaderLinesAfterFirstAndOlderDemosHaveNone) {
+  const std::string head = "yuzumaru-demo 1\nseed 5\nfirst 2\n";
+  const std::string rest = "crc 2 0000abcd\nstage 2 -\n3 Left\nend escape 3\n";
+  const struct {
+    Assists assists;
+    std::string lines;
+  } cases[] = {
+      {{}, ""},
+      {{50, false}, "speed 50\n"},
+      {{90, false}, "speed 90\n"},
+      {{100, true}, "noflash\n"},
+      {{60, true}, "speed 60\nnoflash\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Demo demo;
+    std::string error;
+    ASSERT_TRUE(ParseDemo(head + c.lines + rest, demo, error)) << error;
+    EXPECT_EQ(demo.Assist, c.assists);
+    const std::string text = FormatDemo(demo);
+    EXPECT_NE(text.find("first 2\n" + c.lines + "crc 2 0000abcd\n"), std::string::npos) << text;
+    Demo back;
+    ASSERT_TRUE(ParseDemo(text, back, error)) << error;
+    EXPECT_EQ(back, demo);
+  }
+  for (int n = 1; n <= 8; ++n) EXPECT_FALSE(ShippedDemo(n).Assist.Any()) << n;
+}
+
 TEST(Demo, SampleKeysGiveBackTheSameSample) {
   // Every code with Shift and Ctrl: the keys a demo keeps sample to the same
   // Current, Shift and Ctrl from the cleared state.
@@ -187,6 +217,15 @@ TEST(Demo, DamagedOrForeignTextIsRefusedWithTheLine) {
       {head + "crc 3 00000000\nstage 2 -\nend escape 3\n", "the header names stages the demo does not play"},
       {good + "1 Left\n", "line 8: nothing may follow a stage that ended escape"},
       {head + std::string("stage 2 -\n3 Le\0ft\n", 18), "a NUL byte"},
+      // The assists' lines: right after `first`, speed before noflash.
+      {"yuzumaru-demo 1\nseed 5\nfirst 2\nspeed 55\n", "line 4: expected 'speed P' with P 50, 60, 70, 80 or 90"},
+      {"yuzumaru-demo 1\nseed 5\nfirst 2\nspeed 100\n", "line 4: expected 'speed P'"},
+      {"yuzumaru-demo 1\nseed 5\nfirst 2\nspeed 40\n", "line 4: expected 'speed P'"},
+      {"yuzumaru-demo 1\nseed 5\nfirst 2\nspeed\n", "line 4: expected 'speed P'"},
+      {"yuzumaru-demo 1\nseed 5\nfirst 2\nnoflash yes\n", "line 4: expected 'noflash' alone"},
+      {"yuzumaru-demo 1\nseed 5\nfirst 2\nnoflash\nspeed 70\n", "line 5: expected 'crc 2 CHECKSUM'"},
+      {"yuzumaru-demo 1\nseed 5\nfirst 2\nspeed 70\nspeed 70\n", "line 5: expected 'crc 2 CHECKSUM'"},
+      {head + "speed 70\nstage 2 -\n", "line 5: expected 'stage N KEYS'"},
   };
   for (const auto& c : cases) {
     error.clear();
@@ -652,4 +691,76 @@ TEST(Demo, StageFilesAreCheckedAgainstTheRecording) {
   EXPECT_FALSE(DemoStagesMatch(demo, f.Folder, error));
   EXPECT_EQ(error, "stage 1 (dat/MzMap01.dat) cannot be read");
   EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
+}
+
+// A game played slower and without flashing is the same game: recorded
+// through the screen flow its stage ends at the same tick by the same keys
+// as the shipped demo, its demo names the assists, the window plays it back
+// with them (at their pace, whatever the player's own are) and yuzumaru-sim
+// reaches the same state.
+TEST(Demo, AnAssistedGameIsRecordedWithItsAssistsAndReplaysWithThem) {
+  ShellFixture f;
+  f.WriteStage(1, BuiltStage(1));
+  f.WriteStage(2, BuiltStage(2));
+  const std::string path = f.Folder + "/assisted.demo";
+  f.Start();
+  const Assists assisted{50, true};
+  f.Form->SetAssists(assisted);
+  f.Form->RecordNextGame(path, 1);
+  f.Press(plat::VK_Z);
+  f.Advance(80);
+  f.Release(plat::VK_Z);
+  StartStage(f, {});
+  EXPECT_EQ(f.Form->Timer1.Pace(), 50);
+  EXPECT_TRUE(NoFlashing);
+  PlayStage(f, ClearingRun(1));
+  ASSERT_EQ(f.Form->Mode, ModeTally);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeIntro; }, 20000));
+  StartStage(f, {});
+  PlayStage(f, {{20, {plat::VK_RIGHT}}, {3, {plat::VK_ESCAPE}}});
+  ASSERT_EQ(f.Form->Mode, ModeTitle);
+
+  Demo demo;
+  std::string error;
+  const std::string text = ReadText(path);
+  ASSERT_TRUE(ParseDemo(text, demo, error)) << error;
+  EXPECT_NE(text.find("first 1\nspeed 50\nnoflash\ncrc 1 "), std::string::npos) << text;
+  EXPECT_EQ(demo.Assist, assisted);
+  ASSERT_EQ(demo.Stages.size(), 2u);
+  EXPECT_EQ(demo.Stages[0], ShippedDemo(1).Stages[0]);
+  const int32_t endTicks = demo.Stages[1].EndTicks;
+  const std::string recorded = JsonAtEnd(endTicks);
+
+  int status = -1;
+  const std::string sim = SimDemo(path, f.Folder, status);
+  EXPECT_EQ(status, 0) << sim;
+  EXPECT_EQ("{" + sim.substr(sim.find("\"tick\"")), recorded.substr(0, recorded.size() - 1) + ",\"end\":\"escape\"}");
+
+  // The player's own: none. The demo brings its own and gives them back.
+  f.Form->SetAssists(Assists{});
+  EXPECT_FALSE(NoFlashing);
+  f.Advance(20000);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeTitle; }, 60000));
+  Done done;
+  WatchDemo(f, done);
+  f.Form->PlayDemo(demo);
+  int32_t lastTicks = -1;
+  int64_t lastAt = 0;
+  std::vector<int64_t> gaps;
+  ASSERT_TRUE(f.Backend.AdvanceUntil(
+      [&] {
+        if (f.Form->Timer1.Enabled()) {
+          EXPECT_EQ(f.Form->Timer1.Pace(), 50);
+          EXPECT_TRUE(NoFlashing);
+          if (lastTicks >= 1 && StageTicks == lastTicks + 1) gaps.push_back(f.Backend.Now() - lastAt);
+          if (StageTicks != lastTicks) lastTicks = StageTicks, lastAt = f.Backend.Now();
+        }
+        return done.called;
+      },
+      600000));
+  EXPECT_TRUE(done.whole) << done.why;
+  ASSERT_GT(gaps.size(), 100u);
+  for (int64_t gap : gaps) ASSERT_EQ(gap, 100);
+  EXPECT_EQ(f.Form->Timer1.Pace(), 100);
+  EXPECT_FALSE(NoFlashing);
 }

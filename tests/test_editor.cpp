@@ -21,10 +21,12 @@
 #include "shell/KeyScript.h"
 #include "shell/StagePack.h"
 #include "stage/MzActorList.h"
+#include "stage/MzItemMap.h"
 #include "support/Environment.h"
 #include "support/ShellFixture.h"
 #include "support/ShippedFiles.h"
 #include "support/SimRun.h"
+#include "support/TestWorld.h"
 
 using namespace yztest;
 namespace fs = std::filesystem;
@@ -415,6 +417,40 @@ TEST_F(EditorScreenTest, ABrokenRuleIsMarkedOnTheCellAndSaidInTheStrip) {
   Tap('T');
   EXPECT_EQ(f_.Form->Mode, ModeEditor);
   EXPECT_NE(f_.Form->Editor()->Model.Said.find("cannot test-play"), std::string::npos);
+}
+
+// The editor draws a stage as the game's readers take it, asking them: what
+// they refuse (a second Shortcake, a Tyaki number twice, an enemy past the
+// limit) is left out of the picture and everything else is in it, also what
+// lies after a refused record.
+TEST_F(EditorScreenTest, ThePictureHoldsWhatTheGamesReadersTake) {
+  f_.Start();
+  std::vector<ItemSpec> items = {{KindCode::Shortcake, 0, 2, 2}, {KindCode::Shortcake, 1, 3, 2},
+                                 {KindCode::Tyaki, 0, 4, 2},     {KindCode::Tyaki, 0, 5, 2},
+                                 {KindCode::Tyaki, 1, 6, 2},     {KindCode::Tyaki, 2, 7, 2},
+                                 {KindCode::Yunomi, 0, 8, 2},    {KindCode::Paper, 6, 9, 2}};
+  std::vector<ActorSpec> actors = {{KindCode::OfficeLady, 1, 1, 0}};
+  for (int i = 0; i <= MaxEnemies; ++i) actors.push_back({KindCode::DummyDoll, 1 + i % 14, 5 + i / 14, 0});
+  actors.push_back({KindCode::OfficeLady, 14, 14, 0});
+  f_.WriteFile("crowd.dat", BuildStageBytes(OpenFloor(), items, actors));
+  std::string error;
+  ASSERT_TRUE(f_.Form->ShowEditor(f_.Folder + "/crowd.dat", error)) << error;
+  f_.Advance(kStep);
+  for (int c = 2; c <= 9; ++c) {
+    SCOPED_TRACE(c);
+    const bool refused = c == 3 || c == 5;
+    EXPECT_EQ(ItemMap->At(c, 2) == nullptr, refused);
+  }
+  EXPECT_EQ(ItemMap->ShortcakeSlot, ItemMap->At(2, 2));
+  EXPECT_EQ(ItemMap->TyakiSlots[1], ItemMap->At(6, 2));
+  ASSERT_NE(ItemMap->At(9, 2), nullptr);
+  EXPECT_EQ(ItemMap->At(9, 2)->Chip.Index, 6) << "a paper no one can take is still a paper";
+  EXPECT_EQ(ActorList->Count, MaxEnemies);
+  ASSERT_NE(ActorList->Player, nullptr);
+  EXPECT_EQ(ActorList->Player->Cell(), (GridPoint{1, 1}));
+  // The checker says what was left out.
+  EXPECT_NE(f_.Form->Editor()->Model.ErrorAt(3, 2), nullptr);
+  EXPECT_NE(f_.Form->Editor()->Model.ErrorAt(5, 2), nullptr);
 }
 
 TEST_F(EditorScreenTest, TestPlayPlaysAsTheSimulatorAndEscapeComesBackWhereItWas) {

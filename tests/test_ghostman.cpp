@@ -137,7 +137,7 @@ TEST(FireBall, GoesOutAfterTwoHundredTicksAndGivesTheFireBack) {
   TestWorld w;
   GhostMan* g = LoadGhost(w, kPocket, 5, 3);
   StageTicks = 1000;
-  ASSERT_TRUE(ItemMap->DropFireBall(g));
+  ASSERT_TRUE(ItemMap->DropFireBall(g->Column, g->Row, g));
   g->FireReady = 0;
   auto* fire = dynamic_cast<FireBall*>(ItemMap->At(5, 3));
   ASSERT_NE(fire, nullptr);
@@ -164,7 +164,7 @@ TEST(FireBall, BurnsThePlayerUnlessSheBlinksAndGoesOutEitherWay) {
     GhostMan* g = LoadGhost(w, kPocket, 5, 3);
     // The ghost lays the fire where it stands; the player then reaches
     // that cell.
-    ASSERT_TRUE(ItemMap->DropFireBall(g));
+    ASSERT_TRUE(ItemMap->DropFireBall(g->Column, g->Row, g));
     g->FireReady = 0;
     Player->Column = 5;
     Player->Row = 3;

@@ -240,8 +240,8 @@ TEST(FireBalls, DroppedOnlyOnAnEmptyCellAndRevealingATyakiGivesTheFireBack) {
                      {{KindCode::OfficeLady, 1, 1, 0}, {KindCode::GhostMan, 5, 5, 0}, {KindCode::GhostMan, 3, 5, 0}}));
   auto* onTyakiCell = static_cast<GhostMan*>(ActorList->Others[0].get());
   auto* onShortcake = static_cast<GhostMan*>(ActorList->Others[1].get());
-  EXPECT_FALSE(ItemMap->DropFireBall(onShortcake));
-  ASSERT_TRUE(ItemMap->DropFireBall(onTyakiCell));
+  EXPECT_FALSE(ItemMap->DropFireBall(onShortcake->Column, onShortcake->Row, onShortcake));
+  ASSERT_TRUE(ItemMap->DropFireBall(onTyakiCell->Column, onTyakiCell->Row, onTyakiCell));
   EXPECT_EQ(ItemMap->At(5, 5)->Chip.Kind, KindCode::FireBall);
   onTyakiCell->FireReady = 0;
   TakeWith(3, 5);

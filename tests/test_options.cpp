@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/MzStatusBar.h"
 #include "platform/Bindings.h"
 #include "platform/Text.h"
 #include "shell/KeyRules.h"
@@ -161,8 +162,10 @@ TEST_F(OptionsScreen, AVirtualPadDrivesItToo) {
   Pad(Control::Button(plat::PadDpadRight));  // scale: auto, then 1
   Pad(Control::Button(plat::PadDpadRight));  // 2
   EXPECT_EQ(f_.Form->PlayerSettings.Scale, 0) << "in use only on leaving";
-  Pad(Control::Button(plat::PadDpadUp));  // up past the top to the last line, then up to Walk
-  for (int i = 0; i < 11; ++i) Pad(Control::Button(plat::PadDpadUp));
+  // Up past the top to the last line, then up past the assists and the other
+  // keys to Walk.
+  Pad(Control::Button(plat::PadDpadUp));
+  for (int i = 0; i < 13; ++i) Pad(Control::Button(plat::PadDpadUp));
   Pad(Control::Button(plat::PadA));  // Walk: press a control
   f_.Advance(80);
   Pad(Control::Button(plat::PadX));
@@ -312,6 +315,33 @@ TEST(SettingsEdit, GamesWritingAtOnceLoseNoChange) {
   EXPECT_EQ(Get(path), "# mine\nmusic_volume = 60\neffects_volume = 60\nscale = 5\nclassic = no\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
   std::filesystem::remove_all(folder);
+}
+
+// The assists' lines, just above "Save and back": the speed goes by tens
+// between 50 and 100, no flashing is yes or no; leaving puts them in use for
+// the next game (the title says so) and writes them.
+TEST_F(OptionsScreen, TheAssistsAreLinesOfTheScreen) {
+  Key('O');
+  ASSERT_EQ(f_.Form->Mode, ModeOptions);
+  ToSaveLine();
+  Key(plat::VK_UP);  // no flashing
+  Key(plat::VK_RIGHT);
+  Key(plat::VK_UP);  // the game's speed
+  // 90, 80, 70, 60, 50, and no lower; then 60.
+  for (int i = 0; i < 6; ++i) Key(plat::VK_LEFT);
+  Key(plat::VK_RIGHT);
+  EXPECT_FALSE(f_.Form->ChosenAssists.Any()) << "in use only on leaving";
+  Key(plat::VK_ESCAPE);
+  ASSERT_EQ(f_.Form->Mode, ModeTitle);
+  EXPECT_EQ(f_.Form->ChosenAssists, (Assists{60, true}));
+  EXPECT_EQ(Shown().GameSpeed, 60);
+  EXPECT_TRUE(Shown().NoFlash);
+  const std::string text = Get(path_);
+  EXPECT_NE(text.find("\ngame_speed = 60\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nno_flashing = yes\n"), std::string::npos) << text;
+  EXPECT_TRUE(ShellFixture::TextAt(f_.Form->Image2.Picture, 8, 411, plat::FontSpec{"ＭＳ ゴシック", 16, plat::clSilver},
+                                   StripColour, "Assist: speed 60 %, no flashing"));
+  f_.Form->SetAssists(Assists{});
 }
 
 // settings.ini kept with the player's other dotfiles, as a link (relative,

@@ -390,7 +390,7 @@ TEST(PlayerHurt, AChainCrushedAtTheCatchInTheTickOfHerLastHeartDoesNotStandHerUp
   auto* ghost = static_cast<GhostMan*>(ActorList->Others[1].get());
   // The ghost's fire lies in the cell she dashes into; the ghost goes away.
   ghost->PlaceAt(2, 7, AngleDown);
-  ASSERT_TRUE(ItemMap->DropFireBall(ghost));
+  ASSERT_TRUE(ItemMap->DropFireBall(ghost->Column, ghost->Row, ghost));
   ghost->PlaceAt(12, 12, AngleDown);
   doll->PlaceAt(2, 7, AngleRight);
   Player->Life = 1;

@@ -382,7 +382,7 @@ void RoomRound(TestWorld& w, PlayBuffers& buffers, std::mt19937& rng, yztest::Wo
     const int f = std::max(start + 1, room.length - 1 - (lastHeart || rng() % 2 ? 0 : int(rng() % 4)));
     const GridPoint home = ghost->Cell(), p = room.At(std::min(f, room.length - 1), 0);
     ghost->Column = p.x, ghost->Row = p.y;
-    if (ItemMap->DropFireBall(ghost)) ghost->FireReady = 0;
+    if (ItemMap->DropFireBall(ghost->Column, ghost->Row, ghost)) ghost->FireReady = 0;
     ghost->Column = home.x, ghost->Row = home.y;
   }
 

@@ -1,5 +1,6 @@
 #include "characters/OfficeLady.h"
 
+#include "graphics/MzImageList.h"
 #include "objects/Items.h"
 #include "platform/Sound.h"
 #include "stage/MzActorList.h"
@@ -25,13 +26,20 @@ OfficeLady::OfficeLady(TMzImageList* images) : Actor(images) {
   }
 }
 
+bool OfficeLady::Hidden() const { return BlinkTicks % 2 != 0 && !NoFlashing; }
+
+bool OfficeLady::SeeThrough() const { return BlinkTicks > 0 && NoFlashing; }
+
 // --- overrides ----------------------------------------------------------------
 
 void OfficeLady::DrawUpper(TBitmap& buffer) {
   // Put her upper half back over actors standing in the row above her.
-  if (BlinkTicks % 2 != 0 || !Images) return;
-  if (ActorMap->At(Column - 1, Row - 1) || ActorMap->At(Column, Row - 1) || ActorMap->At(Column + 1, Row - 1))
+  if (Hidden() || !Images) return;
+  if (ActorMap->At(Column - 1, Row - 1) || ActorMap->At(Column, Row - 1) || ActorMap->At(Column + 1, Row - 1)) {
+    Images->SeeThrough = SeeThrough();
     Images->DrawPictureUpper(buffer, PixelX, PixelY, Frame);
+    Images->SeeThrough = false;
+  }
 }
 
 bool OfficeLady::Load(plat::Stream& stream) {
@@ -126,13 +134,17 @@ void OfficeLady::TurnRight(TBitmap& buffer) {
 }
 
 void OfficeLady::DrawStill(TBitmap& buffer) {
-  if (BlinkTicks % 2 != 0) return;
+  if (Hidden()) return;
+  if (Images) Images->SeeThrough = SeeThrough();
   Actor::DrawStill(buffer);
+  if (Images) Images->SeeThrough = false;
 }
 
 void OfficeLady::DrawMoving(TBitmap& buffer) {
-  if (BlinkTicks % 2 != 0) return;
+  if (Hidden()) return;
+  if (Images) Images->SeeThrough = SeeThrough();
   Actor::DrawMoving(buffer);
+  if (Images) Images->SeeThrough = false;
 }
 
 const char* OfficeLady::StateName() const {

@@ -32,6 +32,10 @@ class OfficeLady : public Actor {
   bool TakePaper(Paper* paper, int32_t points);
   void ContactCheck();
   bool PushOffTest();
+  // Her blink after a hit: left out of every other frame, or, with
+  // NoFlashing, drawn see-through in every frame until it is over.
+  bool Hidden() const;
+  bool SeeThrough() const;
 
   // --- states ---------------------------------------------------------------
   void Idle(TBitmap& buffer);

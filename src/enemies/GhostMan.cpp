@@ -70,7 +70,7 @@ void GhostMan::CastFire(TBitmap& buffer) {
     ++Frame;
     if (Frame > 38) {
       State = &GhostMan::Decide;
-      if (ItemMap->DropFireBall(this)) FireReady = 0;
+      if (ItemMap->DropFireBall(Column, Row, this)) FireReady = 0;
     }
   }
   DrawStill(buffer);

@@ -2,8 +2,9 @@
 // fire at corridor crossings, one fire on the stage at a time.
 #pragma once
 #include "enemies/EnemyFrame.h"
+#include "objects/FireBall.h"
 
-class GhostMan : public WalkingEnemy<GhostMan> {
+class GhostMan : public WalkingEnemy<GhostMan>, public FireOwner {
  public:
   GhostMan(TMzImageList* images, const KindRow& kind);
 
@@ -12,7 +13,7 @@ class GhostMan : public WalkingEnemy<GhostMan> {
   void PlaceAt(int32_t column, int32_t row, Angle facing) override;
 
   // Its fire has left the stage (touched or gone out): it may cast again.
-  void RestoreFire() { FireReady = 1; }
+  void RestoreFire() override { FireReady = 1; }
   // A crossing of corridors: at least two blocked corners and three open
   // ways around its cell. Cells off the grid count as blocked.
   bool AtCrossing() const;

@@ -37,6 +37,11 @@ enum class KindGroup : uint8_t {
   Cast,    // made during play, never read from a stage file
 };
 
+// Enemies a stage holds besides the player: the actor list has room for so
+// many, the reader refuses a stage with more, and the checker and the editor
+// say so.
+constexpr int MaxEnemies = 16;
+
 // What a kind of enemy does: one class of the enemies' layer each, which
 // makes every kind whose row names it (RegisterEnemyMakers).
 enum class Behaviour : uint8_t {

@@ -21,11 +21,23 @@ class TMzImageList : public plat::ImageList {
   void DrawPicture(plat::Bitmap& target, int x, int y, int n) const;
   // Only the upper half (image 2n) of picture n.
   void DrawPictureUpper(plat::Bitmap& target, int x, int y, int n) const;
+
+  // While set, the pictures are drawn see-through: every other pixel, in a
+  // pattern fixed to the screen, keeps what lay under it. A look that holds
+  // still, for what would otherwise blink (NoFlashing).
+  bool SeeThrough = false;
+
+ private:
+  void DrawSeeThrough(plat::Bitmap& target, int x, int y, int n, int halves) const;
 };
 
 // True: draw the picture as it always was, without the paper numbers and the
 // other overlays (the settings entry `classic = yes`, or --classic).
 extern bool ClassicPicture;
+
+// True: nothing blinks; what would is drawn steady and see-through (the
+// assist `no_flashing = yes`, or --no-flashing). Only the picture changes.
+extern bool NoFlashing;
 
 class TMzImageManager {
  public:

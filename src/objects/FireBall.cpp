@@ -1,9 +1,8 @@
 #include "objects/FireBall.h"
 
 #include "characters/OfficeLady.h"
-#include "enemies/GhostMan.h"
 
-FireBall::FireBall(TMzImageList* images, int32_t column, int32_t row, GhostMan* thrower)
+FireBall::FireBall(TMzImageList* images, int32_t column, int32_t row, FireOwner* thrower)
     : Item(images, column, row), Thrower(thrower), ExpiresAt(StageTicks + 200) {
   Chip = ChipCode{0, KindCode::FireBall};
   FrameBase = 0;
@@ -13,12 +12,16 @@ FireBall::FireBall(TMzImageList* images, int32_t column, int32_t row, GhostMan* 
 // out, and either way the ghost may cast again.
 bool FireBall::Touch(OfficeLady* player) {
   if (player) player->Hurt(1);
-  if (Thrower) Thrower->RestoreFire();
+  PutOut();
   return true;
 }
 
 bool FireBall::IsExpired() {
   if (StageTicks < ExpiresAt) return false;
-  if (Thrower) Thrower->RestoreFire();
+  PutOut();
   return true;
+}
+
+void FireBall::PutOut() {
+  if (Thrower) Thrower->RestoreFire();
 }

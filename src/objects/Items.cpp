@@ -115,3 +115,14 @@ bool ScoreItem::Touch(OfficeLady* player) {
 }
 
 bool ScoreItem::IsExpired() { return StageTicks >= ExpiresAt; }
+
+Item* MakeItem(ChipCode record, TMzImageList* images, int32_t column, int32_t row) {
+  switch (record.Kind) {
+    case KindCode::Shortcake: return new Shortcake(images, record.Index, column, row);
+    case KindCode::Tyaki: return new Tyaki(images, record.Index, column, row);
+    case KindCode::Yunomi: return new Yunomi(images, column, row);
+    case KindCode::Paper: return new Paper(images, record.Index, column, row);
+    case KindCode::ScoreItem: return new ScoreItem(images, record.Index, column, row);
+    default: return nullptr;
+  }
+}

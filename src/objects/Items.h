@@ -17,6 +17,9 @@ class Item : public RootObject {
   virtual bool Touch(OfficeLady* player) { return false; }
   // Asked once per tick before drawing; true when it must go.
   virtual bool IsExpired() { return false; }
+  // It leaves the stage because something else takes its cell (a Tyaki or
+  // the Yunomi shown there): whatever it owes anyone when it goes, it settles.
+  virtual void PutOut() {}
   virtual const char* KindName() const = 0;
 
   int32_t CurrentPicture() const;
@@ -69,3 +72,9 @@ class ScoreItem : public Item {
   int32_t Values[4] = {100, 150, 200, 250};
   int32_t ExpiresAt;
 };
+
+// The item a record of the item section stands for, or none for a kind that
+// is not an item of the stage file (the reader then refuses the stage). Its
+// number means what the kind's constructor makes of it. The item map's
+// reader makes its items here, and the editor its palette's pictures.
+Item* MakeItem(ChipCode record, TMzImageList* images, int32_t column, int32_t row);

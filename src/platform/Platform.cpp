@@ -31,16 +31,34 @@ Timer::~Timer() {
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
+int64_t Timer::NextStep() {
+  const int64_t owed = int64_t(std::max(1, interval_)) * 100 + carry_;
+  carry_ = owed % pace_;
+  return std::max<int64_t>(1, owed / pace_);
+}
+
+void Timer::Restart() {
+  carry_ = 0;
+  nextDue_ = service_.Now() + NextStep();
+}
+
 void Timer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  if (enabled_) nextDue_ = service_.Now() + std::max(1, interval_);
+  if (enabled_) Restart();
 }
 
 void Timer::SetInterval(int ms) {
   if (ms == interval_) return;
   interval_ = ms;
-  if (enabled_) nextDue_ = service_.Now() + std::max(1, interval_);
+  if (enabled_) Restart();
+}
+
+void Timer::SetPace(int percent) {
+  percent = std::clamp(percent, 1, 100);
+  if (percent == pace_) return;
+  pace_ = percent;
+  if (enabled_) Restart();
 }
 
 void Backend::SetPause(PauseReason why, bool on) {
@@ -115,7 +133,7 @@ bool TimerService::FireOneDue(int64_t now) {
     if (!pick || t->nextDue_ < pick->nextDue_ || (t->nextDue_ == pick->nextDue_ && t->order_ < pick->order_)) pick = t;
   }
   if (!pick) return false;
-  int step = std::max(1, pick->interval_);
+  const int64_t step = pick->NextStep();
   pick->nextDue_ += step;
   // A short stall (the system was busy for a moment) is made up by firing the
   // missed ticks at once, so the clock keeps its count; after a long hold (a

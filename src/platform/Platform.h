@@ -37,6 +37,12 @@ class Timer {
   void SetEnabled(bool enabled);
   int Interval() const { return interval_; }
   void SetInterval(int ms);
+  // Runs at `percent` (1 to 100) of its interval's pace: a tick every
+  // interval x 100 / percent ms on average, exactly over time, the part of a
+  // millisecond carried from tick to tick. Like SetInterval, a change
+  // starts the count anew. 100, the default, is the interval itself.
+  int Pace() const { return pace_; }
+  void SetPace(int percent);
   int64_t NextDue() const { return nextDue_; }
 
  private:
@@ -44,7 +50,12 @@ class Timer {
   TimerService& service_;
   bool enabled_ = false;
   int interval_;
+  int pace_ = 100;
+  int64_t carry_ = 0;  // hundredths of a percent-millisecond owed to the next step
   int64_t nextDue_ = 0;
+  // The time to the next tick: the interval at its pace, with the carry.
+  int64_t NextStep();
+  void Restart();
   uint64_t order_ = 0;  // creation order, breaks ties between equal due times
 };
 

@@ -79,7 +79,7 @@ bool ParseDemo(const std::string& text, Demo& demo, std::string& error) {
     return false;
   };
   // What the next content line may be.
-  enum { Version, Seed, First, Crc, Body, RunsOrEnd, Done } expect = Version;
+  enum { Version, Seed, First, Speed, NoFlash, Crc, Body, RunsOrEnd, Done } expect = Version;
   std::vector<uint32_t> crcs;
   while (std::getline(in, line)) {
     number += 1;
@@ -108,8 +108,26 @@ bool ParseDemo(const std::string& text, Demo& demo, std::string& error) {
         if (w.size() != 2 || w[0] != "first" || !ParseUnsigned(w[1], 2, StagesInGame(), v) || v < 1)
           return fail("expected 'first N' with a stage from 1 to " + std::to_string(StagesInGame()));
         demo.First = int32_t(v);
-        expect = Crc;
+        expect = Speed;
         continue;
+      case Speed:
+        expect = NoFlash;
+        if (w[0] == "speed") {
+          if (w.size() != 2 || !ParseUnsigned(w[1], 2, uint64_t(FullSpeed - SpeedStep), v) ||
+              v < uint64_t(SlowestSpeed) || v % uint64_t(SpeedStep) != 0)
+            return fail("expected 'speed P' with P 50, 60, 70, 80 or 90");
+          demo.Assist.Speed = int(v);
+          continue;
+        }
+        [[fallthrough]];
+      case NoFlash:
+        expect = Crc;
+        if (w[0] == "noflash") {
+          if (w.size() != 1) return fail("expected 'noflash' alone");
+          demo.Assist.NoFlash = true;
+          continue;
+        }
+        [[fallthrough]];
       case Crc:
         if (w.size() == 3 && w[0] == "crc") {
           const int32_t want = demo.First + int32_t(crcs.size());
@@ -177,6 +195,8 @@ std::string FormatDemo(const Demo& demo) {
     << "# keys of every play tick in runs of COUNT KEYS; play it with --playdemo.\n"
     << "seed " << demo.Seed << "\n"
     << "first " << demo.First << "\n";
+  if (demo.Assist.Speed != FullSpeed) o << "speed " << demo.Assist.Speed << "\n";
+  if (demo.Assist.NoFlash) o << "noflash\n";
   char hex[16];
   for (const DemoStage& s : demo.Stages) {
     std::snprintf(hex, sizeof hex, "%08x", s.Checksum);

@@ -5,6 +5,8 @@
 //   yuzumaru-demo 1          format version
 //   seed 1765812345          NextRandom is seeded with this as the first stage loads
 //   first 3                  the stage the game started at
+//   speed 70                 an assist, when played with one: the game's speed in
+//   noflash                    percent (50 to 90), nothing blinking; in this order
 //   crc 3 1a2b3c4d           CRC-32 of each stage file played, in order
 //   crc 4 99aa00ff
 //   stage 3 -                a stage starts; the keys of the intro's last sample
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "shell/Assists.h"
 #include "shell/KeyScript.h"
 
 struct KeyState;
@@ -49,6 +52,9 @@ struct DemoStage {
 struct Demo {
   uint64_t Seed = 0;
   int32_t First = 1;
+  // Played with these, and replayed with them: neither changes what happens.
+  // A demo from before assists has neither line and none.
+  Assists Assist;
   std::vector<DemoStage> Stages;
 
   bool operator==(const Demo&) const = default;

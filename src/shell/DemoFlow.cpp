@@ -39,6 +39,10 @@ void TMainForm::PlayDemo(Demo demo) {
 }
 
 void TMainForm::StartGame() {
+  // A demo plays with the assists it was recorded with, a game with the
+  // player's; a recording keeps them.
+  GameAssists = playing_ ? playing_->Game.Assist : ChosenAssists;
+  UseGameAssists();
   if (playing_) {
     playing_->Started = true;
     SeedRandom(playing_->Game.Seed);
@@ -47,6 +51,7 @@ void TMainForm::StartGame() {
     if (recording_ && !recording_->Started) {
       recording_->Started = true;
       recording_->Game.First = PracticeStage > 0 ? PracticeStage : 1;
+      recording_->Game.Assist = GameAssists;
       SeedRandom(recording_->Game.Seed);
     }
     if (PracticeStage > 0) StageNumber = PracticeStage - 1;
@@ -187,6 +192,9 @@ void TMainForm::DemoBackAtTitle() {
   DemoTicksPlayed = done->Ticks;
   DemoScorePlayed = done->Score;
   if (OnDemoDone) OnDemoDone(whole, why);
+  // The demo's assists were its own: the player's come back.
+  GameAssists = ChosenAssists;
+  UseGameAssists();
 }
 
 void TMainForm::DrawDemoSign() {

@@ -57,43 +57,32 @@ plat::Rect CellRect(int column, int row) {
 // A copy of the stage that the game's three section readers take whole, so
 // that a stage half drawn still shows: what they would refuse (a second
 // Tyaki of a number, a character off the grid) is left out of the picture;
-// the checker's marks say where it is.
+// the checker's marks say where it is. Which items and characters they take
+// is theirs to say: the item map's reader and the actor list are asked.
 stagetool::Stage Showable(const stagetool::Stage& in) {
   stagetool::Stage s = in;
-  bool cake = false, yunomi = false, tyaki[3] = {false, false, false};
   for (auto& row : s.Cells)
     for (stagetool::Record& c : row) {
       const bool floorOk = c.Kind == kind::Floor && c.Index < stagetool::FloorPictures;
       const bool obstacleOk = c.Kind == kind::Obstacle && c.Index < stagetool::ObstaclePictures;
       if (!floorOk && !obstacleOk) c = {0, kind::None};
     }
-  for (auto& row : s.Items)
-    for (stagetool::Record& it : row) {
-      bool keep = true;
-      switch (it.Kind) {
-        case kind::None: break;
-        case kind::Shortcake: keep = !cake && it.Index < 4, cake = cake || keep; break;
-        case kind::Yunomi: keep = !yunomi, yunomi = true; break;
-        case kind::Tyaki:
-          keep = it.Index < 3 && !tyaki[it.Index];
-          if (keep) tyaki[it.Index] = true;
-          break;
-        case kind::Paper: keep = it.Index < 4; break;
-        case kind::ScoreItem: break;
-        default: keep = false;
-      }
-      if (!keep) it = {};
+  // The reader's own map, placing record after record in its order (row
+  // by row) with no pictures: what it refuses is left out.
+  MzItemMap reader;
+  for (int r = 0; r < GridSize; ++r)
+    for (int c = 0; c < GridSize; ++c) {
+      stagetool::Record& it = s.Items[r][c];
+      if (!reader.PlaceRecord(ChipCode{it.Index, it.Kind}, nullptr, c, r)) it = {};
     }
   std::vector<stagetool::ActorRecord> actors;
   int enemies = 0;
   bool player = false;
   for (const stagetool::ActorRecord& a : s.Actors) {
     if (a.Column < 0 || a.Row < 0 || a.Column >= GridSize || a.Row >= GridSize || a.Facing > 3) continue;
-    const KindRow* row = FindKind(a.Kind);
-    if (!row) continue;
-    if (row->Group == KindGroup::Player && !player) player = true;
-    else if (row->Group == KindGroup::Enemy && enemies < StageEditor::MaxEnemies) ++enemies;
-    else continue;
+    if (!MzActorList::Makes(a.Kind, player, enemies)) continue;
+    if (a.Kind == kind::OfficeLady) player = true;
+    else ++enemies;
     actors.push_back(a);
   }
   s.Actors = actors;
@@ -227,16 +216,9 @@ void DrawTool(TBitmap& b, int x, int y, const EditorTool& tool) {
       if (tool.Kind == kind::Obstacle) list->DrawPicture(b, x, y, tool.Index);
       break;
     case KindGroup::Item: {
-      // The item's own first picture, as the game picks it from its number.
-      std::unique_ptr<Item> item;
-      switch (tool.Kind) {
-        case kind::Shortcake: item = std::make_unique<Shortcake>(list, tool.Index, 0, 0); break;
-        case kind::Tyaki: item = std::make_unique<Tyaki>(list, tool.Index, 0, 0); break;
-        case kind::Yunomi: item = std::make_unique<Yunomi>(list, 0, 0); break;
-        case kind::Paper: item = std::make_unique<Paper>(list, tool.Index, 0, 0); break;
-        default: item = std::make_unique<ScoreItem>(list, tool.Index, 0, 0); break;
-      }
-      list->DrawPicture(b, x, y, item->FrameBase);
+      // The item's own first picture, as the reader makes it from its number.
+      const std::unique_ptr<Item> item(MakeItem(ChipCode{tool.Index, tool.Kind}, list, 0, 0));
+      if (item) list->DrawPicture(b, x, y, item->FrameBase);
       break;
     }
     default: list->DrawPicture(b, x, y, 4);  // facing down

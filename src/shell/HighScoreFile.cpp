@@ -109,3 +109,5 @@ bool SaveHighScore(const std::string& path, int32_t score, std::string& error, i
   if (kept) *kept = score;
   return plat::WriteFileAtomic(path, HighScoreText(score), error);
 }
+
+std::string AssistedHighScorePath(const std::string& kept) { return kept.empty() ? "" : kept + "-assisted"; }

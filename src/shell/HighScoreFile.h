@@ -27,5 +27,9 @@ int32_t LoadHighScore(const std::string& path, std::string& warning);
 // the reason.
 bool SaveHighScore(const std::string& path, int32_t score, std::string& error, int32_t* kept = nullptr);
 
+// Where games played with an assist keep theirs, beside `kept`:
+// "<kept>-assisted" ("highscore-assisted"); "" for "".
+std::string AssistedHighScorePath(const std::string& kept);
+
 // Where the running game keeps its record; "" when it keeps none.
 extern std::string KeptHighScorePath;

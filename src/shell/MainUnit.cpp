@@ -1,6 +1,8 @@
 #include "shell/MainUnit.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
@@ -79,7 +81,7 @@ void TMainForm::PauseChanged(bool paused) {
   }
   // Her blink leaves her out of every other frame; a still picture of the
   // game without her would hide where she stands.
-  if (!Timer1.Enabled() || !Image1.Visible || !Player || !Player->Images || Player->BlinkTicks % 2 == 0) return;
+  if (!Timer1.Enabled() || !Image1.Visible || !Player || !Player->Images || !Player->Hidden()) return;
   pausedField_ = std::make_unique<TBitmap>(field);
   Player->Images->DrawPicture(field, Player->PixelX, Player->PixelY, Player->Frame);
 }
@@ -99,6 +101,13 @@ void TMainForm::FormCreate() {
     std::string warning;
     HighScore = LoadHighScore(KeptHighScorePath, warning);
     if (!warning.empty()) std::fprintf(stderr, "yuzumaru: %s\n", warning.c_str());
+    // Until an assisted game makes a record there is no file and nothing to say.
+    const std::string assisted = AssistedHighScorePath(KeptHighScorePath);
+    AssistedHighScore = LoadHighScore(assisted, warning);
+    std::error_code ec;
+    if (!warning.empty() &&
+        std::filesystem::symlink_status(assisted, ec).type() != std::filesystem::file_type::not_found)
+      std::fprintf(stderr, "yuzumaru: %s\n", warning.c_str());
   }
   Mode = ModeTitle;
   ImageManager = TakeChipSheets().release();
@@ -113,6 +122,18 @@ void TMainForm::FormCreate() {
   plat::StartupMark("music opened");
   ShowTitle();
   plat::StartupMark("title drawn");
+}
+
+void TMainForm::SetAssists(const Assists& assists) {
+  ChosenAssists = assists;
+  GameAssists = assists;
+  UseGameAssists();
+  if (Mode == ModeTitle && Image2.Visible) DrawTitle();
+}
+
+void TMainForm::UseGameAssists() {
+  Timer1.SetPace(GameAssists.Speed);
+  NoFlashing = GameAssists.NoFlash;
 }
 
 void TMainForm::KeepRecording() {
@@ -310,7 +331,15 @@ void TMainForm::DrawTitle() {
   canvas.Line(0, 407, 512, 407);
   canvas.BrushColor = StripColour;
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
-  canvas.TextOut(180, 409, Format("High Score  %.5d", HighScore));
+  if (ChosenAssists.Any()) {
+    // The assists in use on the strip's left, and the high score beside them
+    // is the assisted games' own.
+    canvas.TextOut(TitleAssistScoreLeft, 409, Format("High Score  %.5d", HighScoreOf(ChosenAssists)));
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clSilver};
+    canvas.TextOut(8, 411, AssistLine(ChosenAssists));
+  } else {
+    canvas.TextOut(180, 409, Format("High Score  %.5d", HighScore));
+  }
   // Whose stages these are, and where a practice starts, laid out so that
   // no line meets another or leaves the window.
   std::string packLine;

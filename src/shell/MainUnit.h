@@ -10,6 +10,7 @@
 
 #include "graphics/KLoadBitmap.h"
 #include "platform/Platform.h"
+#include "shell/Assists.h"
 #include "shell/Demo.h"
 #include "shell/PlayTick.h"
 #include "shell/Settings.h"
@@ -134,6 +135,18 @@ class TMainForm {
   // memory counts every game, as it always did).
   bool WholeGame = false;
 
+  // --- assists ----------------------------------------------------------------------
+  // The player's choice (the settings, then the command line, then the
+  // options screen): in use from the next game, said on the title.
+  void SetAssists(const Assists& assists);
+  Assists ChosenAssists;
+  // The game under way, or the last one: the player's choice, or a demo's
+  // own. Timer1 runs at its speed and NoFlashing follows it.
+  Assists GameAssists;
+  // Games with an assist keep a high score of their own.
+  int32_t AssistedHighScore = 10000;
+  int32_t& HighScoreOf(const Assists& assists) { return assists.Any() ? AssistedHighScore : HighScore; }
+
   // --- components -----------------------------------------------------------------
   plat::MainWindow& Window;
   plat::Layer& Image1;  // play frames
@@ -188,6 +201,9 @@ class TMainForm {
   // The action key has been seen up since the intro began, so a press now is
   // a fresh one.
   bool introKeyFree_ = false;
+
+  // Timer1's pace and NoFlashing as GameAssists says.
+  void UseGameAssists();
 
   // Demo hooks of the flow (DemoFlow.cpp).
   void StartGame();

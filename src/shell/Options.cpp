@@ -1,17 +1,12 @@
 #include "shell/Options.h"
 
+#include "platform/Strings.h"
 #include "shell/StagePack.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
 
 // A file named on the command line, kept absolute: the game moves into its
 // data folder before it opens or writes it.
@@ -60,14 +55,14 @@ std::string OptionRangeText(const OptionRow& row) {
 
 bool ParseOptionValue(const OptionRow& row, const std::string& text, bool fromFile, int& value) {
   if (row.Type == OptionType::YesNo) {
-    const std::string l = Lower(text);
+    const std::string l = plat::Lower(text);
     if (l == "yes" || l == "true" || l == "on" || l == "1") value = 1;
     else if (l == "no" || l == "false" || l == "off" || l == "0") value = 0;
     else return false;
     return true;
   }
   if (row.Type != OptionType::Number) return false;
-  if (fromFile && row.Auto && Lower(text) == Lower(row.Auto)) {
+  if (fromFile && row.Auto && plat::Lower(text) == plat::Lower(row.Auto)) {
     value = 0;
     return true;
   }

@@ -25,6 +25,8 @@ struct Settings {
   int Scale;           // window scale 1-8; 0: the largest that fits the desktop
   bool Fullscreen;     // open in fullscreen
   bool Classic;        // the classic picture: no overlays, no how-to page by itself
+  int GameSpeed;       // an assist: the play tick's pace in percent, 50-100 in steps of 10
+  bool NoFlash;        // an assist: nothing blinks
   std::string Stages;  // a folder of stages played instead of the shipped ones; "": those
   BindingTable Bindings = BindingTable::Defaults();
 
@@ -128,6 +130,19 @@ inline constexpr OptionRow OptionRows[] = {
      .Help = "the classic picture: no paper numbers, no stage title, no how-to page by itself",
      .Comment = "# yes: the classic picture, without the paper numbers, the stage title and the\n"
                 "# how-to page that shows by itself on an idle title; --classic says yes too.\n",
+     .Blank = true},
+    {.Entry = "game_speed", .Flag = "--speed", .ValueName = "P", .Type = OptionType::Number,
+     .Number = &Settings::GameSpeed, .Min = 50, .Max = 100, .Default = 100,
+     .Help = "an assist: play at P percent of the game's speed, 50 to 100 in steps of 10 (the title, the tally "
+             "and the demo say so; the high score is kept apart)",
+     .Comment = "# Assists. game_speed: play at this percent of the game's speed, 50 to 100 in steps\n"
+                "# of 10 (between, the step below); every tick just comes later, the rules stay.\n"
+                "# no_flashing = yes: nothing blinks; the heroine's blink after a hit is a steady\n"
+                "# see-through look. A game with an assist says so and keeps its high score apart.\n"},
+    {.Entry = "no_flashing", .Flag = "--no-flashing", .Type = OptionType::YesNo, .YesNo = &Settings::NoFlash,
+     .Default = 0,
+     .Help = "an assist: nothing blinks; what would is drawn steady (the title, the tally and the demo say so; the "
+             "high score is kept apart)",
      .Blank = true},
     {.Entry = "stages", .Flag = "--stages", .ValueName = "DIR", .Type = OptionType::Text, .Text = &Settings::Stages,
      .Help = "play the stages in DIR (a stage pack: NN.txt or NN.dat, pack.ini) instead of the shipped ones",

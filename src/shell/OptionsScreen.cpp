@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class RowKind { Volume, Scale, YesNo, Binding, Back };
+enum class RowKind { Volume, Scale, YesNo, Speed, Binding, Back };
 
 struct ScreenRow {
   const char* Label;
@@ -34,18 +34,26 @@ const ScreenRow Rows[] = {
     {"Turn right", RowKind::Binding, BindRight},  {"Charge and dash", RowKind::Binding, BindAction},
     {"Menu down", RowKind::Binding, BindDown},    {"Back to the title", RowKind::Binding, BindEscape},
     {"Backdrop", RowKind::Binding, BindBackdrop}, {"Sound off and on", RowKind::Binding, BindMute},
-    {"Shift", RowKind::Binding, BindShift},       {"Save and back", RowKind::Back, 0},
+    {"Shift", RowKind::Binding, BindShift},       {"Game speed (assist)", RowKind::Speed, 0},
+    {"No flashing (assist)", RowKind::YesNo, 3},  {"Save and back", RowKind::Back, 0},
 };
 constexpr int RowCount = int(sizeof Rows / sizeof Rows[0]);
 
-constexpr int RowsTop = 40;
-constexpr int RowHeight = 22;
+constexpr int RowsTop = 36;
+constexpr int RowHeight = 20;
 constexpr int ValueLeft = 236;
 const plat::Colour Ground = plat::RGBColour(16, 24, 48);
 const plat::Colour Chosen = plat::RGBColour(150, 40, 50);
 const plat::Colour Grey = plat::RGBColour(170, 180, 200);
 
-bool& YesNoOf(Settings& s, int which) { return which == 0 ? s.Fullscreen : which == 1 ? s.Classic : s.KeepHighScore; }
+bool& YesNoOf(Settings& s, int which) {
+  switch (which) {
+    case 0: return s.Fullscreen;
+    case 1: return s.Classic;
+    case 2: return s.KeepHighScore;
+    default: return s.NoFlash;
+  }
+}
 
 std::string ValueText(const Settings& s, const ScreenRow& row) {
   switch (row.Kind) {
@@ -59,6 +67,7 @@ std::string ValueText(const Settings& s, const ScreenRow& row) {
       return std::to_string(s.Scale) + "x";
     }
     case RowKind::YesNo: return YesNoOf(const_cast<Settings&>(s), row.Which) ? "yes" : "no";
+    case RowKind::Speed: return std::to_string(PlayedSpeed(s.GameSpeed)) + " %";
     case RowKind::Binding: return BindingSpokenText(s.Bindings.Of[row.Which]);
     case RowKind::Back: return "";
   }
@@ -75,6 +84,9 @@ void Change(Settings& s, const ScreenRow& row, int by) {
     }
     case RowKind::Scale: s.Scale = OfferedScale(s.Scale, by, plat::Platform().Main().LargestScale); break;
     case RowKind::YesNo: YesNoOf(s, row.Which) = !YesNoOf(s, row.Which); break;
+    case RowKind::Speed:
+      s.GameSpeed = std::clamp(PlayedSpeed(s.GameSpeed) + SpeedStep * by, SlowestSpeed, FullSpeed);
+      break;
     default: break;
   }
 }
@@ -293,8 +305,13 @@ void TMainForm::LeaveOptions(bool save) {
   }
   if (!options_->SaveError.empty())
     std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", options_->SaveError.c_str());
-  // A --classic on the command line stands unless the entry was changed here.
+  // A --classic on the command line stands unless the entry was changed here;
+  // so do the assists.
   if (options_->Edit.Classic != PlayerSettings.Classic) ClassicPicture = options_->Edit.Classic;
+  Assists chosen = ChosenAssists;
+  if (options_->Edit.GameSpeed != PlayerSettings.GameSpeed) chosen.Speed = PlayedSpeed(options_->Edit.GameSpeed);
+  if (options_->Edit.NoFlash != PlayerSettings.NoFlash) chosen.NoFlash = options_->Edit.NoFlash;
+  SetAssists(chosen);
   PlayerSettings = options_->Edit;
   options_.reset();
   Bindings = PlayerSettings.Bindings;

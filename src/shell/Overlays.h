@@ -35,6 +35,9 @@ std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage
 // Where the title picture has "PUSH Z KEY", and where the title's strip begins.
 constexpr int TitlePushTop = 370, TitlePushBottom = 392;
 constexpr int TitleStripTop = 407;
+// With an assist in use the title's strip names it on the left (16 high, up
+// to "Assist: speed 70 %, no flashing") and the high score moves right.
+constexpr int TitleAssistScoreLeft = 300;
 
 // The controls bound to an input as the options screen names them, the way
 // a player says them ("Up, X (position), D-pad up, Left stick up").

@@ -23,6 +23,14 @@ void SetScoringFont(TBitmap& canvas, plat::Colour colour) {
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 32, colour};
 }
 
+// A game with an assist says so under what the scoring screen shows.
+void DrawAssistLine(TBitmap& canvas, const Assists& assists, int top) {
+  if (!assists.Any()) return;
+  canvas.BrushColor = plat::clBlack;
+  canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clSilver};
+  canvas.TextOut(130, top, AssistLine(assists));
+}
+
 }  // namespace
 
 bool TMainForm::ClearTallyStep() {
@@ -33,6 +41,7 @@ bool TMainForm::ClearTallyStep() {
       LoadPicture(".\\bmp\\StageClear.bmp", picture);
       Image2.Picture.SetSize(512, 432, plat::clBlack);
       Image2.Picture.Draw(0, 0, picture);
+      DrawAssistLine(Image2.Picture, GameAssists, 408);
       Image2.Show();
       Image1.Hide();
       Timer2.SetInterval(1000);
@@ -77,7 +86,8 @@ bool TMainForm::ClearTallyStep() {
 void TMainForm::KeepHighScore() {
   if (KeptHighScorePath.empty() || !WholeGame) return;
   std::string error;
-  if (!SaveHighScore(KeptHighScorePath, HighScore, error))
+  const std::string path = GameAssists.Any() ? AssistedHighScorePath(KeptHighScorePath) : KeptHighScorePath;
+  if (!SaveHighScore(path, HighScoreOf(GameAssists), error))
     std::fprintf(stderr, "yuzumaru: the new high score is not kept: %s\n", error.c_str());
 }
 
@@ -94,9 +104,11 @@ bool TMainForm::FinalScoreStep() {
       PlayWave(Effect::ScoreUp);
       break;
     case 2:
-      if (HighScore < CarriedScore) {
+      // An assisted game is held to the assisted games' record, and only
+      // sets that one.
+      if (HighScoreOf(GameAssists) < CarriedScore) {
         PlayWave(Effect::ScoreUp);
-        HighScore = CarriedScore;
+        HighScoreOf(GameAssists) = CarriedScore;
         KeepHighScore();
       }
       break;
@@ -105,8 +117,10 @@ bool TMainForm::FinalScoreStep() {
     case 5: break;
     default: FinalStep = 0; return true;
   }
-  SetScoringFont(canvas, HighScore == CarriedScore ? plat::clYellow : plat::clWhite);
-  canvas.TextOut(130, 248, Format("Hi Score    %.5d", HighScore));
+  const int32_t best = HighScoreOf(GameAssists);
+  SetScoringFont(canvas, best == CarriedScore ? plat::clYellow : plat::clWhite);
+  canvas.TextOut(130, 248, Format("Hi Score    %.5d", best));
+  DrawAssistLine(canvas, GameAssists, 360);
   // The kept record is for whole games: say why this one is not kept.
   if (!KeptHighScorePath.empty() && !WholeGame) {
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clSilver};

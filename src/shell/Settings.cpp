@@ -6,26 +6,12 @@
 #include <map>
 
 #include "platform/Files.h"
+#include "platform/Strings.h"
 
 namespace {
 
 // Settings files are a few hundred bytes; anything far larger is not one.
 constexpr size_t kMaxSettingsBytes = 256 * 1024;
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n' || s[b] == '\f' || s[b] == '\v')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n' || s[e - 1] == '\f' ||
-                   s[e - 1] == '\v'))
-    --e;
-  return s.substr(b, e - b);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
 
 // A value as it may be shown on a terminal: printable ASCII only, short.
 std::string Shown(const std::string& s) {
@@ -78,7 +64,7 @@ Settings ParseSettingLines(const std::string& text, const std::string& fileName,
     if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // a UTF-8 mark
     size_t hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
-    line = Trim(line);
+    line = plat::Trim(line);
     if (line.empty()) continue;
 
     const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
@@ -87,8 +73,8 @@ Settings ParseSettingLines(const std::string& text, const std::string& fileName,
       warnings.push_back(where + "not a \"name = value\" line: " + Shown(line) + "; it is ignored");
       continue;
     }
-    const std::string name = Lower(Trim(line.substr(0, eq)));
-    const std::string value = Trim(line.substr(eq + 1));
+    const std::string name = plat::Lower(plat::Trim(line.substr(0, eq)));
+    const std::string value = plat::Trim(line.substr(eq + 1));
     // A name given again overrules the earlier line: said when the line is
     // good (a bad one has its own warning), once the line is read.
     struct SaidIfSilent {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Strings.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ std::vector<std::pair<std::string, std::string>> Entries(const Settings& s) {
   for (int i = 0; i < BoundInputCount; ++i)
     if (i != BindControl) e.emplace_back(BindingEntryName(BoundInput(i)), BindingListText(s.Bindings.Of[i]));
   return e;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
 }
 
 }  // namespace
@@ -61,7 +50,7 @@ std::string UpdateSettingsText(const std::string& old, const Settings& s, const 
     const std::string body = hash == std::string::npos ? line : line.substr(0, hash);
     const size_t eq = body.find('=');
     if (eq != std::string::npos) {
-      std::string name = Lower(Trim(body.substr(0, eq)));
+      std::string name = plat::Lower(plat::Trim(body.substr(0, eq)));
       if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) name.erase(0, 3);
       for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].first != name) continue;

@@ -244,7 +244,7 @@ bool StageEditor::Place(int column, int row) {
       if (here >= 0 && stage_.Actors[size_t(here)] == want) return false;
       const bool replacesEnemy = here >= 0 && stage_.Actors[size_t(here)].Kind != kind::OfficeLady;
       if (tool.Group == KindGroup::Enemy && !replacesEnemy && EnemyCount() >= MaxEnemies) {
-        Said = "a stage holds at most 16 enemies";
+        Said = "a stage holds at most " + std::to_string(MaxEnemies) + " enemies";
         return false;
       }
       Changing();

@@ -28,9 +28,6 @@ const std::vector<EditorTool>& EditorTools();
 
 class StageEditor {
  public:
-  // Enemies a stage may hold besides the player.
-  static constexpr int MaxEnemies = 16;
-
   // A new stage: an empty floor walled in by a ring of joined walls.
   StageEditor();
   static stagetool::Stage EmptyStage();

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/Files.h"
+#include "platform/Strings.h"
 #include "shell/Demo.h"
 #include "shell/MainUnit.h"
 #include "stage/MzActorList.h"
@@ -25,14 +26,6 @@ namespace fs = std::filesystem;
 // A stage file is a few hundred bytes in either form.
 constexpr size_t kMaxStageBytes = 1u << 20;
 constexpr size_t kMaxPackIniBytes = 64u << 10;
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 // The number a stage file's name ends in ("lobby-2" -> 2), or 0.
 int StageNumberOfStem(const std::string& stem) {
@@ -120,7 +113,7 @@ bool ParsePackIni(std::string text, const std::string& shown, StagePack& pack, s
   while (std::getline(in, line)) {
     number += 1;
     if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    line = Trim(line);
+    line = plat::Trim(line);
     if (line.empty()) continue;
     const size_t eq = line.find('=');
     auto fail = [&](const std::string& what) {
@@ -128,7 +121,7 @@ bool ParsePackIni(std::string text, const std::string& shown, StagePack& pack, s
       return false;
     };
     if (eq == std::string::npos) return fail("expected 'name = value'");
-    const std::string name = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+    const std::string name = plat::Trim(line.substr(0, eq)), value = plat::Trim(line.substr(eq + 1));
     if (name == "name") {
       pack.Name = PackValue(value);
     } else if (name == "author") {

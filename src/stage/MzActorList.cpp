@@ -38,18 +38,21 @@ MzActorList::MzActorList() = default;
 
 MzActorList::~MzActorList() { Clear(); }
 
+bool MzActorList::Makes(uint8_t kind, bool player, int32_t others) {
+  if (kind == KindCode::OfficeLady) return !player;
+  const KindRow* row = FindKind(kind);
+  return others < MaxEnemies && row && Makers[int(row->Does)];
+}
+
 Actor* MzActorList::MakeActor(ChipCode record, TMzImageList* images) {
+  if (!Makes(record.Kind, Player != nullptr, Count)) return nullptr;
   if (record.Kind == KindCode::OfficeLady) {
-    if (Player) return nullptr;
     Player = std::make_unique<OfficeLady>(images);
     ::Player = Player.get();
     return Player.get();
   }
-  if (Count >= 16) return nullptr;
   const KindRow* kind = FindKind(record.Kind);
-  const EnemyMaker make = kind ? Makers[int(kind->Does)] : nullptr;
-  if (!make) return nullptr;
-  Actor* made = make(images, *kind);
+  Actor* made = Makers[int(kind->Does)](images, *kind);
   Others[Count].reset(made);
   Count += 1;
   return made;

@@ -46,6 +46,12 @@ class MzActorList {
   // The actor of a record's kind, or none (unknown kind, a second player,
   // a seventeenth other actor).
   Actor* MakeActor(ChipCode record, TMzImageList* images);
+  // Whether the reader makes a character of this kind while it holds the
+  // player (`player`) and `others` enemies: not for a kind that is no
+  // character (or has no maker), a second player or an enemy past
+  // MaxEnemies. MakeActor asks it, and the editor, to draw a stage as the
+  // game reads it.
+  static bool Makes(uint8_t kind, bool player, int32_t others);
   void Clear();
   // The actor section of a stage file.
   bool Read(plat::Stream& stream, TMzImageManager& images);
@@ -56,7 +62,7 @@ class MzActorList {
 
   uint8_t Outcome = OutcomePlaying;
   std::unique_ptr<OfficeLady> Player;
-  std::unique_ptr<Actor> Others[16];
+  std::unique_ptr<Actor> Others[MaxEnemies];
   int32_t Count = 0;
   Actor* Dasher = nullptr;  // rear-most member of the moving chain; not owned
 };

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "characters/OfficeLady.h"
-#include "enemies/GhostMan.h"
 #include "objects/FireBall.h"
 #include "platform/Sound.h"
 #include "stage/MzStageMap.h"
@@ -49,26 +48,22 @@ void MzItemMap::RemoveAt(int32_t column, int32_t row) {
 
 bool MzItemMap::PlaceRecord(ChipCode record, TMzImageList* images, int32_t column, int32_t row) {
   if (!OnGrid(column, row) || Items[column][row]) return false;
-  Item* made = nullptr;
+  if (record.Kind == KindCode::None) return true;
+  // The special items have one slot each (the Tyaki one a number, 0 to 2).
+  Item** slot = nullptr;
   switch (record.Kind) {
-    case KindCode::None: return true;
-    case KindCode::Shortcake:
-      if (ShortcakeSlot) return false;
-      made = ShortcakeSlot = new Shortcake(images, record.Index, column, row);
-      break;
+    case KindCode::Shortcake: slot = &ShortcakeSlot; break;
     case KindCode::Tyaki:
-      // Only numbers 0 to 2 have a slot.
-      if (record.Index > 2 || TyakiSlots[record.Index]) return false;
-      made = TyakiSlots[record.Index] = new Tyaki(images, record.Index, column, row);
+      if (record.Index > 2) return false;
+      slot = &TyakiSlots[record.Index];
       break;
-    case KindCode::Yunomi:
-      if (YunomiSlot) return false;
-      made = YunomiSlot = new Yunomi(images, column, row);
-      break;
-    case KindCode::Paper: made = new Paper(images, record.Index, column, row); break;
-    case KindCode::ScoreItem: made = new ScoreItem(images, record.Index, column, row); break;
-    default: return false;
+    case KindCode::Yunomi: slot = &YunomiSlot; break;
+    default: break;
   }
+  if (slot && *slot) return false;
+  Item* made = MakeItem(record, images, column, row);
+  if (!made) return false;
+  if (slot) *slot = made;
   Items[column][row] = made;
   return true;
 }
@@ -107,10 +102,7 @@ void MzItemMap::Show(Item* item) {
   if (!item || At(item->Column, item->Row) == item) return;
   // Whatever appeared there meanwhile goes. A fire put out this way gives its
   // ghost the fire back, or the ghost could never cast again.
-  Item* before = At(item->Column, item->Row);
-  if (before && before->Chip.Kind == KindCode::FireBall) {
-    if (GhostMan* thrower = static_cast<FireBall*>(before)->Thrower) thrower->RestoreFire();
-  }
+  if (Item* before = At(item->Column, item->Row)) before->PutOut();
   RemoveAt(item->Column, item->Row);
   Items[item->Column][item->Row] = item;
 }
@@ -126,8 +118,7 @@ void MzItemMap::TyakiTaken(int32_t number) {
   if (!TyakiSlots[0] && !TyakiSlots[1] && !TyakiSlots[2]) Show(YunomiSlot);
 }
 
-bool MzItemMap::DropFireBall(GhostMan* thrower) {
-  int32_t c = thrower->Column, r = thrower->Row;
+bool MzItemMap::DropFireBall(int32_t c, int32_t r, FireOwner* thrower) {
   if (!OnGrid(c, r) || Items[c][r]) return false;
   TMzImageList* images = ImageManager ? ImageManager->GetImageList(KindCode::FireBall) : nullptr;
   Items[c][r] = new FireBall(images, c, r, thrower);

@@ -5,7 +5,7 @@
 
 #include "objects/Items.h"
 
-class GhostMan;
+class FireOwner;
 class OfficeLady;
 
 class MzItemMap {
@@ -22,7 +22,9 @@ class MzItemMap {
   void TakeAt(OfficeLady* player);
   void RevealTyaki();
   void TyakiTaken(int32_t number);
-  bool DropFireBall(GhostMan* thrower);
+  // A fire laid by `thrower` on its cell; false (nothing made) when an item
+  // lies there.
+  bool DropFireBall(int32_t column, int32_t row, FireOwner* thrower);
   void AddSpawnPoints(int32_t points);
   void Tick(TBitmap& buffer);
 

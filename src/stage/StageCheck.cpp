@@ -147,7 +147,8 @@ class Checker {
         if (++players > 1) Error(c, r, who + ": a second player: the game refuses the file");
         else player_ = {c, r};
       } else if (IsEnemyKind(a.Kind)) {
-        if (++others > 16) Error(c, r, who + ": more than 16 enemies: the game refuses the file");
+        if (++others > MaxEnemies)
+          Error(c, r, who + ": more than " + std::to_string(MaxEnemies) + " enemies: the game refuses the file");
       } else {
         Error(c, r, who + ": not a character kind: the game refuses the file");
         continue;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Files.h"
+#include "platform/Strings.h"
 
 namespace stagetool {
 
@@ -64,19 +65,6 @@ std::string ActorKindsLine() {
     if (k.Group == KindGroup::Enemy) line += std::string(" ") + k.Name;
   }
   return line + ", or 0xNN";
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-std::string TrimRight(const std::string& s) {
-  size_t e = s.size();
-  while (e > 0 && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(0, e);
 }
 
 int HexValue(char c) {
@@ -270,8 +258,8 @@ bool ParseText(const std::string& text, Stage& out, std::vector<std::string>& er
 
   while (std::getline(in, raw)) {
     ++lineNo;
-    std::string line = TrimRight(raw);
-    std::string trimmed = Trim(line);
+    std::string line = plat::TrimRight(raw);
+    std::string trimmed = plat::Trim(line);
     if (trimmed == "[cells]" || trimmed == "[items]" || trimmed == "[actors]") {
       Section next = trimmed == "[cells]" ? Cells : trimmed == "[items]" ? Items : Actors;
       if (seen[next]) err("section " + trimmed + " appears twice");
@@ -368,11 +356,11 @@ std::string TextNotes(const std::string& text) {
   std::string notes;
   std::istringstream in(text);
   for (std::string raw; std::getline(in, raw);) {
-    const std::string trimmed = Trim(raw);
+    const std::string trimmed = plat::Trim(raw);
     if (trimmed == "[cells]" || trimmed == "[items]" || trimmed == "[actors]") break;
-    if (TrimRight(raw) == FirstLine) continue;
+    if (plat::TrimRight(raw) == FirstLine) continue;
     if (raw.rfind(DraftNote, 0) == 0) continue;
-    notes += TrimRight(raw) + '\n';
+    notes += plat::TrimRight(raw) + '\n';
   }
   // Blank lines at either end are the layout's, not the notes'.
   while (notes.rfind('\n', 0) == 0) notes.erase(0, 1);

@@ -207,6 +207,9 @@ int PlayDemo(const SimOptions& opt, plat::HeadlessBackend& backend, PlayBuffers&
     return kExitBadDemo;
   }
   SeedRandom(demo.Seed);
+  // Its assists change no rule; no flashing changes the frames drawn, so a
+  // --frame of it shows what the game showed.
+  NoFlashing = demo.Assist.NoFlash;
   int32_t carried = 0;
   for (const DemoStage& stage : demo.Stages) {
     const std::string path = opt.data + "/" + plat::NativePath(StageFileName(stage.Number));
