@@ -102,19 +102,14 @@ bool ValidRunName(const std::string& name, std::string& why) {
 }
 
 Hall::Hall(Store& store, std::vector<HallPack> packs, std::string dataFolder, PlayBuffers& buffers, HallLimits limits)
-    : store_(store),
-      packs_(std::move(packs)),
-      dataFolder_(std::move(dataFolder)),
-      buffers_(buffers),
-      limits_(limits),
-      startSteady_(std::chrono::steady_clock::now()),
-      startMs_(
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-              .count()) {}
+    : store_(store), packs_(std::move(packs)), dataFolder_(std::move(dataFolder)), buffers_(buffers), limits_(limits) {}
 
 int64_t Hall::NowMs() const {
-  const double ran = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startSteady_).count();
-  return startMs_ + int64_t(ran * limits_.ClockScale);
+  // The wall clock, which halls sharing a database agree on; sped up for
+  // tests as a whole, so that halls started at other times agree too.
+  const double now =
+      std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return int64_t(now * limits_.ClockScale);
 }
 
 const HallPack* Hall::FindPack(const std::string& id) const {

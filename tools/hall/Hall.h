@@ -46,7 +46,7 @@ class Hall {
   Hall(Store& store, std::vector<HallPack> packs, std::string dataFolder, PlayBuffers& buffers, HallLimits limits);
   // Sets the routes on `server` and its body limit.
   void Route(httplib::Server& server);
-  // The hall's clock in ms since 1970, sped up by ClockScale.
+  // The hall's clock: ms since 1970, times ClockScale.
   int64_t NowMs() const;
 
  private:
@@ -64,8 +64,6 @@ class Hall {
   std::string dataFolder_;
   PlayBuffers& buffers_;
   HallLimits limits_;
-  std::chrono::steady_clock::time_point startSteady_;
-  int64_t startMs_ = 0;
   std::mutex judge_;  // the world is one: one replay at a time
   std::atomic<int> judging_{0};
   std::mutex rate_;

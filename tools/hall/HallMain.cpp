@@ -39,6 +39,7 @@ namespace {
 
 constexpr int kExitUsage = 64;
 constexpr int kExitUnavailable = 69;
+constexpr size_t kServerThreads = 64;
 
 const char kUsage[] =
     "usage: yuzumaru-hall [--listen ADDR:PORT] [--db FILE] [--data DIR] [--stages DIR]...\n"
@@ -216,6 +217,9 @@ int main(int argc, char** argv) {
 
   Hall hall(*store, packs, data, buffers, limits);
   httplib::Server server;
+  // A client keeps its connection and a thread while it sends; enough
+  // threads that a crowd of clients waits on the judgement, not on a thread.
+  server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   hall.Route(server);
   int bound = int(port);
   if (port == 0) {
