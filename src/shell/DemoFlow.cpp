@@ -52,6 +52,7 @@ void TMainForm::StartGame() {
     if (PracticeStage > 0) StageNumber = PracticeStage - 1;
   }
   WholeGame = !playing_ && PracticeStage == 0;
+  RunTicks = 0;
   LoadStage();
 }
 

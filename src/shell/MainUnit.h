@@ -158,6 +158,9 @@ class TMainForm {
   int32_t SelectIndex = 0;
   std::unique_ptr<KLoadBitmap> SelectSheet;
   int32_t TallyStep = 0;
+  // The run timer: the play ticks of the game under way, every stage's added
+  // as its tally begins; the tally shows it beside the stage's own time.
+  int64_t RunTicks = 0;
   int32_t FinalStep = 0;
   int32_t TitleIdleTicks = 0;  // title ticks since a key was last held
   int32_t HowToTicks = 0;
