@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
   int status = RunApplication([&](TMainForm& form) {
     form.PlayerSettings = settings;
     form.SettingsFile = SettingsPath();
+    form.ShowKeysHeld = options.ShowKeys;
     if (options.PracticeStage) {
       form.PracticeStage = options.PracticeStage;
       form.ShowTitle();  // the title says so

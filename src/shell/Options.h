@@ -25,6 +25,7 @@ struct Settings {
   int Scale;           // window scale 1-8; 0: the largest that fits the desktop
   bool Fullscreen;     // open in fullscreen
   bool Classic;        // the classic picture: no overlays, no how-to page by itself
+  bool ShowKeys;       // the keys of each play tick shown in the field's top-left corner
   std::string Stages;  // a folder of stages played instead of the shipped ones; "": those
   BindingTable Bindings = BindingTable::Defaults();
 
@@ -128,6 +129,11 @@ inline constexpr OptionRow OptionRows[] = {
      .Help = "the classic picture: no paper numbers, no stage title, no how-to page by itself",
      .Comment = "# yes: the classic picture, without the paper numbers, the stage title and the\n"
                 "# how-to page that shows by itself on an idle title; --classic says yes too.\n",
+     .Blank = true},
+    {.Entry = "show_keys", .Flag = "--show-keys", .Type = OptionType::YesNo, .YesNo = &Settings::ShowKeys,
+     .Default = 0, .Help = "show the keys each play tick takes in the field's top-left corner",
+     .Comment = "# yes: the keys each play tick takes are shown in the field's top-left corner\n"
+                "# (for runs and their videos); --show-keys says yes too.\n",
      .Blank = true},
     {.Entry = "stages", .Flag = "--stages", .ValueName = "DIR", .Type = OptionType::Text, .Text = &Settings::Stages,
      .Help = "play the stages in DIR (a stage pack: NN.txt or NN.dat, pack.ini) instead of the shipped ones",
