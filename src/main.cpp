@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
     form.PlayerSettings = settings;
     form.SettingsFile = SettingsPath();
     form.SetAssists(Assists{PlayedSpeed(options.GameSpeed), options.NoFlash});
+    form.ShowKeysHeld = options.ShowKeys;
     if (options.PracticeStage) {
       form.PracticeStage = options.PracticeStage;
       form.ShowTitle();  // the title says so

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "characters/OfficeLady.h"
+#include "graphics/MzImageList.h"
 #include "stage/MzActorList.h"
 #include "support/ShellFixture.h"
 
@@ -71,6 +72,27 @@ INSTANTIATE_TEST_SUITE_P(
         TallyCase{5000, 3, 10, "Time       250.0", "Time Bonus 00000", "Life Bonus 00600", "Score      00610"},
         // "%.5d" is a minimum width.
         TallyCase{20, 3, 123000, "Time       1.0", "Time Bonus 02380", "Life Bonus 00600", "Score      125980"}));
+
+// The run timer: the game's play ticks so far, this stage's added as its
+// tally begins, shown as m:ss.hh beside the stage's own time; never on the
+// classic picture.
+TEST(Tally, TheRunTimerAddsTheStageToTheRunSoFar) {
+  for (const bool classic : {false, true}) {
+    SCOPED_TRACE(classic ? "classic" : "today's picture");
+    ShellFixture f;
+    f.StartToPlay();
+    EXPECT_EQ(f.Form->RunTicks, 0);
+    ClassicPicture = classic;
+    f.Form->RunTicks = 1000;  // the stages before this one
+    StageTicks = 1229;
+    ActorList->Outcome = OutcomeCleared;
+    f.PlayTicks(1);
+    f.Advance(4500 + 3000);
+    EXPECT_EQ(f.Form->RunTicks, 2230);
+    EXPECT_EQ(LineAt(f, 130, 324, White, "Run        1:51.50"), !classic);
+    ClassicPicture = false;
+  }
+}
 
 TEST(Tally, ScoreLineShowsTheCarriedScoreBeforeAnyBonus) {
   ShellFixture f;

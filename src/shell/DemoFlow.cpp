@@ -57,6 +57,7 @@ void TMainForm::StartGame() {
     if (PracticeStage > 0) StageNumber = PracticeStage - 1;
   }
   WholeGame = !playing_ && PracticeStage == 0;
+  RunTicks = 0;
   LoadStage();
 }
 
@@ -207,4 +208,15 @@ void TMainForm::DrawDemoSign() {
   const int x = front.Picture.Width() - sign.Width() - 4;
   front.Picture.Draw(x, 4, sign);
   if (&front == &Image1) demoSignOnField_ = plat::Rect{x, 4, x + sign.Width(), 4 + sign.Height()};
+}
+
+void TMainForm::DrawKeysHeld() {
+  // Over the field in its top-left corner, never into the frame buffer, so
+  // the play field itself stays as played: the keys of the tick's sample as
+  // a demo keeps them.
+  if (Image1.Picture.Empty()) return;
+  const plat::FontSpec font{"ＭＳ ゴシック", 20, plat::clWhite};
+  const plat::Bitmap& shown = plat::RenderText(font, plat::clBlack, KeyNames(KeysOfSample(Keys)));
+  Image1.Picture.Draw(4, 4, shown);
+  keysOnField_ = plat::Rect{4, 4, 4 + shown.Width(), 4 + shown.Height()};
 }

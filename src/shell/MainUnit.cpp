@@ -219,6 +219,10 @@ void TMainForm::ShowFrame() {
     Image1.Picture.CopyRect(demoSignOnField_, *FrameBuffer, demoSignOnField_);
     demoSignOnField_ = plat::Rect{};
   }
+  if (keysOnField_.Right > keysOnField_.Left) {
+    Image1.Picture.CopyRect(keysOnField_, *FrameBuffer, keysOnField_);
+    keysOnField_ = plat::Rect{};
+  }
   ShowChanges(Image1.Picture, *FrameBuffer, FrameChanges.get());
 }
 
@@ -251,6 +255,7 @@ void TMainForm::Timer1Timer() {
   }
   ShowFrame();
   if (playing_) DrawDemoSign();
+  if (ShowKeysHeld) DrawKeysHeld();
 
   if (step.End == PlayEnd::Escape) {
     if (!DemoStageEnded(DemoEnd::Escape)) return;

@@ -171,6 +171,11 @@ class TMainForm {
   int32_t SelectIndex = 0;
   std::unique_ptr<KLoadBitmap> SelectSheet;
   int32_t TallyStep = 0;
+  // The run timer: the play ticks of the game under way, every stage's added
+  // as its tally begins; the tally shows it beside the stage's own time.
+  int64_t RunTicks = 0;
+  // Shows the keys each play tick takes (the show_keys option).
+  bool ShowKeysHeld = false;
   int32_t FinalStep = 0;
   int32_t TitleIdleTicks = 0;  // title ticks since a key was last held
   int32_t HowToTicks = 0;
@@ -216,9 +221,11 @@ class TMainForm {
   void StopDemo(const std::string& why);
   void DemoBackAtTitle();
   void DrawDemoSign();
+  void DrawKeysHeld();
   // Where the demo sign was drawn over the field, to be put back from the
   // frame before the next frame is shown; empty when it is not there.
   plat::Rect demoSignOnField_{};
+  plat::Rect keysOnField_{};  // where the keys shown lie over the field
   bool DemoEscape();
 
   struct Recording {

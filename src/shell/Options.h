@@ -27,6 +27,7 @@ struct Settings {
   bool Classic;        // the classic picture: no overlays, no how-to page by itself
   int GameSpeed;       // an assist: the play tick's pace in percent, 50-100 in steps of 10
   bool NoFlash;        // an assist: nothing blinks
+  bool ShowKeys;       // the keys of each play tick shown in the field's top-left corner
   std::string Stages;  // a folder of stages played instead of the shipped ones; "": those
   BindingTable Bindings = BindingTable::Defaults();
 
@@ -143,6 +144,11 @@ inline constexpr OptionRow OptionRows[] = {
      .Default = 0,
      .Help = "an assist: nothing blinks; what would is drawn steady (the title, the tally and the demo say so; the "
              "high score is kept apart)",
+     .Blank = true},
+    {.Entry = "show_keys", .Flag = "--show-keys", .Type = OptionType::YesNo, .YesNo = &Settings::ShowKeys,
+     .Default = 0, .Help = "show the keys each play tick takes in the field's top-left corner",
+     .Comment = "# yes: the keys each play tick takes are shown in the field's top-left corner\n"
+                "# (for runs and their videos); --show-keys says yes too.\n",
      .Blank = true},
     {.Entry = "stages", .Flag = "--stages", .ValueName = "DIR", .Type = OptionType::Text, .Text = &Settings::Stages,
      .Help = "play the stages in DIR (a stage pack: NN.txt or NN.dat, pack.ini) instead of the shipped ones",

@@ -5,7 +5,9 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/KLoadBitmap.h"
+#include "graphics/MzImageList.h"
 #include "platform/Sound.h"
+#include "shell/DemoVerify.h"
 #include "shell/HighScoreFile.h"
 #include "shell/MainUnit.h"
 
@@ -46,11 +48,17 @@ bool TMainForm::ClearTallyStep() {
       Image1.Hide();
       Timer2.SetInterval(1000);
       CarriedScore = Player->Score;
+      RunTicks += StageTicks;
       break;
     }
     case 1:
       PlayWave(Effect::ScoreUp);
       line = Format("Time       %.1f", StageTicks * 0.05);
+      // The run so far, as the run timer counts it (the classic tally has no such line).
+      if (!ClassicPicture) {
+        SetScoringFont(Image2.Picture, plat::clWhite);
+        Image2.Picture.TextOut(130, 324, "Run        " + RunTime(RunTicks));
+      }
       break;
     case 2: {
       const int32_t bonus = TimeBonus(StageTicks);

@@ -5,16 +5,20 @@
 //   yuzumaru-sim --stage FILE [--keys FILE] [--ticks N] [--seed N] [--trace]
 //                [--frame FILE.bmp] [--data DIR] [--record FILE.demo]
 //   yuzumaru-sim --demo FILE [--stages DIR] [--trace] [--frame FILE.bmp] [--data DIR]
+//   yuzumaru-sim --verify FILE [--stages DIR] [--data DIR]
 //
 // A demo is played stage after stage from the stage files of the data folder,
 // with the tally's bonuses carried between stages as the game carries them;
 // the final object is that of the last stage, and --trace adds every tick and
 // each stage's last state. --record writes a single-stage run as a demo (the
 // stage file must be named MzMapNN.dat, which gives its number); the build
-// makes the shipped demos from the clearing runs this way.
+// makes the shipped demos from the clearing runs this way. --verify plays a
+// demo as the hall of records judges it and prints the verdict as JSON: how
+// it ended, its score, its time in ticks, each stage's split, the pack's
+// checksums and whether assists were on.
 //
-// Exit status: 0 after a run; 1 when a demo's play goes out of step with its
-// recording; 2 when the stage cannot be opened or read (the game's message
+// Exit status: 0 after a run (a verified demo); 1 when a demo's play goes out
+// of step with its recording; 2 when the stage cannot be opened or read (the game's message
 // text on stderr); 64 on bad arguments; 65 when a demo is refused (damaged,
 // another format version, or a stage file that is not the one recorded).
 #include <cstdio>
@@ -40,6 +44,7 @@
 #include "platform/Files.h"
 #include "platform/headless/Headless.h"
 #include "shell/Demo.h"
+#include "shell/DemoVerify.h"
 #include "shell/KeyRules.h"
 #include "shell/KeyScript.h"
 #include "shell/MainUnit.h"
@@ -60,10 +65,11 @@ constexpr int32_t kTickLimit = StageTickLimit;
 const char kUsage[] =
     "usage: yuzumaru-sim --stage FILE [--keys FILE] [--ticks N] [--seed N] [--trace]\n"
     "                    [--frame FILE.bmp] [--data DIR] [--record FILE.demo]\n"
-    "       yuzumaru-sim --demo FILE [--stages DIR] [--trace] [--frame FILE.bmp] [--data DIR]\n";
+    "       yuzumaru-sim --demo FILE [--stages DIR] [--trace] [--frame FILE.bmp] [--data DIR]\n"
+    "       yuzumaru-sim --verify FILE [--stages DIR] [--data DIR]\n";
 
 struct SimOptions {
-  std::string stage, keys, frame, data, demo, record, stages;
+  std::string stage, keys, frame, data, demo, record, stages, verify;
   int64_t ticks = 1200;
   uint64_t seed = 1;
   bool trace = false;
@@ -240,6 +246,33 @@ int PlayDemo(const SimOptions& opt, plat::HeadlessBackend& backend, PlayBuffers&
   return 0;
 }
 
+// The hall's judgement of a demo, as JSON on standard output: 0 when it plays
+// as it claims, 65 when it is refused unplayed, 1 when it goes out of step.
+int VerifyDemoFile(const SimOptions& opt, PlayBuffers& buffers) {
+  auto refuse = [&](int status, const std::string& why) {
+    DemoVerdict no;
+    no.Why = why;
+    std::cout << VerdictJson(no, "") << "\n";
+    std::cerr << "yuzumaru-sim: " << plat::Printable(opt.verify) << ": " << why << "\n";
+    return status;
+  };
+  std::vector<uint8_t> bytes;
+  std::string cannot, why;
+  if (!plat::ReadWholeFile(opt.verify, bytes, DemoMaxBytes, &cannot))
+    return refuse(kExitBadDemo, "cannot be read (" + cannot + ")");
+  Demo demo;
+  DemoAssists assists;
+  if (!ParseJudgedDemo(std::string(bytes.begin(), bytes.end()), demo, assists, why)) return refuse(kExitBadDemo, why);
+  if (!DemoStagesMatch(demo, opt.data, why)) return refuse(kExitBadDemo, why);
+  std::vector<uint32_t> crcs;
+  const std::string pack = GameChecksums(opt.data, crcs, why) ? PackId(crcs) : "";
+  const DemoVerdict verdict = JudgeDemo(demo, assists, opt.data, buffers, INT64_MAX);
+  std::cout << VerdictJson(verdict, pack) << "\n";
+  if (verdict.Plays) return 0;
+  std::cerr << "yuzumaru-sim: " << plat::Printable(opt.verify) << ": " << verdict.Why << "\n";
+  return kExitOutOfStep;
+}
+
 // The number NN of a stage file named MzMapNN.dat, or 0.
 int32_t StageNumberOf(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename().string();
@@ -274,6 +307,8 @@ int main(int argc, char** argv) {
       if (!value(opt.stage)) return Usage("--stage needs a file");
     } else if (a == "--demo") {
       if (!value(opt.demo)) return Usage("--demo needs a file");
+    } else if (a == "--verify") {
+      if (!value(opt.verify)) return Usage("--verify needs a file");
     } else if (a == "--keys") {
       if (!value(opt.keys)) return Usage("--keys needs a file");
     } else if (a == "--record") {
@@ -298,7 +333,13 @@ int main(int argc, char** argv) {
       return Usage("unknown argument '" + a + "'");
     }
   }
-  if (opt.demo.empty() && opt.stage.empty()) return Usage("--stage or --demo is required");
+  if (!opt.verify.empty()) {
+    if (!opt.demo.empty() || !opt.stage.empty() || !opt.keys.empty() || opt.ticksGiven || opt.seedGiven ||
+        !opt.record.empty() || opt.trace || !opt.frame.empty())
+      return Usage("--verify takes only --stages and --data");
+    opt.demo = opt.verify;  // a demo played, as far as the checks below go
+  }
+  if (opt.demo.empty() && opt.stage.empty()) return Usage("--stage, --demo or --verify is required");
   if (!opt.demo.empty() &&
       (!opt.stage.empty() || !opt.keys.empty() || opt.ticksGiven || opt.seedGiven || !opt.record.empty()))
     return Usage("--demo brings its own stages, keys, ticks and seed");
@@ -343,7 +384,9 @@ int main(int argc, char** argv) {
   PlayBuffers buffers{&frame, &background, spot.Empty() ? nullptr : &spot, statusBar.get(), &damage};
 
   int status = 0;
-  if (!opt.demo.empty()) {
+  if (!opt.verify.empty()) {
+    status = VerifyDemoFile(opt, buffers);
+  } else if (!opt.demo.empty()) {
     status = PlayDemo(opt, backend, buffers);
   } else if ((status = LoadStage(opt.stage, buffers, 0)) == 0) {
     KeyPlayer keys(std::move(runs));

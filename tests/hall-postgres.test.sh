@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Halls sharing one PostgreSQL database: a throw-away cluster (initdb and
+# pg_ctl in a temporary folder, on a unix socket there only) is made and
+# dropped by this script. Two halls take runs for one board: a token of one
+# is spent at the other, the same token sent to both at once makes one run,
+# a run one acknowledged is listed by the other; the database stopped gives
+# 503s and no crash, and its return is taken up with no restart; a hall
+# killed with SIGKILL in a burst loses no run it acknowledged. Skipped (77)
+# where the PostgreSQL server is not installed, outside CI.
+#   bash hall-postgres.test.sh BUILD_DIR SOURCE_DIR
+set -u
+build=$(cd "$1" && pwd)
+hall=$build/yuzumaru-hall
+load=$build/yuzumaru-hall-load
+sim=$build/yuzumaru-sim
+data=$build/data
+skip() {
+  if [ "${CI:-}" = true ]; then echo "FAIL: $1 (CI must run this test)"; exit 1; fi
+  echo "skipped: $1"; exit 77
+}
+[ -x "$hall" ] && [ -x "$load" ] || skip "yuzumaru-hall is not built"
+"$hall" --version | grep -q PostgreSQL || skip "yuzumaru-hall was built without libpq"
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -n "$bin" ] && [ -x "$bin/initdb" ] || skip "the PostgreSQL server (initdb, pg_ctl) is not installed"
+
+tmp=$(mktemp -d)
+chmod 755 "$tmp"
+pids=()
+as_pg() {  # initdb and the server refuse to run as root
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+pg() { as_pg "$bin/pg_ctl" -D "$tmp/pg" -l "$tmp/pg.log" -w "$@" >/dev/null; }
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  pg stop -m immediate 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+[ "$(id -u)" = 0 ] && chown postgres "$tmp"
+as_pg "$bin/initdb" -D "$tmp/pg" -A trust -U hall >"$tmp/initdb.log" 2>&1 || { cat "$tmp/initdb.log"; exit 1; }
+pg start -o "-c listen_addresses='' -k $tmp -c fsync=on" || { cat "$tmp/pg.log"; exit 1; }
+url="postgresql://hall@/postgres?host=$tmp"
+
+fails=0
+check() {  # name, condition
+  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; fails=$((fails + 1)); fi
+}
+field() { grep -o "\"$1\":[^,}]*" | head -n 1 | cut -d: -f2- | tr -d '"'; }
+start_hall() {  # NAME: sets url_NAME, pid_NAME
+  rm -f "$tmp/$1.port"
+  "$hall" --listen 127.0.0.1:0 --port-file "$tmp/$1.port" --db "$url" --data "$data" --clock-scale 100000 \
+    --runs-per-minute 1000000 --verifications 64 2>>"$tmp/$1.log" &
+  eval "pid_$1=$!"
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$tmp/$1.port" ] && break; sleep 0.1; done
+  eval "url_$1=http://127.0.0.1:$(cat "$tmp/$1.port" 2>/dev/null)"
+}
+json_text() { awk '{ gsub(/\\/, "\\\\"); gsub(/"/, "\\\""); printf "%s\\n", $0 }' "$1"; }
+demo=$data/demos/MzMap02.demo
+score=$("$sim" --verify "$demo" | field score)
+body() { printf '{"token":"%s","name":"Shared","score":%s,"demo":"%s"}' "$1" "$score" "$(json_text "$demo")"; }
+put() {  # URL ID TOKEN: prints the status
+  curl -s -o "$tmp/put.out" -w '%{http_code}' -X PUT -H 'Content-Type: application/json' -H 'Expect:' \
+    --data-binary "$(body "$3")" "$1/runs/$2"
+}
+
+start_hall a
+start_hall b
+check "two halls on one database" '[ -n "$url_a" ] && [ -n "$url_b" ] && curl -sf "$url_b/health" >/dev/null'
+t=$(curl -s -X POST -H "Content-Type: application/json" -d "{}" "$url_a/runs")
+id=$(printf '%s' "$t" | field id); tok=$(printf '%s' "$t" | field token)
+check "a token of one hall is spent at the other" '[ "$(put "$url_b" "$id" "$tok")" = 201 ]'
+check "the other lists it" 'curl -s "$url_a/runs" | grep -q "{\"id\":$id,"'
+check "and refuses it a second time" '[ "$(put "$url_a" "$id" "$tok")" = 409 ]'
+
+t=$(curl -s -X POST -H "Content-Type: application/json" -d "{}" "$url_b/runs")
+id=$(printf '%s' "$t" | field id); tok=$(printf '%s' "$t" | field token)
+put "$url_a" "$id" "$tok" >"$tmp/race.a" &
+put "$url_b" "$id" "$tok" >"$tmp/race.b"
+wait $!
+check "one token sent to both at once: one run" '[ "$(printf "%s\n" "$(cat "$tmp/race.a")" "$(cat "$tmp/race.b")" | sort | tr "\n" " ")" = "201 409 " ]'
+
+# The database goes away and comes back.
+pg stop -m fast
+status=$(curl -s -o "$tmp/down.out" -w '%{http_code}' "$url_a/runs")
+check "database away: 503 with a reason" '[ "$status" = 503 ] && grep -q "database is not answering" "$tmp/down.out"'
+check "database away: a token is 503 too" '[ "$(curl -s -o /dev/null -w "%{http_code}" -X POST -d "{}" -H "Content-Type: application/json" "$url_b/runs")" = 503 ]'
+check "database away: the halls live on" 'kill -0 "$pid_a" && kill -0 "$pid_b" && curl -sf "$url_a/health" >/dev/null'
+pg start -o "-c listen_addresses='' -k $tmp"
+check "database back: the halls answer again" '[ "$(curl -s -o /dev/null -w "%{http_code}" "$url_a/runs")" = 200 ] && [ "$(curl -s -o /dev/null -w "%{http_code}" -X POST -d "{}" -H "Content-Type: application/json" "$url_b/runs")" = 201 ]'
+
+# SIGKILL of one hall in a burst: the other lists every run it acknowledged.
+"$load" --url "$url_a" --demo "$demo" --score "$score" --clients 32 --runs 300 --seconds 20 --acks "$tmp/acks" \
+  --no-check >/dev/null &
+loader=$!
+for _ in $(seq 200); do [ "$(cat "$tmp/acks" 2>/dev/null | wc -l)" -ge 20 ] && break; sleep 0.05; done
+kill -9 "$pid_a"
+# Every answer the hall gave is in the file by now; what it could not answer
+# is not waited out.
+sleep 0.5
+kill "$loader" 2>/dev/null
+wait "$loader"
+listed=$(curl -s "$url_b/runs?limit=1000")
+missing=0
+while read -r id; do [[ $listed == *"{\"id\":$id,"* ]] || missing=$((missing + 1)); done <"$tmp/acks"
+check "SIGKILL in a burst: some runs acknowledged first" '[ "$(wc -l <"$tmp/acks")" -ge 1 ]'
+check "SIGKILL in a burst: none of them lost" '[ $missing = 0 ]'
+
+[ $fails -eq 0 ] || { echo "$fails failures"; tail -n 5 "$tmp"/a.log "$tmp"/b.log "$tmp/pg.log"; exit 1; }
+echo "all PostgreSQL hall checks good"

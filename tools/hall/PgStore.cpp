@@ -1,0 +1,289 @@
+// The hall's runs in PostgreSQL, through libpq, for halls on several machines
+// sharing one database: a token is claimed by one hall only (the update that
+// claims it is atomic), migrations are applied once under an advisory lock,
+// and a connection that drops is made again at the next request, so the
+// hall answers 503 while the database is away and recovers when it is back.
+#include <libpq-fe.h>
+
+#include <mutex>
+
+#include "Store.h"
+
+namespace {
+
+struct Migration {
+  int Version;
+  const char* Sql;
+};
+// The same schema as SQLite's, in PostgreSQL's words.
+const Migration kMigrations[] = {
+    {1,
+     "CREATE TABLE runs ("
+     " id BIGSERIAL PRIMARY KEY,"
+     " token TEXT NOT NULL UNIQUE,"
+     " pack TEXT NOT NULL,"
+     " address TEXT NOT NULL,"
+     " issued_ms BIGINT NOT NULL,"
+     " state TEXT NOT NULL DEFAULT 'open',"
+     " reason TEXT,"
+     " name TEXT, score BIGINT, ticks BIGINT, end_how TEXT, first_stage INTEGER, last_stage INTEGER,"
+     " whole INTEGER, cleared_game INTEGER, assisted INTEGER, speed INTEGER, noflash INTEGER,"
+     " demo TEXT, submitted_ms BIGINT, verified_ms BIGINT);"
+     "CREATE TABLE splits ("
+     " run_id BIGINT NOT NULL REFERENCES runs(id),"
+     " stage INTEGER NOT NULL, end_how TEXT NOT NULL, ticks INTEGER NOT NULL,"
+     " score BIGINT NOT NULL, gained BIGINT NOT NULL, skipped INTEGER NOT NULL,"
+     " PRIMARY KEY (run_id, stage));"
+     "CREATE INDEX runs_listed ON runs (pack, state, id);"
+     "CREATE INDEX runs_whole ON runs (pack, assisted, state, whole, score);"},
+};
+
+class Result {
+ public:
+  explicit Result(PGresult* r) : r_(r) {}
+  ~Result() { PQclear(r_); }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  int Rows() const { return PQntuples(r_); }
+  std::string Text(int row, int col) const { return PQgetvalue(r_, row, col); }
+  int64_t Int(int row, int col) const { return PQgetisnull(r_, row, col) ? 0 : std::stoll(PQgetvalue(r_, row, col)); }
+  int64_t Changed() const {
+    const char* n = PQcmdTuples(r_);
+    return n && *n ? std::stoll(n) : 0;
+  }
+
+ private:
+  PGresult* r_;
+};
+
+class PgStore final : public Store {
+ public:
+  explicit PgStore(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+  ~PgStore() override {
+    if (conn_) PQfinish(conn_);
+  }
+
+  bool Migrate(std::string& why) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    try {
+      Run("BEGIN");
+      try {
+        // Halls starting together apply each migration once.
+        Run("SELECT pg_advisory_xact_lock(7512090)");
+        Run("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms BIGINT NOT NULL)");
+        Result have(Run("SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
+        for (const Migration& m : kMigrations) {
+          if (m.Version <= have.Int(0, 0)) continue;
+          Run(m.Sql);
+          Run("INSERT INTO schema_migrations (version, applied_ms) VALUES ($1, "
+              "(extract(epoch from now()) * 1000)::bigint)",
+              {std::to_string(m.Version)});
+        }
+        Run("COMMIT");
+      } catch (...) {
+        PQclear(PQexec(conn_, "ROLLBACK"));
+        throw;
+      }
+      return true;
+    } catch (const StoreDown& e) {
+      why = e.what();
+      return false;
+    }
+  }
+
+  std::vector<int> Migrations() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Result r(Run("SELECT version FROM schema_migrations ORDER BY version"));
+    std::vector<int> out;
+    for (int i = 0; i < r.Rows(); ++i) out.push_back(int(r.Int(i, 0)));
+    return out;
+  }
+
+  int64_t IssueToken(const std::string& pack, const std::string& token, const std::string& address,
+                     int64_t nowMs) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Result r(Run("INSERT INTO runs (token, pack, address, issued_ms) VALUES ($1, $2, $3, $4) RETURNING id",
+                 {token, pack, address, std::to_string(nowMs)}));
+    return r.Int(0, 0);
+  }
+
+  bool FindTicket(int64_t id, RunTicket& t) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Result r(Run("SELECT id, token, pack, state, issued_ms FROM runs WHERE id = $1", {std::to_string(id)}));
+    if (r.Rows() == 0) return false;
+    t = RunTicket{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Text(0, 3), r.Int(0, 4)};
+    return true;
+  }
+
+  bool Claim(int64_t id, const std::string& token) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Two halls sent the same token at once: one takes the row, the other
+    // passes it by and finds the token used.
+    Result r(
+        Run("UPDATE runs SET state = 'judging' WHERE id = (SELECT id FROM runs WHERE id = $1 AND token = $2"
+            " AND state = 'open' FOR UPDATE SKIP LOCKED)",
+            {std::to_string(id), token}));
+    return r.Changed() == 1;
+  }
+
+  void Release(int64_t id) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Run("UPDATE runs SET state = 'open' WHERE id = $1 AND state = 'judging'", {std::to_string(id)});
+  }
+
+  void Accept(int64_t id, const AcceptedRun& r) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto b = [](bool v) { return std::string(v ? "1" : "0"); };
+    auto n = [](int64_t v) { return std::to_string(v); };
+    Run("BEGIN");
+    try {
+      Result u(
+          Run("UPDATE runs SET state = 'verified', name = $1, score = $2, ticks = $3, end_how = $4,"
+              " first_stage = $5, last_stage = $6, whole = $7, cleared_game = $8, assisted = $9, speed = $10,"
+              " noflash = $11, demo = $12, submitted_ms = $13, verified_ms = $14"
+              " WHERE id = $15 AND state = 'judging'",
+              {r.Name, n(r.Score), n(r.Ticks), r.End, n(r.First), n(r.Last), b(r.Whole), b(r.ClearedGame),
+               b(r.Assisted), n(r.Speed), b(r.NoFlash), r.Demo, n(r.SubmittedMs), n(r.VerifiedMs), n(id)}));
+      if (u.Changed() != 1) throw StoreDown("the run was no longer being judged");
+      for (const RunSplit& s : r.Splits)
+        Run("INSERT INTO splits (run_id, stage, end_how, ticks, score, gained, skipped)"
+            " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+            {n(id), n(s.Stage), s.End, n(s.Ticks), n(s.Score), n(s.Gained), b(s.Skipped)});
+      Run("COMMIT");
+    } catch (...) {
+      if (conn_) PQclear(PQexec(conn_, "ROLLBACK"));
+      throw;
+    }
+  }
+
+  void Refuse(int64_t id, const std::string& reason) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Run("UPDATE runs SET state = 'refused', reason = $1 WHERE id = $2 AND state = 'judging'",
+        {reason, std::to_string(id)});
+  }
+
+  bool FindVerified(int64_t id, ListedRun& run) override {
+    std::vector<ListedRun> found = Select("WHERE id = $1 AND state = 'verified' LIMIT $2", {std::to_string(id)}, 1);
+    if (found.empty()) return false;
+    run = std::move(found.front());
+    return true;
+  }
+
+  std::vector<ListedRun> ListVerified(const std::string& pack, int64_t afterId, int limit) override {
+    return Select("WHERE pack = $1 AND state = 'verified' AND id > $2 ORDER BY id LIMIT $3",
+                  {pack, std::to_string(afterId)}, limit);
+  }
+
+  std::vector<BoardRow> Board(const std::string& pack, bool assisted, int32_t stage, const std::string& kind,
+                              int limit) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string sql;
+    std::vector<std::string> params{pack, assisted ? "1" : "0"};
+    if (stage == 0) {
+      sql = kind == "time" ? "SELECT id, name, score, ticks FROM runs WHERE pack = $1 AND assisted = $2 AND"
+                             " state = 'verified' AND cleared_game = 1 ORDER BY ticks, id LIMIT $3"
+                           : "SELECT id, name, score, ticks FROM runs WHERE pack = $1 AND assisted = $2 AND"
+                             " state = 'verified' AND whole = 1 ORDER BY score DESC, ticks, id LIMIT $3";
+    } else {
+      sql = kind == "time" ? "SELECT r.id, r.name, s.gained, s.ticks FROM splits s JOIN runs r ON r.id = s.run_id"
+                             " WHERE r.pack = $1 AND r.assisted = $2 AND r.state = 'verified' AND s.stage = $4 AND"
+                             " s.skipped = 0 AND s.end_how = 'cleared' ORDER BY s.ticks, r.id LIMIT $3"
+                           : "SELECT r.id, r.name, s.gained, s.ticks FROM splits s JOIN runs r ON r.id = s.run_id"
+                             " WHERE r.pack = $1 AND r.assisted = $2 AND r.state = 'verified' AND s.stage = $4 AND"
+                             " s.skipped = 0 ORDER BY s.gained DESC, s.ticks, r.id LIMIT $3";
+    }
+    params.push_back(std::to_string(limit));
+    if (stage != 0) params.push_back(std::to_string(stage));
+    Result r(Run(sql.c_str(), params));
+    std::vector<BoardRow> rows;
+    for (int i = 0; i < r.Rows(); ++i) rows.push_back(BoardRow{r.Int(i, 0), r.Text(i, 1), r.Int(i, 2), r.Int(i, 3)});
+    return rows;
+  }
+
+  // The connection, made again when it dropped; StoreDown when it cannot be.
+  void Connect() {
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
+    if (conn_) PQfinish(conn_);
+    conn_ = PQconnectdb(conninfo_.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      const std::string why = PQerrorMessage(conn_);
+      PQfinish(conn_);
+      conn_ = nullptr;
+      throw StoreDown(why.empty() ? "cannot connect" : why.substr(0, why.find('\n')));
+    }
+    PQclear(PQexec(conn_, "SET client_min_messages = warning"));
+  }
+
+ private:
+  PGresult* Run(const char* sql, const std::vector<std::string>& params = {}) {
+    Connect();
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    // Without parameters a text may hold several statements (a migration).
+    PGresult* r = values.empty()
+                      ? PQexec(conn_, sql)
+                      : PQexecParams(conn_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+    std::string why = PQresultErrorMessage(r);
+    PQclear(r);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      // Gone in the middle: the next request makes the connection again.
+      PQfinish(conn_);
+      conn_ = nullptr;
+    }
+    throw StoreDown(why.empty() ? "the database did not answer" : why.substr(0, why.find('\n')));
+  }
+
+  std::vector<ListedRun> Select(const std::string& where, std::vector<std::string> params, int limit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    params.push_back(std::to_string(limit));
+    const std::string sql =
+        "SELECT id, pack, name, score, ticks, end_how, first_stage, last_stage, whole, cleared_game, assisted,"
+        " speed, noflash, demo, submitted_ms, verified_ms FROM runs " +
+        where;
+    Result r(Run(sql.c_str(), params));
+    std::vector<ListedRun> out;
+    for (int i = 0; i < r.Rows(); ++i) {
+      ListedRun l;
+      l.Id = r.Int(i, 0);
+      l.Pack = r.Text(i, 1);
+      AcceptedRun& a = l.Run;
+      a.Name = r.Text(i, 2);
+      a.Score = int32_t(r.Int(i, 3));
+      a.Ticks = r.Int(i, 4);
+      a.End = r.Text(i, 5);
+      a.First = int32_t(r.Int(i, 6));
+      a.Last = int32_t(r.Int(i, 7));
+      a.Whole = r.Int(i, 8) != 0;
+      a.ClearedGame = r.Int(i, 9) != 0;
+      a.Assisted = r.Int(i, 10) != 0;
+      a.Speed = int32_t(r.Int(i, 11));
+      a.NoFlash = r.Int(i, 12) != 0;
+      a.Demo = r.Text(i, 13);
+      a.SubmittedMs = r.Int(i, 14);
+      a.VerifiedMs = r.Int(i, 15);
+      out.push_back(std::move(l));
+    }
+    for (ListedRun& l : out) {
+      Result s(Run("SELECT stage, end_how, ticks, score, gained, skipped FROM splits WHERE run_id = $1 ORDER BY stage",
+                   {std::to_string(l.Id)}));
+      for (int i = 0; i < s.Rows(); ++i)
+        l.Run.Splits.push_back(RunSplit{int32_t(s.Int(i, 0)), s.Text(i, 1), int32_t(s.Int(i, 2)), int32_t(s.Int(i, 3)),
+                                        int32_t(s.Int(i, 4)), s.Int(i, 5) != 0});
+    }
+    return out;
+  }
+
+  std::string conninfo_;
+  PGconn* conn_ = nullptr;
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenPgStore(const std::string& url, std::string& why) {
+  auto store = std::make_unique<PgStore>(url);
+  if (!store->Migrate(why)) return nullptr;
+  return store;
+}
