@@ -537,6 +537,7 @@
   }
   savesFile.addEventListener('change', function () {
     const file = savesFile.files[0];
+    savesFile.value = '';  // the same file chosen again is read again
     if (!file) return;
     if (!Module.FS) { note('The game has not started yet: try again in a moment.'); return; }
     if (file.size > SAVES_MOST) {

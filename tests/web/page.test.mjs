@@ -21,7 +21,9 @@ const browser = await puppeteer.launch({
   args: ['--no-sandbox', '--mute-audio', '--autoplay-policy=no-user-gesture-required'],
 });
 let failures = 0;
+// YZ_WEB_ONLY=WORDS runs only the checks whose name holds the words.
 async function check(name, test) {
+  if (process.env.YZ_WEB_ONLY && !name.includes(process.env.YZ_WEB_ONLY)) return;
   try {
     const note = await test();
     console.log(`ok   ${name}${note ? ': ' + note : ''}`);
@@ -598,9 +600,11 @@ await check('F5, Ctrl+R and F11 reach the browser; the game\'s keys stay the gam
       await titleShown(page);
       await page.evaluate(() => {
         window.yzKeys = [];
+        window.yzCanvasHeard = '';
+        if (window.yzListening) return;
+        window.yzListening = true;
         const c = document.getElementById('canvas');
         c.addEventListener('keydown', (e) => { window.yzCanvasHeard = e.code; });
-        window.yzCanvasHeard = '';
         window.addEventListener('keydown', (e) => {
           const k = { code: e.code };
           window.yzKeys.push(k);
@@ -815,7 +819,7 @@ await check('saves: exported to a file and loaded in a fresh browser; a damaged 
     const page2 = other.page;
     await titleShown(page2);
     const before = await keptNow(page2);
-    const bad = `${out}/saves/bad`;
+    let tried = 0;
     for (const [text, why] of [
       ['{"format": "yuzumaru-saves", "version": 1, "files": {"a": "AA', 'damaged'],
       ['{"name": "someone else\'s"}', 'not a Yuzumaru saves file'],
@@ -823,17 +827,17 @@ await check('saves: exported to a file and loaded in a fresh browser; a damaged 
       ['{"format": "yuzumaru-saves", "version": 1, "files": {"a": "%%%"}}', 'damaged'],
       ['{"format": "yuzumaru-saves", "version": 7, "files": {}}', 'another version'],
     ]) {
+      const bad = `${out}/saves/bad-${++tried}.json`;
       writeFileSync(bad, text);
-      await page2.evaluate(() => { window.yzSavesRefused = ''; });
+      const refusals = (status) => status.split('was not loaded').length - 1;
+      const earlier = refusals(await page2.$eval('#status', (e) => e.textContent));
       await (await page2.$('#saves-file')).uploadFile(bad);
       const refused = await until('the bad file was not refused', async () => {
         const status = await page2.$eval('#status', (e) => e.textContent);
-        const why = await page2.evaluate(() => window.yzSavesRefused);
-        return { ok: !!why, status, why: `the page says "${status}"` };
+        return { ok: refusals(status) > earlier, status, why: `the page says "${status}"` };
       }, 5000);
-      if (!refused.status.includes(why) || !refused.status.includes('Nothing was changed')) {
-        throw new Error(`for ${text} the page says "${refused.status}"`);
-      }
+      const said = refused.status.split(' \u00b7 ').find((t) => t.includes('was not loaded') && t.includes(why));
+      if (!said || !said.includes('Nothing was changed')) throw new Error(`for ${text} the page says "${refused.status}"`);
       if ((await keptNow(page2)) !== before) throw new Error(`${text} changed the kept files`);
     }
     const reloaded = page2.waitForNavigation({ timeout: 10000 });
