@@ -64,6 +64,9 @@ cp "$ROOT"/packaging/web/index.html "$ROOT"/packaging/web/page.js "$ROOT"/packag
 cp "$ROOT/packaging/web/manifest.webmanifest" "$ROOT/packaging/web/README-web.txt" "$OUT/"
 # The icons of the installed page, drawn by the asset builder.
 "$LINUX/yuzumaru-assetgen" --page-icons "$OUT" "$ROOT/data"
+# The asset builder stores its PNGs uncompressed (1 MB at 512 x 512): the
+# service worker would fetch them so.
+for icon in "$OUT"/icon-*.png; do convert "$icon" -define png:compression-level=9 "$icon"; done
 
 # Every file the page loads is named by its contents (yuzumaru.3f2a9c0d.wasm),
 # so that a browser may keep it for good and a new version is never mixed

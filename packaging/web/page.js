@@ -258,15 +258,21 @@
   // enlarged by the whole scale above without smoothing (the view canvas
   // over the game's), then shown a little smaller with it.
   let sharpScale = 0;  // the whole scale the view draws at, 0 while unused
-  const viewContext = view.getContext('2d');
-  // SDL draws each frame with one putImageData on the game canvas's context,
-  // which is the one it gets here: the view is drawn again only after it.
-  const gameContext = canvas.getContext('2d');
-  const putImageData = gameContext.putImageData.bind(gameContext);
-  gameContext.putImageData = function () {
-    putImageData.apply(null, arguments);
-    if (sharpScale) drawView();
-  };
+  let viewContext = null;
+  // SDL draws each frame with one putImageData on the game canvas's context
+  // (the one getContext gives here too): the view is drawn again after it.
+  // Hooked only once a scale is not whole: at whole scales the canvas is
+  // left as SDL alone uses it (docs/PERFORMANCE.md).
+  function followFrames() {
+    if (viewContext) return;
+    viewContext = view.getContext('2d');
+    const gameContext = canvas.getContext('2d');
+    const putImageData = gameContext.putImageData.bind(gameContext);
+    gameContext.putImageData = function () {
+      putImageData.apply(null, arguments);
+      if (sharpScale) drawView();
+    };
+  }
   function drawView() {
     viewContext.imageSmoothingEnabled = false;
     viewContext.drawImage(canvas, 0, 0, view.width, view.height);
@@ -314,7 +320,10 @@
       view.width = WIDTH * whole;
       view.height = HEIGHT * whole;
     }
-    if (sharpScale) drawView();
+    if (sharpScale) {
+      followFrames();
+      drawView();
+    }
     keysLine.style.display = full ? 'none' : '';
     window.yzShownScale = shown;
   }
