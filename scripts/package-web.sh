@@ -61,7 +61,57 @@ python3 /usr/share/emscripten/tools/file_packager.py "$OUT/yuzumaru.data" --prel
 
 cp "$BUILD/yuzumaru.js" "$BUILD/yuzumaru.wasm" "$OUT/"
 cp "$ROOT"/packaging/web/index.html "$ROOT"/packaging/web/page.js "$ROOT"/packaging/web/page.css "$OUT/"
-cp "$ROOT/packaging/web/README-web.txt" "$OUT/"
+cp "$ROOT/packaging/web/manifest.webmanifest" "$ROOT/packaging/web/README-web.txt" "$OUT/"
+# The icons of the installed page, drawn by the asset builder.
+"$LINUX/yuzumaru-assetgen" --page-icons "$OUT" "$ROOT/data"
+# The asset builder stores its PNGs uncompressed (1 MB at 512 x 512): the
+# service worker would fetch them so.
+for icon in "$OUT"/icon-*.png; do convert "$icon" -define png:compression-level=9 "$icon"; done
+
+# Every file the page loads is named by its contents (yuzumaru.3f2a9c0d.wasm),
+# so that a browser may keep it for good and a new version is never mixed
+# with an old one; the names inside the files that load them follow (the
+# data package's script, the runtime, index.html). index.html, the manifest,
+# the icons and the service worker keep their names: they are where a visit
+# begins. The service worker is then told the version and the files.
+python3 - "$OUT" "$ROOT/packaging/web/sw.js" <<'PY'
+import hashlib, json, os, sys
+out, worker = sys.argv[1], sys.argv[2]
+def path(name): return os.path.join(out, name)
+def read(name):
+    with open(path(name), 'rb') as f: return f.read()
+def write(name, data):
+    with open(path(name), 'wb') as f: f.write(data)
+def rename_by_contents(name, renames):
+    data = read(name)
+    for old, new in renames.items():
+        if old.encode() not in data: sys.exit(f'package-web: {name} does not name {old}')
+        data = data.replace(old.encode(), new.encode())
+    stem, dot, ext = name.rpartition('.')
+    new = f'{stem}.{hashlib.sha256(data).hexdigest()[:10]}.{ext}'
+    os.remove(path(name))
+    write(new, data)
+    return new
+named = {}
+for name in ['yuzumaru.wasm', 'yuzumaru.data']:
+    named[name] = rename_by_contents(name, {})
+named['yuzumaru.js'] = rename_by_contents('yuzumaru.js', {'yuzumaru.wasm': named['yuzumaru.wasm']})
+named['yuzumaru-data.js'] = rename_by_contents('yuzumaru-data.js', {'yuzumaru.data': named['yuzumaru.data']})
+for name in ['page.js', 'page.css']:
+    named[name] = rename_by_contents(name, {})
+page = read('index.html').decode()
+for old, new in named.items():
+    if f'"{old}"' not in page: sys.exit(f'package-web: index.html does not name {old}')
+    page = page.replace(f'"{old}"', f'"{new}"')
+write('index.html', page.encode())
+files = sorted(named.values()) + ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png']
+version = hashlib.sha256(''.join(files).encode() + page.encode()).hexdigest()[:10]
+with open(worker) as f: sw = f.read()
+for old, new in [("'@VERSION@'", json.dumps(version)), ('/* @FILES@ */ []', json.dumps(files))]:
+    if old not in sw: sys.exit(f'package-web: sw.js has no {old}')
+    sw = sw.replace(old, new)
+write('sw.js', sw.encode())
+PY
 cp /usr/share/doc/fonts-ipafont-gothic/copyright "$OUT/licenses/IPA-fonts.txt"
 cp "$DEPS/licenses/"* "$OUT/licenses/"
 cp /usr/share/doc/emscripten/copyright "$OUT/licenses/emscripten-runtime.txt"

@@ -476,4 +476,32 @@ TEST(WindowFit, TheLargestScaleWhoseFramedWindowFitsTheDisplay) {
   }
 }
 
+// A room the picture does not choose (a page): the whole scale when it
+// fills most of the room, else the scale that fits, drawn at the whole scale
+// above; a phone's room shows it smaller; never beyond the largest scale.
+TEST(WindowFit, APageShowsTheLargestScaleThatFitsWholeWhenThatFillsMostOfIt) {
+  struct Case {
+    int roomW, roomH;
+    int whole;
+    double shown;
+  };
+  const Case cases[] = {
+      {1366, 768, 2, 768.0 / 432},  // a laptop: 1.78, not 1
+      {1366, 740, 2, 740.0 / 432},  // the same with the key line under it
+      {1920, 1080, 3, 2.5},         // 2 would fill only 80 %
+      {1024, 864, 2, 2},            // 2 just fits
+      {1100, 900, 2, 2},            // 2 fills 96 % of what fits
+      {512, 432, 1, 1},             // the game's own size
+      {560, 470, 1, 1},             // 1 fills 91 %
+      {390, 624, 1, 390.0 / 512},   // a phone standing: smaller, as it fits
+      {100, 80, 1, 0.25},           // never below a quarter
+      {7680, 4320, 8, 8},           // never beyond the largest scale
+  };
+  for (const Case& c : cases) {
+    const plat::RoomFit got = plat::FitToRoom(c.roomW, c.roomH);
+    EXPECT_EQ(got.Whole, c.whole) << c.roomW << " x " << c.roomH;
+    EXPECT_NEAR(got.Shown, c.shown, 1e-9) << c.roomW << " x " << c.roomH;
+  }
+}
+
 }  // namespace

@@ -1,9 +1,5 @@
 #include "platform/Files.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifndef _WIN32
@@ -26,6 +22,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
+
+#include "platform/Page.h"
 
 namespace plat {
 
@@ -461,11 +459,11 @@ std::string RandomLetters() {
 // one (`temp` empty), else "<path>.XXXXXX". -1 with errno.
 int MakeNewFile(const std::string& folder, const std::string& path, std::string& temp) {
   temp.clear();
-#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+#ifdef O_TMPFILE
   // A name is given later through /proc: without /proc the file could never
   // get one. (A page's file system knows the flag's bits but opens the
   // folder itself with them.)
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  if (!page::InPage() && ::access("/proc/self/fd", X_OK) == 0) {
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::flock(fd, LOCK_EX);
@@ -547,14 +545,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
     ::fsync(dir);
     ::close(dir);
   }
-#ifdef __EMSCRIPTEN__
-  // In a page the user folder lives in memory over the browser's IndexedDB
-  // (mounted by the page); what was written is carried there now, so that a
-  // reload finds it.
-  EM_ASM({
-    if (Module.persistUserFolder) Module.persistUserFolder();
-  });
-#endif
+  page::UserFolderWritten();
   return true;
 }
 

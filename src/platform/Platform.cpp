@@ -143,12 +143,4 @@ bool TimerService::FireOneDue(int64_t now) {
   return true;
 }
 
-bool ThreadsAvailable() {
-#ifdef __EMSCRIPTEN__
-  return false;
-#else
-  return true;
-#endif
-}
-
 }  // namespace plat

@@ -1,7 +1,7 @@
 #include "platform/Text.h"
 
 #include <SDL_ttf.h>
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#ifdef YZ_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -59,29 +59,7 @@ FontFile FindFont(const std::string& fontName) {
   return {};
 }
 
-#elif defined(__EMSCRIPTEN__)
-
-// In a page the IPA fonts come packed with the data, cut down to the
-// characters the game draws: in the data folder's `fonts`.
-struct FontChoice {
-  const char* windowsName;
-  const char* file;
-};
-const FontChoice kChoices[] = {
-    {"ＭＳ ゴシック", "fonts/ipag.ttf"},
-    {"ＭＳ Ｐゴシック", "fonts/ipagp.ttf"},
-};
-const char kMissingFontAdvice[] = "the page was packed without its fonts";
-
-FontFile FindFont(const std::string& fontName) {
-  for (const FontChoice& c : kChoices) {
-    std::error_code ec;
-    if (fontName == c.windowsName && std::filesystem::is_regular_file(c.file, ec)) return {c.file, 0};
-  }
-  return {};
-}
-
-#else
+#elif defined(YZ_FONTCONFIG)
 
 // The Windows fonts the game names, and the families that stand in for them
 // (same metrics), best first. fontconfig has no aliases for these names.
@@ -161,6 +139,28 @@ FontFile FindFont(const std::string& fontName) {
 }
 
 const char kMissingFontAdvice[] = "install the package fonts-ipafont-gothic";
+
+#else
+
+// Without fontconfig (the page) the IPA fonts come packed with the data,
+// cut down to the characters the game draws: in the data folder's `fonts`.
+struct FontChoice {
+  const char* windowsName;
+  const char* file;
+};
+const FontChoice kChoices[] = {
+    {"ＭＳ ゴシック", "fonts/ipag.ttf"},
+    {"ＭＳ Ｐゴシック", "fonts/ipagp.ttf"},
+};
+const char kMissingFontAdvice[] = "the page was packed without its fonts";
+
+FontFile FindFont(const std::string& fontName) {
+  for (const FontChoice& c : kChoices) {
+    std::error_code ec;
+    if (fontName == c.windowsName && std::filesystem::is_regular_file(c.file, ec)) return {c.file, 0};
+  }
+  return {};
+}
 
 #endif
 

@@ -31,4 +31,20 @@ constexpr int kLargestScale = 8;
 ScaleChoice ChooseWindowScale(int wanted, int usableWidth, int usableHeight, const FrameExtents& frame,
                               int clientWidth = 512, int clientHeight = 432);
 
+// How the picture fills a room it does not choose the size of (a web page,
+// a fullscreen page): `Whole` is the whole scale the pixels are drawn at
+// (nearest-neighbour), `Shown` the scale it is shown at. The largest whole
+// scale that fits (ChooseWindowScale's, no frame) when it fills most of the
+// room, at least kMostOfTheRoom of the width or height the room allows;
+// otherwise the largest scale that fits, drawn sharp at the whole scale
+// above and smoothed down to it (1366 x 768: 1.78, not 1). Below 1 (a
+// phone) as it fits, down to kSmallestShown.
+struct RoomFit {
+  int Whole = 1;
+  double Shown = 1;
+};
+constexpr double kMostOfTheRoom = 0.9;
+constexpr double kSmallestShown = 0.25;
+RoomFit FitToRoom(int roomWidth, int roomHeight, int clientWidth = 512, int clientHeight = 432);
+
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/MzStatusBar.h"
+#include "platform/Page.h"
 #include "platform/Text.h"
 #include "shell/StagePack.h"
 
@@ -188,9 +189,14 @@ void RelabelHowTo(TBitmap& page) {
   if (!BoundAsDrawn(BindUp)) HowToLine(page, 51, {{BoundKeysText(BindUp, 2), "WALK A STEP"}});
   if (!BoundAsDrawn(BindAction)) HowToLine(page, 82, {{CapName(BindAction), "BACK TO A WALL, HOLD"}});
   const int keys = 26 + 6 * 49;
-  if (!BoundAsDrawn(BindEscape) || !BoundAsDrawn(BindBackdrop)) {
+  if (!plat::page::InPage() && (!BoundAsDrawn(BindEscape) || !BoundAsDrawn(BindBackdrop))) {
     HowToLine(page, keys + 3, {{CapName(BindEscape), "TITLE"}, {CapName(BindBackdrop), "BLACK BACKDROP"}});
     HowToCaps(page, keys + 4, {CapName(BindEscape), CapName(BindBackdrop)});
+  } else if (plat::page::InPage()) {
+    // A page has no backdrop (it is black around the game already): its key
+    // is not named there.
+    HowToLine(page, keys + 3, {{CapName(BindEscape), "TITLE"}});
+    HowToCaps(page, keys + 4, {CapName(BindEscape)});
   }
   if (!BoundAsDrawn(BindMute)) {
     HowToLine(page, keys + 21, {{"P", "PAUSE"}, {CapName(BindMute), "SOUND OFF OR ON"}});
@@ -199,10 +205,18 @@ void RelabelHowTo(TBitmap& page) {
 }
 
 void RelabelTitle(TBitmap& title) {
+  // On a touch screen the page's buttons are named: its Z button, and its
+  // menu for what the title's keys open (over the editor's line too).
+  if (plat::page::TouchScreen()) {
+    TitleLineOver(title, plat::Rect{150, TitlePushTop, 362, TitlePushBottom}, "TAP Z", 20);
+    TitleLineOver(title, plat::Rect{6, 8, 506, 38}, "MENU: HOW TO PLAY  OPTIONS  EDITOR", 16);
+    return;
+  }
   if (!BoundAsDrawn(BindAction))
     TitleLineOver(title, plat::Rect{150, TitlePushTop, 362, TitlePushBottom}, "PUSH " + CapName(BindAction) + " KEY",
                   20);
-  if (!BoundAsDrawn(BindBackdrop))
+  if (plat::page::InPage()) TitleLineOver(title, plat::Rect{6, 10, 506, 29}, "F1: HOW TO PLAY  O: OPTIONS", 16);
+  else if (!BoundAsDrawn(BindBackdrop))
     TitleLineOver(title, plat::Rect{6, 10, 506, 29},
                   "F1: HOW TO PLAY  O: OPTIONS  " + CapName(BindBackdrop) + ": BACKDROP", 16);
 }

@@ -1,13 +1,17 @@
 // The game's page in headless Chromium (puppeteer-core, Debian's chromium):
 // it loads without a page error and its first frame is the Linux game's
-// title pixel for pixel; Z starts stage 1; a shipped demo ends with the
-// score yuzumaru-sim gives it; a setting written survives a reload; the
-// address's query is the command line.
-//   node page.test.mjs URL OUT_DIR DEMO SIM_SCORE
+// title pixel for pixel (but for the top line, which names no backdrop key
+// in a page); Z starts stage 1; a shipped demo ends with the score
+// yuzumaru-sim gives it; a setting written survives a reload; the address's
+// query is the command line; the first screen, the keys the browser keeps,
+// the touch layout, the service worker's offline reload.
+//   node page.test.mjs URL OUT_DIR DEMO SIM_SCORE PAGE_DIR [SHOTS_DIR]
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [base, out, demo, simScore] = process.argv.slice(2);
+const [base, out, demo, simScore, pageDir, shotsDir = out] = process.argv.slice(2);
 const linuxTitle = 'data:image/png;base64,' + readFileSync(`${out}/linux-title.png`).toString('base64');
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -17,7 +21,9 @@ const browser = await puppeteer.launch({
   args: ['--no-sandbox', '--mute-audio', '--autoplay-policy=no-user-gesture-required'],
 });
 let failures = 0;
+// YZ_WEB_ONLY=WORDS runs only the checks whose name holds the words.
 async function check(name, test) {
+  if (process.env.YZ_WEB_ONLY && !name.includes(process.env.YZ_WEB_ONLY)) return;
   try {
     const note = await test();
     console.log(`ok   ${name}${note ? ': ' + note : ''}`);
@@ -37,7 +43,17 @@ async function open(context, query = '') {
   page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
   await page.setViewport({ width: 1200, height: 1000 });
   await page.goto(base + query, { waitUntil: 'load' });
+  await pastFirstScreen(page);
   return { page, errors };
+}
+
+// The first screen taken down as a player does, by a click on it: the
+// keys then go to the canvas.
+async function pastFirstScreen(page) {
+  await page.waitForSelector('#start');
+  await page.click('#start');
+  const gone = await page.$eval('#start', (e) => e.hidden);
+  if (!gone) throw new Error('a click left the first screen up');
 }
 
 // Waits until `probe` says ok, at most `ms`; fails with its last word.
@@ -57,8 +73,8 @@ const canvasPicture = (page) => page.evaluate(() => document.getElementById('can
 
 // How many pixels of the canvas differ from `picture` (a data URL), and the
 // first and last row where they do.
-async function compare(page, picture) {
-  return page.evaluate(async (reference) => {
+async function compare(page, picture, fromRow = 0, skip = [0, 0]) {
+  return page.evaluate(async (reference, fromRow, skip) => {
     const load = (src) => new Promise((ok, bad) => {
       const image = new Image();
       image.onload = () => ok(image);
@@ -76,17 +92,26 @@ async function compare(page, picture) {
     const game = pixels(await load(document.getElementById('canvas').toDataURL('image/png')));
     const want = pixels(await load(reference));
     let count = 0, first = -1, last = -1;
-    for (let i = 0; i < game.length; i += 4) {
+    for (let i = fromRow * 512 * 4; i < game.length; i += 4) {
+      const row = Math.floor(i / 4 / 512);
+      if (row >= skip[0] && row < skip[1]) continue;
       if (game[i] !== want[i] || game[i + 1] !== want[i + 1] || game[i + 2] !== want[i + 2]) {
-        const row = Math.floor(i / 4 / 512);
         if (first < 0) first = row;
         last = row;
         count++;
       }
     }
     return { count, first, last };
-  }, picture);
+  }, picture, fromRow, skip);
 }
+
+// The title's top line, "F1: HOW TO PLAY  O: OPTIONS  F9: BACKDROP" in the
+// Linux game, names no backdrop in a page, which has none: the title is
+// compared below it.
+const BELOW_TOP_LINE = 30;
+// On a touch screen the title names the page's buttons: its menu over the
+// top two lines, "TAP Z" for "PUSH Z KEY".
+const TOUCH_TOP = 40, TOUCH_PUSH = [370, 392];
 
 async function press(page, key, ms = 200) {
   await page.keyboard.down(key);
@@ -99,9 +124,9 @@ function keep(name, dataUrl) {
   writeFileSync(`${out}/${name}.png`, Buffer.from(dataUrl.split(',')[1], 'base64'));
 }
 
-async function titleShown(page, what = 'the title did not come') {
+async function titleShown(page, what = 'the title did not come', touch = false) {
   return until(what, async () => {
-    const d = await compare(page, linuxTitle);
+    const d = touch ? await compare(page, linuxTitle, TOUCH_TOP, TOUCH_PUSH) : await compare(page, linuxTitle, BELOW_TOP_LINE);
     return { ok: d.count === 0, why: `${d.count} pixels differ from the Linux title (rows ${d.first}-${d.last})` };
   }, 15000);
 }
@@ -118,12 +143,16 @@ await check('the page loads with no error; its title is the Linux game\'s, pixel
       await titleShown(page);
       const firstFrame = await page.evaluate(() => window.yzFirstFrameMs);
       keep('page-title', await canvasPicture(page));
+      const top = await compare(page, linuxTitle);
+      if (top.count === 0 || top.first < 10 || top.last >= BELOW_TOP_LINE) {
+        throw new Error(`the top line is the Linux title's (${top.count} pixels differ, rows ${top.first}-${top.last})`);
+      }
       // The tune opened (the ahead-rendered OGG); the game says so when not.
       const said = await page.evaluate(() => window.Module.output.join('\n'));
       if (/music|audio/.test(said)) throw new Error(said);
       await press(page, 'z');
       await until('Z did not leave the title', async () => {
-        const d = await compare(page, linuxTitle);
+        const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
         // The stage's picture, not the title with a line changed.
         return { ok: d.count > 50000 && d.first < 100 && d.last > 400, why: `${d.count} pixels changed` };
       }, 10000);
@@ -160,7 +189,7 @@ await check('a setting written in the options survives a reload', async () => {
     await titleShown(page);
     await press(page, 'o');
     const before = await until('O did not open the options', async () => {
-      const d = await compare(page, linuxTitle);
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
       return { ok: d.count > 20000, why: `${d.count} pixels changed` };
     }, 5000);
     const asItWas = await canvasPicture(page);
@@ -182,6 +211,7 @@ await check('a setting written in the options survives a reload', async () => {
     void before;
 
     await page.reload({ waitUntil: 'load' });
+    await pastFirstScreen(page);
     await titleShown(page, 'no title after the reload');
     await press(page, 'o');
     await until('after the reload the options do not show the setting', async () => {
@@ -199,7 +229,7 @@ await check('?stage=3 is --stage 3: the title says so and differs from the Linux
   const { page, errors } = await open(context, '?stage=3');
   try {
     const d = await until('no practice title', async () => {
-      const d = await compare(page, linuxTitle);
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
       // The practice line stands just above "PUSH Z KEY" (rows 370-391).
       return { ok: d.count > 100 && d.first >= 340 && d.last < 370, ...d, why: `${d.count} pixels in rows ${d.first}-${d.last}` };
     }, 15000);
@@ -291,12 +321,13 @@ for (const way of [
       await page.evaluateOnNewDocument(way.script);
       await page.setViewport({ width: 1200, height: 1000 });
       await page.goto(base, { waitUntil: 'load' });
+      await pastFirstScreen(page);
       await titleShown(page);
       const first = await page.$eval('#status', (e) => e.textContent);
       if (way.atStart && !first.includes(way.atStart)) throw new Error(`at the start the page says "${first}"`);
       await press(page, 'o');
       await until('O did not open the options', async () => {
-        const d = await compare(page, linuxTitle);
+        const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
         return { ok: d.count > 20000, why: `${d.count} pixels changed` };
       }, 5000);
       await press(page, 'ArrowLeft');
@@ -374,7 +405,7 @@ for (const way of [
       await titleShown(page);
       await page.evaluate(way.away);
       await until('no pause sign', async () => {
-        const d = await compare(page, linuxTitle);
+        const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
         return { ok: d.count > 500 && d.first >= 150 && d.last < 300, why: `${d.count} pixels in rows ${d.first}-${d.last}` };
       }, 5000);
       keep(`page-paused-${way.name.replace(/ /g, '-')}`, await canvasPicture(page));
@@ -387,36 +418,495 @@ for (const way of [
   });
 }
 
+// A phone standing and lying, and the smallest phones: the first screen
+// taken down by a tap, every button (the fullscreen one too) shown, off the
+// picture and apart from the others. Screenshots of each are kept.
+async function onPhone(context, width, height, query = '') {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+  await page.emulate({
+    viewport: { width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 1 },
+    userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+  });
+  await page.goto(base + query, { waitUntil: 'load' });
+  const word = await page.$eval('#start .touch-word', (e) => getComputedStyle(e).display !== 'none');
+  if (!word) throw new Error('the first screen does not say "Tap to play" on a touch screen');
+  await page.touchscreen.tap(width / 2, height / 2);
+  if (!(await page.$eval('#start', (e) => e.hidden))) throw new Error('a tap left the first screen up');
+  return { page, errors };
+}
+
+async function tap(page, selector, ms = 120) {
+  const at = await (await page.$(selector)).boundingBox();
+  await page.touchscreen.touchStart(at.x + at.width / 2, at.y + at.height / 2);
+  await sleep(ms);
+  await page.touchscreen.touchEnd();
+}
+
+for (const [width, height] of [[390, 844], [844, 390], [360, 640], [320, 568], [900, 420]]) {
+  await check(`a touch screen of ${width} x ${height}: every button off the picture and apart`, async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const { page, errors } = await onPhone(context, width, height);
+      await titleShown(page, undefined, true);
+      const layout = await page.evaluate(() => {
+        const box = (e) => e.getBoundingClientRect();
+        const apart = (a, b) => a.right <= b.left || a.left >= b.right || a.bottom <= b.top || a.top >= b.bottom;
+        const game = box(document.getElementById('canvas'));
+        const buttons = [...document.querySelectorAll('#touch button, #fullscreen, #menu')]
+          .map((b) => ({ name: b.className || b.id, box: box(b) }));
+        const bad = [];
+        for (const b of buttons) {
+          if (!(b.box.width > 0)) bad.push(`${b.name} not shown`);
+          if (b.box.left < 0 || b.box.top < 0 || b.box.right > innerWidth || b.box.bottom > innerHeight) bad.push(`${b.name} off the screen`);
+          if (!apart(b.box, game)) bad.push(`${b.name} over the picture`);
+        }
+        for (let i = 0; i < buttons.length; i++)
+          for (let k = i + 1; k < buttons.length; k++)
+            if (!apart(buttons[i].box, buttons[k].box)) bad.push(`${buttons[i].name} touches ${buttons[k].name}`);
+        return { bad, game: `${Math.round(game.width)} x ${Math.round(game.height)}` };
+      });
+      await page.screenshot({ path: `${shotsDir}/page-phone-${width}x${height}.png` });
+      if (layout.bad.length) throw new Error(layout.bad.join('; '));
+      const named = await compare(page, linuxTitle, TOUCH_PUSH[0]);
+      if (named.count === 0 || named.last >= TOUCH_PUSH[1]) throw new Error('the title does not name the Z button');
+      noErrors(errors);
+      return `the picture ${layout.game}`;
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 await check('on a touch screen the on-screen Z button, tapped, starts the game', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await onPhone(context, 390, 844);
+    await titleShown(page, undefined, true);
+    await tap(page, '#touch .action', 250);
+    await until('the tap did not leave the title', async () => {
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
+      return { ok: d.count > 50000, why: `${d.count} pixels changed` };
+    }, 10000);
+    noErrors(errors);
+  } finally {
+    await context.close();
+  }
+});
+
+// A finger's tap lasts about as long as the keyboard takes to repeat a held
+// turn: a tap of 250 ms on a turn button is one turn; held on, the turn
+// repeats only from 400 ms.
+await check('a tap on a turn button is one turn; held, it repeats only after 400 ms', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await onPhone(context, 844, 390);
+    await titleShown(page, undefined, true);
+    await page.evaluate(() => {
+      window.yzSent = [];
+      const c = document.getElementById('canvas');
+      for (const type of ['keydown', 'keyup']) c.addEventListener(type, (e) => window.yzSent.push({ type, code: e.code, at: performance.now() }));
+    });
+    const presses = async (ms) => {
+      await page.evaluate(() => { window.yzSent.length = 0; });
+      await tap(page, '#pad .left', ms);
+      await sleep(100);
+      return page.evaluate(() => window.yzSent.filter((e) => e.type === 'keydown' && e.code === 'ArrowLeft').map((e) => e.at));
+    };
+    const tapped = await presses(250);
+    if (tapped.length !== 1) throw new Error(`a tap of 250 ms pressed Left ${tapped.length} times`);
+    const held = await presses(700);
+    if (held.length !== 2 || held[1] - held[0] < 380) {
+      throw new Error(`held 700 ms, Left was pressed at ${held.map((t) => Math.round(t - held[0])).join(', ')} ms`);
+    }
+    noErrors(errors);
+    return `held: pressed again at ${Math.round(held[1] - held[0])} ms`;
+  } finally {
+    await context.close();
+  }
+});
+
+// The first screen is there before any of the game's files; the first key
+// takes it down without reaching the game (the title stays), and the canvas
+// has the keys; the next Z is the game's.
+await check('the first screen: drawn before the game, the first key only takes it down', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push('page error: ' + e.message));
   try {
-    await page.emulate({
-      viewport: { width: 900, height: 420, isMobile: true, hasTouch: true, deviceScaleFactor: 1 },
-      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
-    });
-    await page.goto(base, { waitUntil: 'load' });
+    await page.setViewport({ width: 1200, height: 1000 });
+    await page.goto(base, { waitUntil: 'domcontentloaded' });
+    const early = await page.evaluate(() => ({
+      shown: !document.getElementById('start').hidden && getComputedStyle(document.getElementById('start')).display !== 'none',
+      gameReady: window.yzRuntimeReadyMs !== undefined,
+    }));
+    if (!early.shown) throw new Error('no first screen when the page is parsed');
+    await until('the progress bar did not fill', async () => {
+      const ready = await page.$eval('#start', (e) => e.classList.contains('ready'));
+      const width = await page.$eval('#progress-bar', (e) => e.style.width);
+      return { ok: ready && width === '100%', why: `the bar at ${width}` };
+    }, 20000);
     await titleShown(page);
-    const layout = await page.evaluate(() => {
-      const box = (e) => e.getBoundingClientRect();
-      const game = box(document.getElementById('canvas'));
-      const apart = (b) => b.right <= game.left || b.left >= game.right || b.bottom <= game.top || b.top >= game.bottom;
-      const buttons = [...document.querySelectorAll('#touch button')];
-      return { shown: buttons.every((b) => box(b).width > 0), clear: buttons.every((b) => apart(box(b))) };
-    });
-    if (!layout.shown || !layout.clear) throw new Error(`the touch controls: ${JSON.stringify(layout)}`);
-    const z = await page.$('#touch .action');
-    const at = await z.boundingBox();
-    await page.touchscreen.touchStart(at.x + at.width / 2, at.y + at.height / 2);
-    await sleep(250);
-    await page.touchscreen.touchEnd();
-    await until('the tap did not leave the title', async () => {
-      const d = await compare(page, linuxTitle);
+    await press(page, 'z');
+    const after = await page.evaluate(() => ({ hidden: document.getElementById('start').hidden, focus: document.activeElement.id }));
+    if (!after.hidden) throw new Error('a key left the first screen up');
+    if (after.focus !== 'canvas') throw new Error(`the keys went to "${after.focus}", not the canvas`);
+    await sleep(500);
+    await titleShown(page, 'the key that took the first screen down also reached the game');
+    await press(page, 'z');
+    await until('Z did not start the game', async () => {
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
       return { ok: d.count > 50000, why: `${d.count} pixels changed` };
     }, 10000);
     noErrors(errors);
+    return early.gameReady ? 'the game was ready already' : 'shown before the game was ready';
+  } finally {
+    await context.close();
+  }
+});
+
+// A browser without WebAssembly is told so on the first screen, and the
+// game is not started.
+await check('without WebAssembly the first screen says why the game cannot run', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+  try {
+    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await page.goto(base, { waitUntil: 'load' });
+    const said = await page.$eval('#start-note', (e) => e.textContent);
+    if (!said.includes('cannot run WebAssembly')) throw new Error(`the page says "${said}"`);
+    if (await page.evaluate(() => !!window.Module)) throw new Error('the game was started');
+    noErrors(errors);
+    return said;
+  } finally {
+    await context.close();
+  }
+});
+
+// Reload, the browser's fullscreen and its shortcuts are the browser's: the
+// game never hears them (the canvas does not get them) nor takes them (their
+// default is not prevented); a reload that happens is the browser's too.
+// The game's own keys stay its own.
+await check('F5, Ctrl+R and F11 reach the browser; the game\'s keys stay the game\'s', async () => {
+  const context = await browser.createBrowserContext();
+  const { page, errors } = await open(context);
+  try {
+    const said = [];
+    for (const [key, ctrl] of [['F5', false], ['r', true], ['F11', false], ['ArrowLeft', false]]) {
+      await titleShown(page);
+      await page.evaluate(() => {
+        window.yzKeys = [];
+        window.yzCanvasHeard = '';
+        if (window.yzListening) return;
+        window.yzListening = true;
+        const c = document.getElementById('canvas');
+        c.addEventListener('keydown', (e) => { window.yzCanvasHeard = e.code; });
+        window.addEventListener('keydown', (e) => {
+          const k = { code: e.code };
+          window.yzKeys.push(k);
+          setTimeout(() => { k.taken = e.defaultPrevented; k.heard = window.yzCanvasHeard === e.code; });
+        }, true);
+      });
+      const reloaded = page.waitForNavigation({ timeout: 2000 }).then(() => true, () => false);
+      if (ctrl) await page.keyboard.down('Control');
+      await press(page, key, 50);
+      if (ctrl) await page.keyboard.up('Control');
+      if (await reloaded) {
+        said.push(`${key} reloaded the page`);
+        await pastFirstScreen(page);
+        continue;
+      }
+      const seen = await page.evaluate(() => window.yzKeys.filter((k) => !/Control/.test(k.code)));
+      const browsers = key !== 'ArrowLeft';
+      if (seen.length !== 1) throw new Error(`${key}: ${JSON.stringify(seen)}`);
+      if (browsers && (seen[0].taken || seen[0].heard)) throw new Error(`${key} was taken by the game: ${JSON.stringify(seen)}`);
+      if (!browsers && !(seen[0].taken && seen[0].heard)) throw new Error(`${key} did not go to the game: ${JSON.stringify(seen)}`);
+      said.push(`${key} ${browsers ? 'left to the browser' : 'the game\'s'}`);
+    }
+    noErrors(errors);
+    return said.join(', ');
+  } finally {
+    await context.close();
+  }
+});
+
+// The service worker: a first visit keeps every file; a second visit (the
+// files from there) is timed; with the server stopped a reload still plays.
+// Served here by a server of the test's own, to be stopped.
+function serveFolder(folder) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream' };
+  const server = createServer((request, response) => {
+    let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (path.endsWith('/')) path += 'index.html';
+    const file = join(folder, normalize(path));
+    if (!file.startsWith(folder) || !existsSync(file)) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+await check('a first and a second visit timed; the service worker serves a reload with the server stopped', async () => {
+  const server = await serveFolder(pageDir);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const context = await browser.createBrowserContext();
+  let stopped = false;
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+    await page.setViewport({ width: 1200, height: 1000 });
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.yzFirstFrameMs !== undefined, { timeout: 20000 });
+    const cold = await page.evaluate(() => window.yzFirstFrameMs);
+    await page.waitForFunction(() => window.yzOffline, { timeout: 20000 });
+    await page.evaluate(() => window.yzOffline.then(() => true));
+    await until('the service worker kept nothing', async () => {
+      const kept = await page.evaluate(async () => {
+        const names = await caches.keys();
+        let files = 0;
+        for (const n of names) files += (await (await caches.open(n)).keys()).length;
+        return files;
+      });
+      return { ok: kept >= 10, why: `${kept} files kept` };
+    }, 20000);
+    const second = await context.newPage();
+    await second.setViewport({ width: 1200, height: 1000 });
+    await second.goto(url, { waitUntil: 'load' });
+    await second.waitForFunction(() => window.yzFirstFrameMs !== undefined, { timeout: 20000 });
+    const warm = await second.evaluate(() => window.yzFirstFrameMs);
+    await second.close();
+
+    const closed = new Promise((done) => server.close(done));
+    server.closeAllConnections();
+    await closed;
+    stopped = true;
+    await page.reload({ waitUntil: 'load' });
+    await pastFirstScreen(page);
+    await titleShown(page, 'no title offline');
+    noErrors(errors);
+    return `first lit frame: first visit ${Math.round(cold)} ms, second ${Math.round(warm)} ms`;
+  } finally {
+    await context.close();
+    if (!stopped) server.close();
+  }
+});
+
+// A laptop's 1366 x 768 is not shown at 1x (21 % of the screen): at the
+// scale that fits, drawn at 2x without smoothing and shown smaller.
+await check('at 1366 x 768 the picture fills the height, drawn sharp from 2x', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 1366, height: 768 });
+    await page.goto(base, { waitUntil: 'load' });
+    await pastFirstScreen(page);
+    await titleShown(page);
+    const got = await page.evaluate(() => {
+      const c = document.getElementById('canvas').getBoundingClientRect();
+      const v = document.getElementById('view');
+      return { width: c.width, height: c.height, viewShown: !v.hidden, drawnAt: v.width / 512, scale: window.yzShownScale };
+    });
+    if (!(got.height > 650 && got.height <= 768) || !got.viewShown || got.drawnAt !== 2) {
+      throw new Error(JSON.stringify(got));
+    }
+    await page.screenshot({ path: `${shotsDir}/page-1366x768.png` });
+    return `${Math.round(got.width)} x ${Math.round(got.height)} (scale ${got.scale.toFixed(2)}, drawn at ${got.drawnAt}x)`;
+  } finally {
+    await context.close();
+  }
+});
+
+// A touch screen reaches what the title's keys open through the page's
+// menu: the how-to page, the options and the editor, each left with the
+// on-screen Esc.
+await check('on a phone the menu reaches the how-to page, the options and the editor by touch alone', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await onPhone(context, 390, 844);
+    await titleShown(page, undefined, true);
+    const reached = [];
+    for (const [item, name] of [['F1', 'howto'], ['KeyO', 'options'], ['KeyE', 'editor']]) {
+      await tap(page, '#menu');
+      await tap(page, `#menu-list [data-code="${item}"]`);
+      await until(`the menu's ${name} did not open`, async () => {
+        const d = await compare(page, linuxTitle, TOUCH_TOP, TOUCH_PUSH);
+        return { ok: d.count > 20000, why: `${d.count} pixels changed` };
+      }, 5000);
+      await sleep(300);
+      await page.screenshot({ path: `${shotsDir}/page-phone-${name}.png` });
+      reached.push(name);
+      await tap(page, '#touch .escape', 150);
+      await titleShown(page, `Esc did not leave the ${name}`, true);
+    }
+    noErrors(errors);
+    return reached.join(', ');
+  } finally {
+    await context.close();
+  }
+});
+
+// Downloads of a browser context, one at a time: the next one's bytes.
+async function downloads(context, folder) {
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true, browserContextId: context.id,
+  });
+  return async function next(start) {
+    const begun = new Promise((resolve) => cdp.once('Browser.downloadWillBegin', resolve));
+    await start();
+    const offer = await Promise.race([begun, sleep(10000).then(() => null)]);
+    if (!offer) throw new Error('nothing was offered for download');
+    const saved = await until(`${offer.suggestedFilename} was not downloaded`, async () => {
+      const file = `${folder}/${offer.guid}`;
+      const bytes = existsSync(file) ? readFileSync(file) : Buffer.alloc(0);
+      return { ok: bytes.length > 0 && bytes.subarray(-2).toString().includes('}'), bytes, why: `${bytes.length} bytes` };
+    }, 10000);
+    return { name: offer.suggestedFilename, file: `${folder}/${offer.guid}`, bytes: saved.bytes };
+  };
+}
+
+// What the page keeps, as the game's file system holds it.
+const keptNow = (page) => page.evaluate(() => {
+  const FS = window.Module.FS, found = [];
+  (function walk(folder) {
+    for (const name of FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const path = folder + '/' + name;
+      if (FS.isDir(FS.stat(path).mode)) walk(path);
+      else found.push(path + ' ' + FS.readFile(path).join(','));
+    }
+  })('/home/web_user');
+  return found.sort().join('\n');
+});
+
+// Saves as a file: a setting changed in one browser is there in another
+// after the file is loaded; a damaged or foreign file is refused, with the
+// reason, and changes nothing.
+await check('saves: exported to a file and loaded in a fresh browser; a damaged or foreign file refused', async () => {
+  const first = await browser.createBrowserContext();
+  const second = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await open(first);
+    await titleShown(page);
+    await press(page, 'o');
+    await until('O did not open the options', async () => {
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
+      return { ok: d.count > 20000, why: `${d.count} pixels changed` };
+    }, 5000);
+    await press(page, 'ArrowLeft');
+    await sleep(300);
+    const changed = await canvasPicture(page);
+    await press(page, 'ArrowUp');
+    await press(page, 'z');
+    await titleShown(page, 'Save and back did not go back to the title');
+    const next = await downloads(first, `${out}/saves`);
+    const saved = await next(async () => {
+      await page.click('#menu');
+      await page.click('#menu-list [data-act="export"]');
+    });
+    if (saved.name !== 'yuzumaru-saves.json') throw new Error(`the saves came as ${saved.name}`);
+    const files = Object.keys(JSON.parse(saved.bytes.toString()).files);
+    if (!files.length) throw new Error('the saves file holds nothing');
+    noErrors(errors);
+
+    const other = await open(second);
+    const page2 = other.page;
+    await titleShown(page2);
+    const before = await keptNow(page2);
+    let tried = 0;
+    for (const [text, why] of [
+      ['{"format": "yuzumaru-saves", "version": 1, "files": {"a": "AA', 'damaged'],
+      ['{"name": "someone else\'s"}', 'not a Yuzumaru saves file'],
+      ['{"format": "yuzumaru-saves", "version": 1, "files": {"../../etc/x": "AA=="}}', 'outside the game\'s folder'],
+      ['{"format": "yuzumaru-saves", "version": 1, "files": {"a": "%%%"}}', 'damaged'],
+      ['{"format": "yuzumaru-saves", "version": 7, "files": {}}', 'another version'],
+    ]) {
+      const bad = `${out}/saves/bad-${++tried}.json`;
+      writeFileSync(bad, text);
+      const refusals = (status) => status.split('was not loaded').length - 1;
+      const earlier = refusals(await page2.$eval('#status', (e) => e.textContent));
+      await (await page2.$('#saves-file')).uploadFile(bad);
+      const refused = await until('the bad file was not refused', async () => {
+        const status = await page2.$eval('#status', (e) => e.textContent);
+        return { ok: refusals(status) > earlier, status, why: `the page says "${status}"` };
+      }, 5000);
+      const said = refused.status.split(' \u00b7 ').find((t) => t.includes('was not loaded') && t.includes(why));
+      if (!said || !said.includes('Nothing was changed')) throw new Error(`for ${text} the page says "${refused.status}"`);
+      if ((await keptNow(page2)) !== before) throw new Error(`${text} changed the kept files`);
+    }
+    const reloaded = page2.waitForNavigation({ timeout: 10000 });
+    await (await page2.$('#saves-file')).uploadFile(saved.file);
+    await reloaded;
+    await pastFirstScreen(page2);
+    await titleShown(page2, 'no title after the saves were loaded');
+    await press(page2, 'o');
+    await until('after loading the saves the options do not show the setting', async () => {
+      const d = await compare(page2, changed);
+      return { ok: d.count === 0, why: `${d.count} pixels differ from the options as they were left` };
+    }, 5000);
+    noErrors(other.errors);
+    return `${files.length} files: ${files.join(', ')}`;
+  } finally {
+    await first.close();
+    await second.close();
+  }
+});
+
+// A pad as the browser shows it (navigator.getGamepads, here a stub): the
+// page asks for a button until one comes, SDL opens it, and its A button
+// starts the game from the title.
+await check('a pad: "press a button on your pad" until it comes, then its A starts the game', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+  try {
+    await page.evaluateOnNewDocument(() => {
+      const pad = { id: 'Test pad (STANDARD GAMEPAD Vendor: 0000 Product: 0000)', index: 0, connected: true,
+        mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      let on = false;
+      Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [on ? pad : null, null, null, null] });
+      window.yzPad = {
+        connect() {
+          on = true;
+          const e = new Event('gamepadconnected');
+          Object.defineProperty(e, 'gamepad', { value: pad });
+          window.dispatchEvent(e);
+        },
+        button(i, down) {
+          pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+          pad.timestamp += 1;
+        },
+      };
+    });
+    await page.setViewport({ width: 1200, height: 1000 });
+    await page.goto(base, { waitUntil: 'load' });
+    await pastFirstScreen(page);
+    await titleShown(page);
+    const asked = await page.$eval('#pads', (e) => e.textContent);
+    if (!/press a button on your pad/i.test(asked)) throw new Error(`before a pad the page says "${asked}"`);
+    await page.evaluate(() => window.yzPad.connect());
+    const said = await until('the page did not see the pad', async () => {
+      const text = await page.$eval('#pads', (e) => e.textContent);
+      return { ok: text.startsWith('Pad: Test pad'), text, why: `it says "${text}"` };
+    }, 5000);
+    await sleep(300);
+    await page.evaluate(() => window.yzPad.button(0, true));
+    await sleep(200);
+    await page.evaluate(() => window.yzPad.button(0, false));
+    await until('the pad\'s A did not leave the title', async () => {
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
+      return { ok: d.count > 50000, why: `${d.count} pixels changed` };
+    }, 10000);
+    noErrors(errors);
+    return said.text;
   } finally {
     await context.close();
   }

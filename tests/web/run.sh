@@ -26,4 +26,4 @@ for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
   sleep 0.1
 done
-node "$HERE/page.test.mjs" "http://127.0.0.1:$port/" "$OUT" "$demo" "$score"
+node "$HERE/page.test.mjs" "http://127.0.0.1:$port/" "$OUT" "$demo" "$score" "$PAGE" "${YZ_SHOTS:-$OUT}"

@@ -36,11 +36,15 @@ bool WriteScreens(const Sources& src, const std::string& outDir);
 // The 32 x 32 icon picture, and the desktop icons made from it:
 // OUTDIR/hicolor/NxN/apps/yuzumaru.png for each of IconSizes.
 inline constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// OUTDIR/icon-N.png for each of PageIconSizes: the sizes a browser asks of
+// an installable page.
+inline constexpr int PageIconSizes[] = {192, 512};
 Bitmap IconFace(const Sources& src);
 Bitmap ScaledIcon(const Bitmap& icon, int size);
 bool WriteIcons(const Sources& src, const std::string& outDir);
 // The same icons as one Windows icon file (PNG entries), for the program.
 bool WriteIco(const Sources& src, const std::string& path);
+bool WritePageIcons(const Sources& src, const std::string& outDir);
 bool WritePng(const std::string& path, const Bitmap& b);
 std::vector<uint8_t> PngBytes(const Bitmap& b);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

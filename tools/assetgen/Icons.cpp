@@ -42,6 +42,21 @@ bool WriteIcons(const Sources& src, const std::string& outDir) {
   return ok;
 }
 
+// The page's icons on the page's black: a browser shows an installed page's
+// icon on a tile of its own, where the magenta key would show as white.
+bool WritePageIcons(const Sources& src, const std::string& outDir) {
+  const Bitmap icon = IconFace(src);
+  bool ok = true;
+  for (int size : PageIconSizes) {
+    Bitmap out = ScaledIcon(icon, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if (out.Pixel(x, y) == kKey) out.SetPixel(x, y, 0x000000);
+    ok &= WritePng(outDir + "/icon-" + std::to_string(size) + ".png", out);
+  }
+  return ok;
+}
+
 bool WriteIco(const Sources& src, const std::string& path) {
   const Bitmap icon = IconFace(src);
   std::vector<std::vector<uint8_t>> images;

@@ -3,7 +3,9 @@
 // editable sources in SOURCEDIR (data/ of the repository by default).
 // yuzumaru-assetgen --preview FILE.bmp writes a sample play frame instead, and
 // yuzumaru-assetgen --icons OUTDIR the desktop icons (OUTDIR/hicolor/...), and
-// yuzumaru-assetgen --ico FILE.ico the same as a Windows icon file.
+// yuzumaru-assetgen --ico FILE.ico the same as a Windows icon file, and
+// yuzumaru-assetgen --page-icons OUTDIR the browser page's (icon-192.png,
+// icon-512.png, for its web app manifest).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,6 +36,13 @@ int main(int argc, char** argv) {
     src.dataDir = argc > 3 ? argv[3] : YZ_ASSET_SOURCES;
     if (!art::LoadLooks(src.dataDir + "/art/palettes.txt", src.looks)) return 1;
     return art::WriteIco(src, argv[2]) ? 0 : 1;
+  }
+  if (std::string(argv[1]) == "--page-icons") {
+    // yuzumaru-assetgen --page-icons OUTDIR [SOURCEDIR]: the page's icons
+    if (argc < 3) return 2;
+    src.dataDir = argc > 3 ? argv[3] : YZ_ASSET_SOURCES;
+    if (!art::LoadLooks(src.dataDir + "/art/palettes.txt", src.looks)) return 1;
+    return art::WritePageIcons(src, argv[2]) ? 0 : 1;
   }
   if (std::string(argv[1]) == "--preview") {
     // yuzumaru-assetgen --preview FILE.bmp [SOURCEDIR]

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Page.h"
 #include "platform/sdl/MidiLength.h"
 
 #ifdef _WIN32
@@ -49,12 +50,6 @@ namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-#ifdef __EMSCRIPTEN__
-constexpr bool kPageBuild = true;
-#else
-constexpr bool kPageBuild = false;
-#endif
-
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -70,7 +65,7 @@ void SdlAudio::Open() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
   } else {
-    Mix_Init(kPageBuild ? MIX_INIT_OGG : MIX_INIT_MID);
+    Mix_Init(page::InPage() ? MIX_INIT_OGG : MIX_INIT_MID);
     if (!std::getenv("SDL_SOUNDFONTS") && FileExists(kSoundFont)) Mix_SetSoundFonts(kSoundFont);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       why = Mix_GetError();
@@ -252,7 +247,7 @@ bool SdlAudio::OpenMusic(const std::string& gamePath, std::string& error) {
         std::string error;
         if (!RenderTune(bytes, rate, *tune, canBegin, error)) PostLoaded(event, error);
       });
-    } else if (kPageBuild) {
+    } else if (page::InPage()) {
       // A page has no threads to load on, and no synthesiser: the piece
       // comes rendered ahead of time, by the native build's renderer, as an
       // OGG beside the MIDI file, and is opened at once. Its length, and so

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/Page.h"
 #include "platform/Screenshot.h"
 #include "platform/StartupTrace.h"
 #include "platform/WindowFit.h"
@@ -30,10 +31,6 @@
 #ifdef __linux__
 #include <sys/syscall.h>
 #endif
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace plat {
 namespace {
 
@@ -197,14 +194,6 @@ void CatchQuitSignals(bool on) {
 #endif
 }
 
-#ifdef __EMSCRIPTEN__
-// The page, hidden, no longer runs the loop (browsers stop its frames), so
-// the pause the window takes when it loses the focus is taken at once, from
-// the page's own event; shown again with the focus, the game goes on.
-class SdlBackend;
-SdlBackend* pageBackend = nullptr;
-#endif
-
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const SdlOptions& options) : options_(options), timers_([this] { return Now(); }) {
@@ -215,9 +204,7 @@ class SdlBackend final : public Backend {
     // Sounds before the mixer, windows before SDL itself.
     audio_.OnMusicNotify = nullptr;
     audio_.Release();
-#ifdef __EMSCRIPTEN__
-    if (pageBackend == this) pageBackend = nullptr;
-#endif
+    page::ListenForHidden(nullptr, nullptr);
     keys_.ClosePads();
     backdrop_.Release();
     main_.Release();
@@ -249,6 +236,10 @@ class SdlBackend final : public Backend {
     // The software renderer draws into the window through X shared memory,
     // not through a GL texture (whose probe alone loads the whole GL stack).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // In a page the keys are the canvas's, not the whole window's: what the
+    // page does not give the game (reload, the browser's fullscreen and
+    // shortcuts) stays the browser's. A desktop ignores it.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 #ifdef SDL_HINT_APP_NAME
     SDL_SetHint(SDL_HINT_APP_NAME, "Yuzumaru");
 #endif
@@ -266,9 +257,17 @@ class SdlBackend final : public Backend {
     StartupMark("video open");
     SDL_StopTextInput();  // keys are sampled; no input method may swallow them
 
-#ifdef __EMSCRIPTEN__
-    return OpenInPage(error);
-#endif
+    if (!(page::InPage() ? OpenCanvas(error) : OpenWindows(error))) return false;
+    StartupMark("windows shown");
+    audio_.Open();
+    keys_.OpenPads(options_.PadMappings);
+    StartupMark("audio and pads open");
+    return true;
+  }
+
+  // The game window and the backdrop on a desktop, the window fitted to its
+  // display once shown.
+  bool OpenWindows(std::string& error) {
     // The frame is not known before the window manager has framed the
     // window: it opens as if it had none, and is fitted once it is shown.
     SDL_Rect usable{0, 0, kClientWidth, kClientHeight};
@@ -306,34 +305,27 @@ class SdlBackend final : public Backend {
     FitToDisplay(first.Scale);
     if (options_.Fullscreen) SetFullscreen(true);
     main_.Focus();
-
-    StartupMark("windows shown");
-    audio_.Open();
-    keys_.OpenPads(options_.PadMappings);
-    StartupMark("audio and pads open");
     return true;
   }
 
-#ifdef __EMSCRIPTEN__
   // In a page the window is the page's canvas, 512 x 432; the page enlarges
-  // it, as the window would be, by a whole number. There is no backdrop:
-  // every window would share the one canvas, and the page is black around
-  // the game already. Not resizable, or SDL would take the page's enlarged
-  // size for the window's own.
-  bool OpenInPage(std::string& error) {
+  // it, as the window would be. There is no backdrop: every window would
+  // share the one canvas, and the page is black around the game already.
+  // Not resizable, or SDL would take the page's enlarged size for the
+  // window's own.
+  bool OpenCanvas(std::string& error) {
     main_.window = SDL_CreateWindow("Yuzumaru", 0, 0, kClientWidth, kClientHeight, 0);
     if (!main_.window) {
       error = std::string("cannot make the game window: ") + SDL_GetError();
       return false;
     }
-    if (!SetUpDrawing(error)) return false;
-    StartupMark("windows shown");
-    audio_.Open();
-    keys_.OpenPads(options_.PadMappings);
-    StartupMark("audio and pads open");
-    return true;
+    // The page, hidden, no longer runs the loop (browsers stop its frames),
+    // so the pause the window takes when it loses the focus is taken at
+    // once, from the page's own event; shown again, the game goes on.
+    page::ListenForHidden(
+        [](void* self, bool hidden) { static_cast<SdlBackend*>(self)->SetPause(PauseReason::Focus, hidden); }, this);
+    return SetUpDrawing(error);
   }
-#endif
 
   // The shown window, now framed, at the largest whole scale whose window
   // and frame fit the usable area of its display; a scale asked for that does
@@ -411,24 +403,9 @@ class SdlBackend final : public Backend {
 
   int RunMessageLoop() override {
     main_.mustPresent = true;
-#ifdef __EMSCRIPTEN__
-    // The browser owns the loop: one step on each of its animation frames,
-    // and it never waits (a blocking wait would freeze the page). The call
-    // does not return; main's objects stay where they are.
-    emscripten_set_main_loop_arg(
-        [](void* self) {
-          if (!static_cast<SdlBackend*>(self)->Step(false)) {
-            emscripten_cancel_main_loop();
-            EM_ASM({
-              if (Module.onGameEnded) Module.onGameEnded();
-            });
-          }
-        },
-        this, 0, 1);
-#else
-    while (Step(true)) {
-    }
-#endif
+    // In a page the browser owns the loop: one step on each of its animation
+    // frames, never waiting (a blocking wait would freeze the page).
+    page::RunLoop([](void* self, bool mayWait) { return static_cast<SdlBackend*>(self)->Step(mayWait); }, this);
     return 0;
   }
 
@@ -561,15 +538,7 @@ class SdlBackend final : public Backend {
       std::string path, error;
       if (SaveScreenshot(main_, path, error)) {
         std::fprintf(stderr, "yuzumaru: screenshot saved to %s\n", path.c_str());
-#ifdef __EMSCRIPTEN__
-        // A file inside the page is of no use to the player: it is offered
-        // as a download.
-        EM_ASM(
-            {
-              if (Module.offerDownload) Module.offerDownload(UTF8ToString($0));
-            },
-            path.c_str());
-#endif
+        page::OfferDownload(path);
       } else {
         std::fprintf(stderr, "yuzumaru: the screenshot could not be saved: %s\n", error.c_str());
       }
@@ -601,18 +570,17 @@ class SdlBackend final : public Backend {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: main_.CloseBox(); return false;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-#ifdef __EMSCRIPTEN__
           // A page has no backdrop to take the focus and give it back, and
           // SDL keeps the window as the keyboard's focus when the page
           // loses it: the page has lost it.
-          SetPause(PauseReason::Focus, true);
-          return main_.mustPresent;
-#else
+          if (page::InPage()) {
+            SetPause(PauseReason::Focus, true);
+            return main_.mustPresent;
+          }
           // Decided a moment later: the backdrop, when it took the focus,
           // gives it back at once.
           focusCheckAt_ = Now() + kFocusGraceMs;
           return false;
-#endif
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           focusCheckAt_ = -1;
           SetPause(PauseReason::Focus, false);
@@ -674,16 +642,9 @@ class SdlBackend final : public Backend {
     bool altEnter = alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER);
     if (altEnter) keys_.Swallow(k.keysym.scancode);
     if (k.repeat) return;
-#ifdef __EMSCRIPTEN__
-    // The page, not the canvas, goes fullscreen: the page enlarges the game
-    // and keeps it centred on black.
-    if (key == SDLK_F11 || altEnter)
-      EM_ASM({
-        if (Module.toggleFullscreen) Module.toggleFullscreen();
-      });
-#else
-    if (key == SDLK_F11 || altEnter) fullscreenAsked_ = !fullscreenAsked_;
-#endif
+    // In a page the page, not the canvas, goes fullscreen.
+    if ((key == SDLK_F11 || altEnter) && page::InPage()) page::ToggleFullscreen();
+    else if (key == SDLK_F11 || altEnter) fullscreenAsked_ = !fullscreenAsked_;
     PauseKey(key == SDLK_p || key == SDLK_PAUSE, key == SDLK_ESCAPE);
   }
 
@@ -702,9 +663,7 @@ class SdlBackend final : public Backend {
     if (!main_.Closed()) SetPause(PauseReason::Focus, true);
   }
 
-#ifndef __EMSCRIPTEN__
   static constexpr int64_t kFocusGraceMs = 150;
-#endif
 
   bool screenshotAsked_ = false;
   bool fullscreenAsked_ = false;  // the state the last switch asked for
@@ -729,18 +688,9 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-#ifdef __EMSCRIPTEN__
-extern "C" EMSCRIPTEN_KEEPALIVE void yz_page_hidden(int hidden) {
-  if (pageBackend) pageBackend->SetPause(PauseReason::Focus, hidden != 0);
-}
-#endif
-
 std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string& error) {
   auto backend = std::make_unique<SdlBackend>(options);
   if (!backend->Open(error)) return nullptr;
-#ifdef __EMSCRIPTEN__
-  pageBackend = backend.get();
-#endif
   return backend;
 }
 
