@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     std::printf("yuzumaru: settings written to %s\n", path.c_str());
     return 0;
   }
-  ClassicPicture = options.Classic;
+  for (const OptionRow& row : OptionRows)
+    if (row.Use) row.Use(options);
 
   // A stage pack, before the game moves into its data folder: a relative
   // folder is the player's, from where the game was started. One named on

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "platform/Bindings.h"
+#include "shell/Bindings.h"
 #include "platform/headless/Headless.h"
 #include "shell/KeyRules.h"
 

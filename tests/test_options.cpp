@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bindings.h"
+#include "shell/Bindings.h"
 #include "platform/Text.h"
 #include "shell/KeyRules.h"
 #include "shell/Overlays.h"

@@ -9,7 +9,7 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
-#include "platform/Bindings.h"
+#include "shell/Bindings.h"
 #include "platform/Bmp.h"
 #include "platform/Text.h"
 #include "platform/WindowFit.h"

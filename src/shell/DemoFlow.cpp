@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "characters/OfficeLady.h"
-#include "platform/Bindings.h"
+#include "shell/Bindings.h"
 #include "platform/Files.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"

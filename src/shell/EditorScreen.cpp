@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
+#include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 #include "shell/PlayTick.h"
@@ -426,9 +427,7 @@ const std::vector<std::string>& EditorHelpLines() {
   return lines;
 }
 
-bool TMainForm::EditorKeyDown() const {
-  return !playing_ && plat::Platform().Keys().IsDown(Control::Label(plat::VK_A + ('E' - 'A')));
-}
+bool TMainForm::EditorKeyDown() const { return !playing_ && ActionDown(plat::Platform().Keys(), ActEditor); }
 
 bool TMainForm::ShowEditor(const std::string& file, std::string& error) {
   auto screen = std::make_unique<EditorScreen>();

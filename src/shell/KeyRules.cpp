@@ -1,6 +1,6 @@
 #include "shell/KeyRules.h"
 
-#include "platform/Bindings.h"
+#include "shell/Bindings.h"
 #include "platform/Platform.h"
 
 plat::Keyboard* SampledKeyboard = nullptr;

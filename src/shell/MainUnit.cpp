@@ -5,7 +5,7 @@
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
-#include "platform/Bindings.h"
+#include "shell/Bindings.h"
 #include "platform/Files.h"
 #include "platform/Sound.h"
 #include "platform/StartupTrace.h"
@@ -329,9 +329,7 @@ void TMainForm::DrawTitle() {
 }
 
 // A demo being played owns the keys: F1 is the player's only.
-bool TMainForm::HelpKeyDown() const {
-  return !playing_ && plat::Platform().Keys().IsDown(plat::Control::Label(plat::VK_F1));
-}
+bool TMainForm::HelpKeyDown() const { return !playing_ && ActionDown(plat::Platform().Keys(), ActHelp); }
 
 void TMainForm::TitleStep() {
   CheckMute();

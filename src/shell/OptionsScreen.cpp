@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bindings.h"
+#include "shell/BackGroundUnit.h"
+#include "shell/Bindings.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
 #include "shell/KeyRules.h"
@@ -17,26 +18,35 @@
 
 namespace {
 
-enum class RowKind { Volume, Scale, YesNo, Binding, Back };
-
+// A line of the screen: an option's row, an action's (its key), or the
+// last line, "Save and back", which is neither.
 struct ScreenRow {
-  const char* Label;
-  RowKind Kind;
-  int Which;  // the volume (0 music, 1 effects), the yes/no entry, or the BoundInput
+  const OptionRow* Option = nullptr;
+  const ActionRow* Action = nullptr;
 };
+
+// Every row of the options table with a label, every action a player may
+// bind that is offered here, and "Save and back": a new row of either table
+// is a line here by itself.
+const std::vector<ScreenRow>& Rows() {
+  static const std::vector<ScreenRow> rows = [] {
+    std::vector<ScreenRow> r;
+    for (const OptionRow& row : OptionRows)
+      if (row.Label) r.push_back({&row, nullptr});
+    for (const ActionRow& row : ActionRows())
+      if (row.Id < BoundInputCount && *row.Label && ActionOffered(row)) r.push_back({nullptr, &row});
+    r.push_back({});
+    return r;
+  }();
+  return rows;
+}
 
 // A '*' marks what takes effect at the next start.
-const ScreenRow Rows[] = {
-    {"Music volume", RowKind::Volume, 0},         {"Effects volume", RowKind::Volume, 1},
-    {"Window scale *", RowKind::Scale, 0},        {"Fullscreen *", RowKind::YesNo, 0},
-    {"Classic picture", RowKind::YesNo, 1},       {"Keep high score *", RowKind::YesNo, 2},
-    {"Walk", RowKind::Binding, BindUp},           {"Turn left", RowKind::Binding, BindLeft},
-    {"Turn right", RowKind::Binding, BindRight},  {"Charge and dash", RowKind::Binding, BindAction},
-    {"Menu down", RowKind::Binding, BindDown},    {"Back to the title", RowKind::Binding, BindEscape},
-    {"Backdrop", RowKind::Binding, BindBackdrop}, {"Sound off and on", RowKind::Binding, BindMute},
-    {"Shift", RowKind::Binding, BindShift},       {"Save and back", RowKind::Back, 0},
-};
-constexpr int RowCount = int(sizeof Rows / sizeof Rows[0]);
+std::string LabelOf(const ScreenRow& row) {
+  if (row.Option) return std::string(row.Option->Label) + (row.Option->NextStart ? " *" : "");
+  if (row.Action) return row.Action->Label;
+  return "Save and back";
+}
 
 constexpr int RowsTop = 40;
 constexpr int RowHeight = 22;
@@ -45,51 +55,40 @@ const plat::Colour Ground = plat::RGBColour(16, 24, 48);
 const plat::Colour Chosen = plat::RGBColour(150, 40, 50);
 const plat::Colour Grey = plat::RGBColour(170, 180, 200);
 
-bool& YesNoOf(Settings& s, int which) { return which == 0 ? s.Fullscreen : which == 1 ? s.Classic : s.KeepHighScore; }
+int LargestScale() { return plat::Platform().Main().LargestScale; }
 
 std::string ValueText(const Settings& s, const ScreenRow& row) {
-  switch (row.Kind) {
-    case RowKind::Volume: return std::to_string(row.Which == 0 ? s.MusicVolume : s.EffectsVolume);
-    case RowKind::Scale: {
-      // Only the scales that fit the display are offered; one from the
-      // file that does not is named as such.
-      const int largest = plat::Platform().Main().LargestScale;
-      if (s.Scale <= 0) return "auto (" + std::to_string(largest) + "x here)";
-      if (s.Scale > largest) return std::to_string(s.Scale) + "x: too big, " + std::to_string(largest) + "x fits";
-      return std::to_string(s.Scale) + "x";
-    }
-    case RowKind::YesNo: return YesNoOf(const_cast<Settings&>(s), row.Which) ? "yes" : "no";
-    case RowKind::Binding: return BindingSpokenText(s.Bindings.Of[row.Which]);
-    case RowKind::Back: return "";
+  if (row.Action) return BindingSpokenText(s.Bindings.Of[row.Action->Id]);
+  if (!row.Option) return "";
+  const OptionRow& o = *row.Option;
+  if (o.FitsDisplay) {
+    // Only the scales that fit the display are offered; one from the
+    // file that does not is named as such.
+    const int largest = LargestScale(), scale = OptionValue(s, o);
+    if (scale <= 0) return "auto (" + std::to_string(largest) + "x here)";
+    if (scale > largest) return std::to_string(scale) + "x: too big, " + std::to_string(largest) + "x fits";
+    return std::to_string(scale) + "x";
   }
-  return "";
+  return OptionText(s, o);
 }
 
-// Left (-1) or Right (+1) on a line.
-void Change(Settings& s, const ScreenRow& row, int by) {
-  switch (row.Kind) {
-    case RowKind::Volume: {
-      int& v = row.Which == 0 ? s.MusicVolume : s.EffectsVolume;
-      v = std::clamp(v + 10 * by, 0, 100);
-      break;
-    }
-    case RowKind::Scale: s.Scale = OfferedScale(s.Scale, by, plat::Platform().Main().LargestScale); break;
-    case RowKind::YesNo: YesNoOf(s, row.Which) = !YesNoOf(s, row.Which); break;
-    default: break;
-  }
-}
-
-// The controls a binding may take: every named key but those the window
-// keeps for itself (Escape cancels here; F1, F11, F12, P and Alt belong to
-// the title and the window), every pad button and stick direction.
+// The controls a binding may take: every named key but Escape (which
+// cancels here), the keys of the actions that are not bound anew (F1, O, E,
+// P, Pause, F11, F12: the title's and the window's) and Alt (Alt+Enter is
+// the window's), every pad button and stick direction.
 const std::vector<plat::Control>& Candidates() {
   static const std::vector<plat::Control> all = [] {
+    std::vector<plat::Control> kept{plat::Control::Label(plat::VK_ESCAPE)};
+    for (const ActionRow& row : ActionRows())
+      if (row.Id >= BoundInputCount)
+        for (const plat::Control& c : row.Keys)
+          if (c.IsKey()) kept.push_back(c);
     std::vector<plat::Control> c;
     for (int vk = 1; vk <= 0x1FF; ++vk) {
       if (plat::KeyName(vk).empty()) continue;
-      if (vk == plat::VK_ESCAPE || vk == plat::VK_F1 || vk == plat::VK_F1 + 10 || vk == plat::VK_F1 + 11 || vk == 'P' ||
-          vk == 0x13 || vk == plat::VK_MENU || vk == plat::VK_LMENU || vk == plat::VK_RMENU)
-        continue;
+      bool taken = false;
+      for (const plat::Control& k : kept) taken = taken || plat::KeyAnswers(k.Code, vk);
+      if (taken || vk == plat::VK_MENU || vk == plat::VK_LMENU || vk == plat::VK_RMENU) continue;
       c.push_back(plat::Control::Label(vk));
     }
     for (int b = 0; b < plat::PadButtonCount; ++b) c.push_back(plat::Control::Button(plat::PadButton(b)));
@@ -132,10 +131,7 @@ std::vector<OptionsValueLine> OptionsValueLines(const std::string& value) {
   return {{value.substr(0, best + 1), small, 0}, {value.substr(best + 2), small, 11}};
 }
 
-bool TMainForm::OptionsKeyDown() const {
-  plat::Keyboard& keys = plat::Platform().Keys();
-  return !playing_ && (keys.IsDown(plat::Control::Label('O')) || keys.IsDown(plat::Control::Button(plat::PadY)));
-}
+bool TMainForm::OptionsKeyDown() const { return !playing_ && ActionDown(plat::Platform().Keys(), ActOptions); }
 
 void TMainForm::ShowOptions() {
   options_ = std::make_unique<OptionsState>();
@@ -153,15 +149,16 @@ void TMainForm::DrawOptions() {
   canvas.BrushColor = Ground;
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 24, plat::clYellow};
   canvas.TextOut(24, 3, "OPTIONS");
-  for (int i = 0; i < RowCount; ++i) {
+  const std::vector<ScreenRow>& rows = Rows();
+  for (int i = 0; i < int(rows.size()); ++i) {
     const int y = RowsTop + i * RowHeight;
     const bool chosen = i == options_->Row;
     const plat::Colour ground = chosen ? Chosen : Ground;
     if (chosen) canvas.FillRect(plat::Rect{16, y - 1, 496, y + RowHeight - 1}, Chosen);
     canvas.BrushColor = ground;
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
-    canvas.TextOut(24, y, Rows[i].Label);
-    std::string value = ValueText(options_->Edit, Rows[i]);
+    canvas.TextOut(24, y, LabelOf(rows[i]));
+    std::string value = ValueText(options_->Edit, rows[i]);
     if (chosen && options_->Capturing) value = "press a key";
     const plat::Colour colour = chosen ? plat::clYellow : Grey;
     for (const OptionsValueLine& line : OptionsValueLines(value)) {
@@ -173,7 +170,7 @@ void TMainForm::DrawOptions() {
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
   if (options_->Capturing) {
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
-    canvas.TextOut(24, 398, std::string("Press a key for ") + Rows[options_->Row].Label + ";");
+    canvas.TextOut(24, 398, "Press a key for " + LabelOf(rows[options_->Row]) + ";");
     canvas.TextOut(24, 414, "Escape keeps what it was.");
   } else if (!options_->SaveError.empty()) {
     // The reason's end says most (the path before it can be long).
@@ -193,7 +190,7 @@ void TMainForm::DrawOptions() {
         8, 414,
         BoundKeyWord(BindEscape) + ": back, in use but not saved   " + BoundKeyWord(BindAction) + " on Save: again");
   } else {
-    if (Rows[options_->Row].Kind == RowKind::Scale)
+    if (const OptionRow* option = rows[options_->Row].Option; option && option->FitsDisplay)
       canvas.TextOut(24, 398,
                      "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
                          "x fit this display; auto takes the largest");
@@ -217,7 +214,9 @@ void TMainForm::OptionsStep() {
     o.Ready = Keys.Current == InNone;
     return;
   }
-  const ScreenRow& row = Rows[o.Row];
+  const std::vector<ScreenRow>& rows = Rows();
+  const int count = int(rows.size());
+  const ScreenRow& row = rows[o.Row];
   // Leaving and choosing act on the release, so the key does not carry on
   // into the title or the capture.
   // Once a save has failed and been told, Escape leaves without trying
@@ -228,23 +227,26 @@ void TMainForm::OptionsStep() {
   }
   if (Keys.Previous == InAction && Keys.Current != InAction) {
     PlayWave(Effect::Decide);
-    switch (row.Kind) {
-      case RowKind::Back: LeaveOptions(true); return;
-      case RowKind::Binding:
-        o.Capturing = true;
-        o.CaptureReady = false;
-        break;
-      case RowKind::YesNo: Change(o.Edit, row, 1); break;
-      default: break;
+    if (!row.Option && !row.Action) {
+      LeaveOptions(true);
+      return;
+    }
+    if (row.Action) {
+      o.Capturing = true;
+      o.CaptureReady = false;
+    } else if (row.Option->Type == OptionType::YesNo) {
+      StepOption(o.Edit, *row.Option, 1, LargestScale());
     }
     DrawOptions();
     return;
   }
   switch (Keys.NewPress()) {
-    case InUp: o.Row = (o.Row + RowCount - 1) % RowCount; break;
-    case InDown: o.Row = (o.Row + 1) % RowCount; break;
-    case InLeft: Change(o.Edit, row, -1); break;
-    case InRight: Change(o.Edit, row, +1); break;
+    case InUp: o.Row = (o.Row + count - 1) % count; break;
+    case InDown: o.Row = (o.Row + 1) % count; break;
+    case InLeft:
+    case InRight:
+      if (row.Option) StepOption(o.Edit, *row.Option, Keys.NewPress() == InLeft ? -1 : +1, LargestScale());
+      break;
     default: return;
   }
   PlayWave(Effect::Select);
@@ -272,7 +274,7 @@ void TMainForm::OptionsCaptureStep() {
         break;
       }
   if (!escape && !got) return;
-  if (got) BindControlTo(o.Edit.Bindings, BoundInput(Rows[o.Row].Which), *got);
+  if (got) BindControlTo(o.Edit.Bindings, BoundInput(Rows()[o.Row].Action->Id), *got);
   o.Capturing = false;
   o.Ready = false;  // the key just pressed is let go before the menu reads keys again
   keys.ForgetPresses();
@@ -293,11 +295,17 @@ void TMainForm::LeaveOptions(bool save) {
   }
   if (!options_->SaveError.empty())
     std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", options_->SaveError.c_str());
-  // A --classic on the command line stands unless the entry was changed here.
-  if (options_->Edit.Classic != PlayerSettings.Classic) ClassicPicture = options_->Edit.Classic;
+  // What the command line chose (--classic) stands unless its entry was
+  // changed here.
+  for (const OptionRow& row : OptionRows)
+    if (row.Use && OptionText(options_->Edit, row) != OptionText(PlayerSettings, row)) row.Use(options_->Edit);
   PlayerSettings = options_->Edit;
   options_.reset();
   Bindings = PlayerSettings.Bindings;
+  // The window's keys, the pause box and the backdrop's hint name the keys
+  // bound now.
+  plat::Platform().SetWindowKeys(WindowKeysNow());
+  RedrawBackdropHint();
   plat::Platform().Sound().SetVolumes(PlayerSettings.MusicVolume, PlayerSettings.EffectsVolume);
   Keys.Clear();
   DrawTitle();

@@ -89,10 +89,10 @@ std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage
   return lines;
 }
 
-std::string BoundKeysText(BoundInput input, size_t most) {
+std::string BoundKeysText(int action, size_t most) {
   std::vector<std::string> names;
   std::string pad;
-  for (const plat::Control& c : Bindings.Of[input]) {
+  for (const plat::Control& c : ActionKeys(action)) {
     std::string name;
     if (c.What == plat::Control::KeyLabel || c.What == plat::Control::KeyPlace) name = plat::KeyName(c.Code);
     else if (pad.empty()) pad = plat::SpokenControlName(c);
@@ -112,8 +112,8 @@ std::string BoundKeysText(BoundInput input, size_t most) {
   return text;
 }
 
-std::string BoundKeyWord(BoundInput input) {
-  const std::vector<plat::Control>& controls = Bindings.Of[input];
+std::string BoundKeyWord(int action) {
+  const std::vector<plat::Control>& controls = ActionKeys(action);
   for (const plat::Control& c : controls)
     if (c.What == plat::Control::KeyLabel || c.What == plat::Control::KeyPlace)
       if (std::string name = plat::SpokenControlName(c); !name.empty()) return name;
@@ -167,7 +167,7 @@ void HowToCaps(TBitmap& page, int y, const std::vector<std::string>& labels) {
   }
 }
 
-std::string CapName(BoundInput input) { return BoundKeysText(input, 1); }
+std::string CapName(int action) { return BoundKeysText(action, 1); }
 
 // A line of the title picture written again on a dark band over the drawn
 // one, centred, as the title's own lines are.
@@ -193,8 +193,8 @@ void RelabelHowTo(TBitmap& page) {
     HowToCaps(page, keys + 4, {CapName(BindEscape), CapName(BindBackdrop)});
   }
   if (!BoundAsDrawn(BindMute)) {
-    HowToLine(page, keys + 21, {{"P", "PAUSE"}, {CapName(BindMute), "SOUND OFF OR ON"}});
-    HowToCaps(page, keys + 21, {"P", CapName(BindMute)});
+    HowToLine(page, keys + 21, {{CapName(ActPause), "PAUSE"}, {CapName(BindMute), "SOUND OFF OR ON"}});
+    HowToCaps(page, keys + 21, {CapName(ActPause), CapName(BindMute)});
   }
 }
 
@@ -202,7 +202,8 @@ void RelabelTitle(TBitmap& title) {
   if (!BoundAsDrawn(BindAction))
     TitleLineOver(title, plat::Rect{150, TitlePushTop, 362, TitlePushBottom}, "PUSH " + CapName(BindAction) + " KEY",
                   20);
-  if (!BoundAsDrawn(BindBackdrop))
-    TitleLineOver(title, plat::Rect{6, 10, 506, 29},
-                  "F1: HOW TO PLAY  O: OPTIONS  " + CapName(BindBackdrop) + ": BACKDROP", 16);
+  // The picture's line of keys, as the table of actions has it now; a key
+  // not offered here (the backdrop in a page) is not named.
+  const std::string hint = TitleKeysHint(CapName);
+  if (hint != "F1: HOW TO PLAY  O: OPTIONS  F9: BACKDROP") TitleLineOver(title, plat::Rect{6, 10, 506, 29}, hint, 16);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/MzImageList.h"
-#include "platform/Bindings.h"
+#include "shell/Bindings.h"
 #include "platform/Input.h"
 #include "stage/World.h"
 
@@ -54,13 +54,13 @@ std::vector<OptionsValueLine> OptionsValueLines(const std::string& value);
 // auto (0) or 1 to the largest that fits the display.
 int OfferedScale(int scale, int by, int largest);
 
-// The keys bound to an input now as the pictures name keys: in capitals,
+// The keys of an action now (shell/Actions.h) as the pictures name keys: in capitals,
 // the first `most` keyboard keys joined by " OR " ("UP OR X"); a pad's
 // control where no key is bound; "NONE" for nothing at all.
-std::string BoundKeysText(BoundInput input, size_t most);
+std::string BoundKeysText(int action, size_t most);
 // The first key bound to an input as a player says it ("Z", "Escape"); a
 // pad's control where no key is bound; "none" for nothing at all.
-std::string BoundKeyWord(BoundInput input);
+std::string BoundKeyWord(int action);
 // Whether an input is bound as the pictures were drawn (the defaults).
 bool BoundAsDrawn(BoundInput input);
 // The how-to page and the title name keys in their pictures; where a key
