@@ -77,7 +77,7 @@ const Bitmap& PauseSign() {
   // Made again only when the keys it names were bound anew.
   static std::string shown;
   static Bitmap sign;
-  const std::string line = PauseSignKeys(Platform().WindowKeysInUse());
+  const std::string line = PauseSignKeys(g_backend ? g_backend->WindowKeysInUse() : WindowKeys{});
   if (line == shown && sign.Width() > 0) return sign;
   shown = line;
   const Bitmap title = RenderText(FontSpec{"ＭＳ ゴシック", 28, clWhite}, clBlack, "PAUSE");

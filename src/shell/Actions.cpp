@@ -2,6 +2,69 @@
 
 #include <stdexcept>
 
+// In the order the options screen, `--help` and the documents list them.
+// Rows that follow one another with the same help line are one line there.
+// clang-format off
+const std::vector<ActionRow>& ActionRows() {
+  using namespace plat;
+  using C = Control;
+  static const std::vector<ActionRow> rows = {
+      {.Id = BindUp, .Entry = "bind_up", .Label = "Walk",
+       .Keys = {C::Label(VK_UP), C::Label(VK_X), C::Place(VK_X), C::Button(PadDpadUp), C::Axis(PadLeftY, -1),
+                C::Button(PadB)},
+       .Screens = OnPlay | OnMenus, .Help = "walk one cell forward; Up and Down choose on the menus",
+       .Comment = "walk forward; menu up"},
+      {.Id = BindLeft, .Entry = "bind_left", .Label = "Turn left",
+       .Keys = {C::Label(VK_LEFT), C::Button(PadDpadLeft), C::Axis(PadLeftX, -1)},
+       .Help = "turn on the spot", .Comment = "turn left"},
+      {.Id = BindRight, .Entry = "bind_right", .Label = "Turn right",
+       .Keys = {C::Label(VK_RIGHT), C::Button(PadDpadRight), C::Axis(PadLeftX, +1)},
+       .Help = "turn on the spot", .Comment = "turn right"},
+      // The title says "PUSH Z KEY": the key labelled Z starts the game on
+      // any layout, and so does the key under the left hand where Z sits on
+      // a US keyboard.
+      {.Id = BindAction, .Entry = "bind_action", .Label = "Charge and dash",
+       .Keys = {C::Label(VK_Z), C::Place(VK_Z), C::Label(VK_SPACE), C::Label(VK_RETURN), C::Label(VK_KP_ENTER),
+                C::Button(PadA), C::Button(PadStart)},
+       .Screens = OnPlay | OnTitle | OnMenus,
+       .Help = "hold to charge, let go to dash; start and choose on the screens",
+       .Comment = "start, charge and dash, confirm"},
+      {.Id = BindDown, .Entry = "bind_down", .Label = "Menu down",
+       .Keys = {C::Label(VK_DOWN), C::Button(PadDpadDown), C::Axis(PadLeftY, +1)},
+       .Screens = OnMenus, .Help = "choose on the menus", .Comment = "menu down"},
+      {.Id = BindEscape, .Entry = "bind_escape", .Label = "Back to the title", .Keys = {C::Label(VK_ESCAPE), C::Button(PadBack)},
+       .Screens = OnPlay | OnMenus | OnPause, .Help = "back to the title; with Shift, skip the stage (a practice)",
+       .Comment = "back to the title (with Shift: skip the stage)"},
+      {.Id = BindBackdrop, .Entry = "bind_backdrop", .Label = "Backdrop", .Keys = {C::Label(VK_F9)}, .Screens = OnPlay | OnTitle,
+       .Platforms = OnDesktop, .Help = "hide or show the black backdrop",
+       .Hint = "BACKDROP", .Comment = "hide or show the black backdrop"},
+      {.Id = BindMute, .Entry = "bind_mute", .Label = "Sound off and on", .Keys = {C::Label(VK_M)}, .Screens = OnPlay | OnTitle,
+       .Help = "sound off or on", .Comment = "mute or unmute (title and play)"},
+      {.Id = BindShift, .Entry = "bind_shift", .Label = "Shift", .Keys = {C::Label(VK_SHIFT)}, .Screens = OnPlay,
+       .Comment = "Shift (with Escape)"},
+      // Nothing in the game acts on Control: no line, no entry.
+      {.Id = BindControl, .Entry = "bind_control", .Keys = {C::Label(VK_CONTROL)}, .Screens = 0},
+      {.Id = ActHelp, .Keys = {C::Label(VK_F1)}, .Screens = OnTitle, .Help = "how to play", .Hint = "HOW TO PLAY"},
+      {.Id = ActOptions, .Keys = {C::Label(VK_O), C::Button(PadY)}, .Screens = OnTitle,
+       .Help = "options: volumes, scale, picture and keys, saved to the settings file", .Hint = "OPTIONS"},
+      {.Id = ActEditor, .Keys = {C::Label(VK_E)}, .Screens = OnTitle,
+       .Help = "the stage editor (its keys: F1 in it, and the man page)"},
+      {.Id = ActPause, .Keys = {C::Label(VK_P), C::Label(VK_PAUSE)}, .Screens = OnEveryScreen,
+       .Help = "pause and go on (the game also pauses when it loses the focus)"},
+      {.Id = ActFullscreen, .Keys = {C::Label(VK_F1 + 10)}, .Chord = "Alt+Enter", .Screens = OnEveryScreen,
+       .Help = "fullscreen or window"},
+#ifdef _WIN32
+      {.Id = ActScreenshot, .Keys = {C::Label(VK_F1 + 11)}, .Screens = OnEveryScreen,
+       .Help = "save a screenshot in %LOCALAPPDATA%\\yuzumaru\\screenshots"},
+#else
+      {.Id = ActScreenshot, .Keys = {C::Label(VK_F1 + 11)}, .Screens = OnEveryScreen,
+       .Help = "save a screenshot in $XDG_DATA_HOME/yuzumaru/screenshots"},
+#endif
+  };
+  return rows;
+}
+// clang-format on
+
 namespace {
 
 void AddOnce(std::vector<std::string>& names, const std::string& name) {

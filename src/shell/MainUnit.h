@@ -13,6 +13,7 @@
 #include "shell/Demo.h"
 #include "shell/PlayTick.h"
 #include "shell/Settings.h"
+#include "shell/StageFiles.h"
 #include "stage/World.h"
 
 class MzStatusBar;
@@ -248,7 +249,6 @@ extern TMainForm* MainForm;
 
 // The window caption: the title, four full-width spaces and the credit line.
 extern const char* const MainCaption;
-constexpr int32_t StageCount = 8;
 
 // The tally's bonuses: one point for every play tick under two minutes (never
 // negative), 200 for every heart left.

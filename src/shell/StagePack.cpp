@@ -8,8 +8,7 @@
 #include <system_error>
 
 #include "platform/Files.h"
-#include "shell/Demo.h"
-#include "shell/MainUnit.h"
+#include "shell/StageFiles.h"
 #include "stage/MzActorList.h"
 #include "stage/StageCheck.h"
 #include "stage/StageLoad.h"
