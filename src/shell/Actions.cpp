@@ -2,6 +2,16 @@
 
 #include <stdexcept>
 
+#include "shell/Screen.h"
+
+// The screens the title's keys open, each made in its own file.
+std::unique_ptr<Screen> MakeHowToScreen(bool byItself);  // HowToScreen.cpp
+std::unique_ptr<Screen> MakeOptionsScreen();             // OptionsScreen.cpp
+
+namespace {
+std::unique_ptr<Screen> OpenHowTo() { return MakeHowToScreen(false); }
+}  // namespace
+
 // In the order the options screen, `--help` and the documents list them.
 // Rows that follow one another with the same help line are one line there.
 // clang-format off
@@ -44,9 +54,11 @@ const std::vector<ActionRow>& ActionRows() {
        .Comment = "Shift (with Escape)"},
       // Nothing in the game acts on Control: no line, no entry.
       {.Id = BindControl, .Entry = "bind_control", .Keys = {C::Label(VK_CONTROL)}, .Screens = 0},
-      {.Id = ActHelp, .Keys = {C::Label(VK_F1)}, .Screens = OnTitle, .Help = "how to play", .Hint = "HOW TO PLAY"},
+      {.Id = ActHelp, .Keys = {C::Label(VK_F1)}, .Screens = OnTitle, .Help = "how to play", .Hint = "HOW TO PLAY",
+       .Opens = OpenHowTo},
       {.Id = ActOptions, .Keys = {C::Label(VK_O), C::Button(PadY)}, .Screens = OnTitle,
-       .Help = "options: volumes, scale, picture and keys, saved to the settings file", .Hint = "OPTIONS"},
+       .Help = "options: volumes, scale, picture and keys, saved to the settings file", .Hint = "OPTIONS",
+       .Opens = MakeOptionsScreen},
       {.Id = ActEditor, .Keys = {C::Label(VK_E)}, .Screens = OnTitle,
        .Help = "the stage editor (its keys: F1 in it, and the man page)"},
       {.Id = ActPause, .Keys = {C::Label(VK_P), C::Label(VK_PAUSE)}, .Screens = OnEveryScreen,

@@ -9,10 +9,13 @@
 // checklist.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Input.h"
+
+class Screen;
 
 // The actions a player may bind anew (shell/Bindings.h keeps what they are
 // bound to), in the settings file's order.
@@ -70,6 +73,9 @@ struct ActionRow {
   const char* Help = "";           // its line in --help, README and the man page; "" for none
   const char* Hint = nullptr;      // its words in the title's line of keys ("HOW TO PLAY")
   const char* Comment = "";        // the settings file's line above its bind_ entry
+  // The screen it opens from the title (Screen.h); the title reads the
+  // table, so a new screen is its file and this row.
+  std::unique_ptr<Screen> (*Opens)() = nullptr;
 };
 
 // In the order the options screen, `--help` and the documents list them;

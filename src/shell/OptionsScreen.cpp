@@ -3,6 +3,7 @@
 // the action key sets a key ("press a key for Walk"); Escape, or the action
 // key on the last line, leaves, puts the settings in use and writes them.
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "platform/Sound.h"
 #include "platform/Text.h"
 #include "shell/KeyRules.h"
-#include "shell/MainUnit.h"
+#include "shell/Screen.h"
 #include "shell/Overlays.h"
 #include "shell/SettingsEdit.h"
 
@@ -131,19 +132,21 @@ std::vector<OptionsValueLine> OptionsValueLines(const std::string& value) {
   return {{value.substr(0, best + 1), small, 0}, {value.substr(best + 2), small, 11}};
 }
 
-bool TMainForm::OptionsKeyDown() const { return !playing_ && ActionDown(plat::Platform().Keys(), ActOptions); }
+namespace {
 
-void TMainForm::ShowOptions() {
-  options_ = std::make_unique<OptionsState>();
-  options_->Edit = PlayerSettings;
-  Mode = ModeOptions;
-  DrawOptions();
-  Image2.Show();
-}
+class OptionsScreen final : public Screen {
+ public:
+  int8_t Mode() const override { return ModeOptions; }
 
-void TMainForm::DrawOptions() {
-  if (!options_) return;
-  TBitmap& canvas = Image2.Picture;
+  bool Enter(ScreenHost& game) override {
+    o_.Edit = game.FileSettings();
+    Draw(game);
+    game.Picture().Show();
+    return true;
+  }
+
+  void Draw(ScreenHost& game) {
+  TBitmap& canvas = game.Picture().Picture;
   canvas.SetSize(512, 432, Ground);
   canvas.FillRect(plat::Rect{0, 30, 512, 31}, plat::clSilver);
   canvas.BrushColor = Ground;
@@ -152,14 +155,14 @@ void TMainForm::DrawOptions() {
   const std::vector<ScreenRow>& rows = Rows();
   for (int i = 0; i < int(rows.size()); ++i) {
     const int y = RowsTop + i * RowHeight;
-    const bool chosen = i == options_->Row;
+    const bool chosen = i == o_.Row;
     const plat::Colour ground = chosen ? Chosen : Ground;
     if (chosen) canvas.FillRect(plat::Rect{16, y - 1, 496, y + RowHeight - 1}, Chosen);
     canvas.BrushColor = ground;
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
     canvas.TextOut(24, y, LabelOf(rows[i]));
-    std::string value = ValueText(options_->Edit, rows[i]);
-    if (chosen && options_->Capturing) value = "press a key";
+    std::string value = ValueText(o_.Edit, rows[i]);
+    if (chosen && o_.Capturing) value = "press a key";
     const plat::Colour colour = chosen ? plat::clYellow : Grey;
     for (const OptionsValueLine& line : OptionsValueLines(value)) {
       canvas.Font = plat::FontSpec{"ＭＳ ゴシック", line.Height, colour};
@@ -168,13 +171,13 @@ void TMainForm::DrawOptions() {
   }
   canvas.BrushColor = Ground;
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
-  if (options_->Capturing) {
+  if (o_.Capturing) {
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
-    canvas.TextOut(24, 398, "Press a key for " + LabelOf(rows[options_->Row]) + ";");
+    canvas.TextOut(24, 398, "Press a key for " + LabelOf(rows[o_.Row]) + ";");
     canvas.TextOut(24, 414, "Escape keeps what it was.");
-  } else if (!options_->SaveError.empty()) {
+  } else if (!o_.SaveError.empty()) {
     // The reason's end says most (the path before it can be long).
-    std::string why = options_->SaveError;
+    std::string why = o_.SaveError;
     constexpr size_t Fits = 50;
     if (why.size() > Fits) {
       size_t from = why.size() - (Fits - 2);
@@ -190,7 +193,7 @@ void TMainForm::DrawOptions() {
         8, 414,
         BoundKeyWord(BindEscape) + ": back, in use but not saved   " + BoundKeyWord(BindAction) + " on Save: again");
   } else {
-    if (const OptionRow* option = rows[options_->Row].Option; option && option->FitsDisplay)
+    if (const OptionRow* option = rows[o_.Row].Option; option && option->FitsDisplay)
       canvas.TextOut(24, 398,
                      "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
                          "x fit this display; auto takes the largest");
@@ -200,14 +203,13 @@ void TMainForm::DrawOptions() {
   }
 }
 
-void TMainForm::OptionsStep() {
-  if (!options_) return;
-  if (options_->Capturing) {
-    OptionsCaptureStep();
+  void Step(ScreenHost& game, KeyState& Keys) override {
+  if (o_.Capturing) {
+    CaptureStep(game, Keys);
     return;
   }
   SampleMenuKeys(Keys);
-  OptionsState& o = *options_;
+  State& o = o_;
   // The key that opened the screen, or that was just bound, does nothing
   // here until it is let go.
   if (!o.Ready) {
@@ -222,13 +224,13 @@ void TMainForm::OptionsStep() {
   // Once a save has failed and been told, Escape leaves without trying
   // again (the settings are in use all the same); the last line tries again.
   if (Keys.Previous == InEscape && Keys.Current != InEscape) {
-    LeaveOptions(o.SaveError.empty());
+    LeaveOptions(game, Keys, o.SaveError.empty());
     return;
   }
   if (Keys.Previous == InAction && Keys.Current != InAction) {
     PlayWave(Effect::Decide);
     if (!row.Option && !row.Action) {
-      LeaveOptions(true);
+      LeaveOptions(game, Keys, true);
       return;
     }
     if (row.Action) {
@@ -237,7 +239,7 @@ void TMainForm::OptionsStep() {
     } else if (row.Option->Type == OptionType::YesNo) {
       StepOption(o.Edit, *row.Option, 1, LargestScale());
     }
-    DrawOptions();
+    Draw(game);
     return;
   }
   switch (Keys.NewPress()) {
@@ -250,11 +252,11 @@ void TMainForm::OptionsStep() {
     default: return;
   }
   PlayWave(Effect::Select);
-  DrawOptions();
+  Draw(game);
 }
 
-void TMainForm::OptionsCaptureStep() {
-  OptionsState& o = *options_;
+  void CaptureStep(ScreenHost& game, KeyState& Keys) {
+  State& o = o_;
   plat::Keyboard& keys = plat::Platform().Keys();
   const std::vector<plat::Control>& candidates = Candidates();
   bool escape = keys.IsDown(plat::Control::Label(plat::VK_ESCAPE));
@@ -279,34 +281,53 @@ void TMainForm::OptionsCaptureStep() {
   o.Ready = false;  // the key just pressed is let go before the menu reads keys again
   keys.ForgetPresses();
   Keys.Clear();
-  DrawOptions();
+  Draw(game);
 }
 
-void TMainForm::LeaveOptions(bool save) {
+  // Puts the edit in use and goes back to the title; with `save`, first
+  // writes what changed, and stays with the reason shown when that fails.
+  void LeaveOptions(ScreenHost& game, KeyState& Keys, bool save) {
   std::string error;
-  if (save && !SaveSettings(SettingsFile, PlayerSettings, options_->Edit, error)) {
+  if (save && !SaveSettings(game.SettingsFileName(), game.FileSettings(), o_.Edit, error)) {
     // Said where the player looks, and for a terminal too; the screen stays
     // so that it is read.
     std::fprintf(stderr, "yuzumaru: the settings could not be saved: %s\n", error.c_str());
-    options_->SaveError = error;
+    o_.SaveError = error;
     Keys.Clear();
-    DrawOptions();
+    Draw(game);
     return;
   }
-  if (!options_->SaveError.empty())
-    std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", options_->SaveError.c_str());
+  if (!o_.SaveError.empty())
+    std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", o_.SaveError.c_str());
   // What the command line chose (--classic) stands unless its entry was
   // changed here.
   for (const OptionRow& row : OptionRows)
-    if (row.Use && OptionText(options_->Edit, row) != OptionText(PlayerSettings, row)) row.Use(options_->Edit);
-  PlayerSettings = options_->Edit;
-  options_.reset();
-  Bindings = PlayerSettings.Bindings;
+    if (row.Use && OptionText(o_.Edit, row) != OptionText(game.FileSettings(), row)) row.Use(o_.Edit);
+  Settings& file = game.FileSettings();
+  file = o_.Edit;
+  Bindings = file.Bindings;
   // The window's keys, the pause box and the backdrop's hint name the keys
   // bound now.
   plat::Platform().SetWindowKeys(WindowKeysNow());
   RedrawBackdropHint();
-  plat::Platform().Sound().SetVolumes(PlayerSettings.MusicVolume, PlayerSettings.EffectsVolume);
+  plat::Platform().Sound().SetVolumes(file.MusicVolume, file.EffectsVolume);
   Keys.Clear();
-  DrawTitle();
+  game.BackToTitle();
 }
+
+ private:
+  // It edits a copy of the file's settings; leaving puts the copy in use
+  // and writes it to the settings file.
+  struct State {
+    Settings Edit;
+    int Row = 0;
+    bool Ready = false;         // the keys held when it opened (or since a capture) are let go
+    bool Capturing = false;     // waiting for a control for the binding of Row
+    bool CaptureReady = false;  // every control was up since the capture began
+    std::string SaveError;      // why the last save failed ("": none failed)
+  } o_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeOptionsScreen() { return std::make_unique<OptionsScreen>(); }
