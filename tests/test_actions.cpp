@@ -33,9 +33,13 @@ TEST(ActionTable, EveryActionHasOneWholeRow) {
   std::set<std::string> entries, labels;
   for (const ActionRow& row : ActionRows()) {
     SCOPED_TRACE(row.Id);
-    EXPECT_TRUE(ids.insert(row.Id).second) << "an action given twice";
-    EXPECT_TRUE(row.Id >= 0 && row.Id < ActionCount);
-    if (row.Id < BoundInputCount) {
+    if (row.Id == NoActionId) {
+      EXPECT_NE(row.Opens, nullptr) << "a row without an id is known by the screen it opens";
+    } else {
+      EXPECT_TRUE(ids.insert(row.Id).second) << "an action given twice";
+      EXPECT_TRUE(row.Id >= 0 && row.Id < ActionCount);
+    }
+    if (row.Id >= 0 && row.Id < BoundInputCount) {
       ASSERT_NE(row.Entry, nullptr) << "an action bound anew needs its settings entry";
       EXPECT_EQ(std::string(row.Entry).rfind("bind_", 0), 0u);
       EXPECT_TRUE(entries.insert(row.Entry).second) << row.Entry;

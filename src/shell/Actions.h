@@ -46,6 +46,10 @@ enum FixedAction : int {
   ActionCount,
 };
 
+// A row that only opens a screen from the title needs no id: the title
+// reads its row.
+constexpr int NoActionId = -1;
+
 // Where an action acts, as a set.
 enum ActionScreens : unsigned {
   OnPlay = 1,        // the game in play
@@ -63,7 +67,7 @@ enum ActionPlatforms : unsigned {
 };
 
 struct ActionRow {
-  int Id = 0;                      // a BoundInput or a FixedAction
+  int Id = NoActionId;             // a BoundInput, a FixedAction, or none: a row that opens a screen
   const char* Entry = nullptr;     // a BoundInput's settings entry ("bind_up")
   const char* Label = "";          // its line on the options screen; "" for none
   std::vector<plat::Control> Keys; // the default keys and pad controls
@@ -86,11 +90,6 @@ const ActionRow& ActionOf(int id);
 // Whether the platform the game is built for offers the action (the backdrop
 // is not offered in a page).
 bool ActionOffered(const ActionRow& row);
-// Whether a control of the action is down now (the keys of a FixedAction are
-// its defaults; a BoundInput's are the bindings in use).
-bool ActionDown(plat::Keyboard& keys, int id);
-// The controls of an action now.
-const std::vector<plat::Control>& ActionKeys(int id);
 
 // The keys of a row as the key lists write them: its chord and keyboard keys
 // by their spoken names ("Up, X", "Alt+Enter, F11"), and its pad controls

@@ -9,7 +9,7 @@ BindingTable Bindings = BindingTable::Defaults();
 BindingTable BindingTable::Defaults() {
   BindingTable t;
   for (const ActionRow& row : ActionRows())
-    if (row.Id < BoundInputCount) t.Of[row.Id] = row.Keys;
+    if (row.Id >= 0 && row.Id < BoundInputCount) t.Of[row.Id] = row.Keys;
   return t;
 }
 
@@ -103,13 +103,19 @@ bool TakeInputPress(plat::Keyboard& keyboard, BoundInput input) {
   return pressed;
 }
 
-const std::vector<Control>& ActionKeys(int id) { return id < BoundInputCount ? Bindings.Of[id] : ActionOf(id).Keys; }
+const std::vector<Control>& ActionKeys(const ActionRow& row) {
+  return row.Id >= 0 && row.Id < BoundInputCount ? Bindings.Of[row.Id] : row.Keys;
+}
 
-bool ActionDown(plat::Keyboard& keys, int id) {
-  for (const Control& c : ActionKeys(id))
+const std::vector<Control>& ActionKeys(int id) { return ActionKeys(ActionOf(id)); }
+
+bool ActionDown(plat::Keyboard& keys, const ActionRow& row) {
+  for (const Control& c : ActionKeys(row))
     if (keys.IsDown(c)) return true;
   return false;
 }
+
+bool ActionDown(plat::Keyboard& keys, int id) { return ActionDown(keys, ActionOf(id)); }
 
 plat::WindowKeys WindowKeysNow() {
   plat::WindowKeys keys;

@@ -9,6 +9,10 @@
 #include "platform/Input.h"
 #include "shell/Actions.h"
 
+namespace plat {
+struct WindowKeys;
+}
+
 struct BindingTable {
   std::vector<plat::Control> Of[BoundInputCount];
   // The keys and pad controls each input's row of the table of actions
@@ -50,6 +54,8 @@ bool TakeInputPress(plat::Keyboard& keyboard, BoundInput input);
 bool ActionDown(plat::Keyboard& keys, int id);
 // The controls of an action now.
 const std::vector<plat::Control>& ActionKeys(int id);
+const std::vector<plat::Control>& ActionKeys(const ActionRow& row);
+bool ActionDown(plat::Keyboard& keys, const ActionRow& row);
 // The window's keys (fullscreen, screenshot, pause and the key that leaves
 // the pause) as the actions are bound now, for the back-end.
 plat::WindowKeys WindowKeysNow();

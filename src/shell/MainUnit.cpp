@@ -372,7 +372,7 @@ void TMainForm::TitleStep() {
 bool TMainForm::OpenedFromTitle() {
   if (playing_) return false;
   for (const ActionRow& row : ActionRows()) {
-    if (!row.Opens || !ActionOffered(row) || !ActionDown(plat::Platform().Keys(), row.Id)) continue;
+    if (!row.Opens || !ActionOffered(row) || !ActionDown(plat::Platform().Keys(), row)) continue;
     // A screen that cannot come up (its picture missing) leaves the title.
     if (!OpenScreen(row.Opens())) TitleIdleTicks = 0;
     return true;

@@ -35,7 +35,7 @@ const std::vector<ScreenRow>& Rows() {
     for (const OptionRow& row : OptionRows)
       if (row.Label) r.push_back({&row, nullptr});
     for (const ActionRow& row : ActionRows())
-      if (row.Id < BoundInputCount && *row.Label && ActionOffered(row)) r.push_back({nullptr, &row});
+      if (row.Id >= 0 && row.Id < BoundInputCount && *row.Label && ActionOffered(row)) r.push_back({nullptr, &row});
     r.push_back({});
     return r;
   }();
@@ -81,7 +81,7 @@ const std::vector<plat::Control>& Candidates() {
   static const std::vector<plat::Control> all = [] {
     std::vector<plat::Control> kept{plat::Control::Label(plat::VK_ESCAPE)};
     for (const ActionRow& row : ActionRows())
-      if (row.Id >= BoundInputCount)
+      if (row.Id < 0 || row.Id >= BoundInputCount)
         for (const plat::Control& c : row.Keys)
           if (c.IsKey()) kept.push_back(c);
     std::vector<plat::Control> c;
