@@ -188,9 +188,9 @@ std::string ManKeysText() {
   return s;
 }
 
-std::string TitleKeysHint(std::string (*keyOf)(int id)) {
+std::string TitleKeysHint(std::string (*keyOf)(const ActionRow& row)) {
   std::string s;
   for (const ActionRow& row : ActionRows())
-    if (row.Hint && ActionOffered(row)) s += (s.empty() ? "" : "  ") + keyOf(row.Id) + ": " + row.Hint;
+    if (row.Hint && ActionOffered(row)) s += (s.empty() ? "" : "  ") + keyOf(row) + ": " + row.Hint;
   return s;
 }

@@ -107,4 +107,4 @@ std::string ReadmeKeysText();
 std::string ManKeysText();
 // The title's line of keys ("F1: HOW TO PLAY  O: OPTIONS  F9: BACKDROP"):
 // the offered rows with a hint, each by the first key it has now (`keyOf`).
-std::string TitleKeysHint(std::string (*keyOf)(int id));
+std::string TitleKeysHint(std::string (*keyOf)(const ActionRow& row));

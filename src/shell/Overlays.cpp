@@ -89,10 +89,12 @@ std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage
   return lines;
 }
 
-std::string BoundKeysText(int action, size_t most) {
+namespace {
+
+std::string CapsText(const std::vector<plat::Control>& controls, size_t most) {
   std::vector<std::string> names;
   std::string pad;
-  for (const plat::Control& c : ActionKeys(action)) {
+  for (const plat::Control& c : controls) {
     std::string name;
     if (c.What == plat::Control::KeyLabel || c.What == plat::Control::KeyPlace) name = plat::KeyName(c.Code);
     else if (pad.empty()) pad = plat::SpokenControlName(c);
@@ -111,6 +113,12 @@ std::string BoundKeysText(int action, size_t most) {
   }
   return text;
 }
+
+std::string HintKey(const ActionRow& row) { return CapsText(ActionKeys(row), 1); }
+
+}  // namespace
+
+std::string BoundKeysText(int action, size_t most) { return CapsText(ActionKeys(action), most); }
 
 std::string BoundKeyWord(int action) {
   const std::vector<plat::Control>& controls = ActionKeys(action);
@@ -204,6 +212,6 @@ void RelabelTitle(TBitmap& title) {
                   20);
   // The picture's line of keys, as the table of actions has it now; a key
   // not offered here (the backdrop in a page) is not named.
-  const std::string hint = TitleKeysHint(CapName);
+  const std::string hint = TitleKeysHint(HintKey);
   if (hint != "F1: HOW TO PLAY  O: OPTIONS  F9: BACKDROP") TitleLineOver(title, plat::Rect{6, 10, 506, 29}, hint, 16);
 }
