@@ -52,6 +52,7 @@ std::string LabelOf(const ScreenRow& row) {
 constexpr int RowsTop = 40;
 constexpr int RowHeight = 22;
 constexpr int ValueLeft = 236;
+constexpr int VisibleRows = (396 - RowsTop) / RowHeight;
 const plat::Colour Ground = plat::RGBColour(16, 24, 48);
 const plat::Colour Chosen = plat::RGBColour(150, 40, 50);
 const plat::Colour Grey = plat::RGBColour(170, 180, 200);
@@ -153,8 +154,12 @@ class OptionsScreen final : public Screen {
   canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 24, plat::clYellow};
   canvas.TextOut(24, 3, "OPTIONS");
   const std::vector<ScreenRow>& rows = Rows();
-  for (int i = 0; i < int(rows.size()); ++i) {
-    const int y = RowsTop + i * RowHeight;
+  // The lines above the foot; with more rows than that, the lines scroll so
+  // that the chosen one shows.
+  const int count = int(rows.size());
+  const int first = std::clamp(o_.Row - (VisibleRows - 1), 0, std::max(0, count - VisibleRows));
+  for (int i = first; i < std::min(count, first + VisibleRows); ++i) {
+    const int y = RowsTop + (i - first) * RowHeight;
     const bool chosen = i == o_.Row;
     const plat::Colour ground = chosen ? Chosen : Ground;
     if (chosen) canvas.FillRect(plat::Rect{16, y - 1, 496, y + RowHeight - 1}, Chosen);
