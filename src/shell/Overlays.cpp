@@ -196,7 +196,11 @@ void RelabelHowTo(TBitmap& page) {
   if (!BoundAsDrawn(BindUp)) HowToLine(page, 51, {{BoundKeysText(BindUp, 2), "WALK A STEP"}});
   if (!BoundAsDrawn(BindAction)) HowToLine(page, 82, {{CapName(BindAction), "BACK TO A WALL, HOLD"}});
   const int keys = 26 + 6 * 49;
-  if (!BoundAsDrawn(BindEscape) || !BoundAsDrawn(BindBackdrop)) {
+  // A page has no backdrop: its key is not named there.
+  if (!ActionOffered(ActionOf(BindBackdrop))) {
+    HowToLine(page, keys + 3, {{CapName(BindEscape), "TITLE"}});
+    HowToCaps(page, keys + 4, {CapName(BindEscape)});
+  } else if (!BoundAsDrawn(BindEscape) || !BoundAsDrawn(BindBackdrop)) {
     HowToLine(page, keys + 3, {{CapName(BindEscape), "TITLE"}, {CapName(BindBackdrop), "BLACK BACKDROP"}});
     HowToCaps(page, keys + 4, {CapName(BindEscape), CapName(BindBackdrop)});
   }
