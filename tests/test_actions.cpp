@@ -203,7 +203,7 @@ TEST(ActionWindowKeys, TheBackEndIsGivenTheTablesKeysAndThePauseBoxNamesTheBound
   for (const char* text : {"P: go on \xC2\xB7 Q: title", "P: go on \xC2\xB7 Escape: title"}) {
     const plat::Bitmap& sign = plat::PauseSign();
     const plat::Bitmap line = plat::RenderText(font, plat::clBlack, text);
-    EXPECT_TRUE(ShellFixture::TextAt(sign, (sign.Width() - line.Width()) / 2, sign.Height() - line.Height() - 6, font,
+    EXPECT_TRUE(yztest::ShellFixture::TextAt(sign, (sign.Width() - line.Width()) / 2, sign.Height() - line.Height() - 6, font,
                                      plat::clBlack, text))
         << text;
     be.SetWindowKeys(plat::WindowKeys{});

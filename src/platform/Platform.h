@@ -190,7 +190,7 @@ struct WindowKeys {
   std::vector<Control> Pause{Control::Label(VK_P), Control::Label(VK_PAUSE)};
   // Leaves a pause of the player's key and stays pressed, so that the game
   // takes it as it does in play (back to the title).
-  std::vector<Control> Leave{Control::Label(VK_ESCAPE)};
+  std::vector<Control> Leave{Control::Label(VK_ESCAPE), Control::Button(PadBack)};
   bool operator==(const WindowKeys&) const = default;
 };
 

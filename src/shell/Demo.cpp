@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Files.h"
+#include "shell/PlayTick.h"
 #include "shell/StagePack.h"
 
 const char* DemoEndName(DemoEnd end) {
