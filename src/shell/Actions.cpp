@@ -189,8 +189,11 @@ std::string ManKeysText() {
 }
 
 std::string TitleKeysHint(std::string (*keyOf)(const ActionRow& row)) {
+  // The title's own keys first, then the game's, as the picture has them.
   std::string s;
-  for (const ActionRow& row : ActionRows())
-    if (row.Hint && ActionOffered(row)) s += (s.empty() ? "" : "  ") + keyOf(row) + ": " + row.Hint;
+  for (bool bound : {false, true})
+    for (const ActionRow& row : ActionRows())
+      if (row.Hint && ActionOffered(row) && (row.Id >= 0 && row.Id < BoundInputCount) == bound)
+        s += (s.empty() ? "" : "  ") + keyOf(row) + ": " + row.Hint;
   return s;
 }
