@@ -120,7 +120,8 @@ void HoldSection(const std::string& file, const std::string& begin, const std::s
     std::ofstream(path, std::ios::binary) << text;
     return;
   }
-  ADD_FAILURE() << "the key section is not the table's; YZ_WRITE_KEY_DOCS=1 " << "tests/test_actions writes it:\n"
+  ADD_FAILURE() << "the key section is not the table's; YZ_WRITE_KEY_DOCS=1 "
+                << "tests/test_actions writes it:\n"
                 << want;
 }
 
@@ -203,8 +204,8 @@ TEST(ActionWindowKeys, TheBackEndIsGivenTheTablesKeysAndThePauseBoxNamesTheBound
   for (const char* text : {"P: go on \xC2\xB7 Q: title", "P: go on \xC2\xB7 Escape: title"}) {
     const plat::Bitmap& sign = plat::PauseSign();
     const plat::Bitmap line = plat::RenderText(font, plat::clBlack, text);
-    EXPECT_TRUE(yztest::ShellFixture::TextAt(sign, (sign.Width() - line.Width()) / 2, sign.Height() - line.Height() - 6, font,
-                                     plat::clBlack, text))
+    EXPECT_TRUE(yztest::ShellFixture::TextAt(sign, (sign.Width() - line.Width()) / 2, sign.Height() - line.Height() - 6,
+                                             font, plat::clBlack, text))
         << text;
     be.SetWindowKeys(plat::WindowKeys{});
   }

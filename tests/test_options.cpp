@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Bindings.h"
 #include "platform/Text.h"
+#include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 #include "shell/Overlays.h"
 #include "shell/SettingsEdit.h"

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 namespace plat {
 
 Bitmap::Bitmap(int width, int height, Colour fill) { SetSize(width, height, fill); }

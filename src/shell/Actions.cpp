@@ -174,7 +174,8 @@ std::string HelpKeysText() {
 
 std::string ReadmeKeysText() {
   std::string s = "| keys | gamepad | what it does |\n|---|---|---|\n";
-  for (const KeyLine& line : KeyLines()) s += "| " + Joined(line.Keys) + " | " + Joined(line.Pad) + " | " + line.Help + " |\n";
+  for (const KeyLine& line : KeyLines())
+    s += "| " + Joined(line.Keys) + " | " + Joined(line.Pad) + " | " + line.Help + " |\n";
   return s;
 }
 

@@ -52,10 +52,10 @@ constexpr int NoActionId = -1;
 
 // Where an action acts, as a set.
 enum ActionScreens : unsigned {
-  OnPlay = 1,        // the game in play
-  OnTitle = 2,       // the title
-  OnMenus = 4,       // the menus: the game-over choice, the options screen
-  OnPause = 8,       // the pause box
+  OnPlay = 1,   // the game in play
+  OnTitle = 2,  // the title
+  OnMenus = 4,  // the menus: the game-over choice, the options screen
+  OnPause = 8,  // the pause box
   OnEveryScreen = 16,
 };
 
@@ -67,16 +67,16 @@ enum ActionPlatforms : unsigned {
 };
 
 struct ActionRow {
-  int Id = NoActionId;             // a BoundInput, a FixedAction, or none: a row that opens a screen
-  const char* Entry = nullptr;     // a BoundInput's settings entry ("bind_up")
-  const char* Label = "";          // its line on the options screen; "" for none
-  std::vector<plat::Control> Keys; // the default keys and pad controls
-  const char* Chord = nullptr;     // a key chord the window also takes ("Alt+Enter")
+  int Id = NoActionId;              // a BoundInput, a FixedAction, or none: a row that opens a screen
+  const char* Entry = nullptr;      // a BoundInput's settings entry ("bind_up")
+  const char* Label = "";           // its line on the options screen; "" for none
+  std::vector<plat::Control> Keys;  // the default keys and pad controls
+  const char* Chord = nullptr;      // a key chord the window also takes ("Alt+Enter")
   unsigned Screens = OnPlay;
   unsigned Platforms = OnAll;
-  const char* Help = "";           // its line in --help, README and the man page; "" for none
-  const char* Hint = nullptr;      // its words in the title's line of keys ("HOW TO PLAY")
-  const char* Comment = "";        // the settings file's line above its bind_ entry
+  const char* Help = "";       // its line in --help, README and the man page; "" for none
+  const char* Hint = nullptr;  // its words in the title's line of keys ("HOW TO PLAY")
+  const char* Comment = "";    // the settings file's line above its bind_ entry
   // The screen it opens from the title (Screen.h); the title reads the
   // table, so a new screen is its file and this row.
   std::unique_ptr<Screen> (*Opens)() = nullptr;

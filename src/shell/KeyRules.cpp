@@ -1,7 +1,7 @@
 #include "shell/KeyRules.h"
 
-#include "shell/Bindings.h"
 #include "platform/Platform.h"
+#include "shell/Bindings.h"
 
 plat::Keyboard* SampledKeyboard = nullptr;
 

@@ -3,18 +3,18 @@
 // the action key sets a key ("press a key for Walk"); Escape, or the action
 // key on the last line, leaves, puts the settings in use and writes them.
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "shell/BackGroundUnit.h"
-#include "shell/Bindings.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
+#include "shell/BackGroundUnit.h"
+#include "shell/Bindings.h"
 #include "shell/KeyRules.h"
-#include "shell/Screen.h"
 #include "shell/Overlays.h"
+#include "shell/Screen.h"
 #include "shell/SettingsEdit.h"
 
 namespace {
@@ -147,178 +147,178 @@ class OptionsScreen final : public Screen {
   }
 
   void Draw(ScreenHost& game) {
-  TBitmap& canvas = game.Picture().Picture;
-  canvas.SetSize(512, 432, Ground);
-  canvas.FillRect(plat::Rect{0, 30, 512, 31}, plat::clSilver);
-  canvas.BrushColor = Ground;
-  canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 24, plat::clYellow};
-  canvas.TextOut(24, 3, "OPTIONS");
-  const std::vector<ScreenRow>& rows = Rows();
-  // The lines above the foot; with more rows than that, the lines scroll so
-  // that the chosen one shows.
-  const int count = int(rows.size());
-  const int first = std::clamp(o_.Row - (VisibleRows - 1), 0, std::max(0, count - VisibleRows));
-  for (int i = first; i < std::min(count, first + VisibleRows); ++i) {
-    const int y = RowsTop + (i - first) * RowHeight;
-    const bool chosen = i == o_.Row;
-    const plat::Colour ground = chosen ? Chosen : Ground;
-    if (chosen) canvas.FillRect(plat::Rect{16, y - 1, 496, y + RowHeight - 1}, Chosen);
-    canvas.BrushColor = ground;
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
-    canvas.TextOut(24, y, LabelOf(rows[i]));
-    std::string value = ValueText(o_.Edit, rows[i]);
-    if (chosen && o_.Capturing) value = "press a key";
-    const plat::Colour colour = chosen ? plat::clYellow : Grey;
-    for (const OptionsValueLine& line : OptionsValueLines(value)) {
-      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", line.Height, colour};
-      canvas.TextOut(ValueLeft, y + line.Top, line.Text);
+    TBitmap& canvas = game.Picture().Picture;
+    canvas.SetSize(512, 432, Ground);
+    canvas.FillRect(plat::Rect{0, 30, 512, 31}, plat::clSilver);
+    canvas.BrushColor = Ground;
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 24, plat::clYellow};
+    canvas.TextOut(24, 3, "OPTIONS");
+    const std::vector<ScreenRow>& rows = Rows();
+    // The lines above the foot; with more rows than that, the lines scroll so
+    // that the chosen one shows.
+    const int count = int(rows.size());
+    const int first = std::clamp(o_.Row - (VisibleRows - 1), 0, std::max(0, count - VisibleRows));
+    for (int i = first; i < std::min(count, first + VisibleRows); ++i) {
+      const int y = RowsTop + (i - first) * RowHeight;
+      const bool chosen = i == o_.Row;
+      const plat::Colour ground = chosen ? Chosen : Ground;
+      if (chosen) canvas.FillRect(plat::Rect{16, y - 1, 496, y + RowHeight - 1}, Chosen);
+      canvas.BrushColor = ground;
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
+      canvas.TextOut(24, y, LabelOf(rows[i]));
+      std::string value = ValueText(o_.Edit, rows[i]);
+      if (chosen && o_.Capturing) value = "press a key";
+      const plat::Colour colour = chosen ? plat::clYellow : Grey;
+      for (const OptionsValueLine& line : OptionsValueLines(value)) {
+        canvas.Font = plat::FontSpec{"ＭＳ ゴシック", line.Height, colour};
+        canvas.TextOut(ValueLeft, y + line.Top, line.Text);
+      }
+    }
+    canvas.BrushColor = Ground;
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
+    if (o_.Capturing) {
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
+      canvas.TextOut(24, 398, "Press a key for " + LabelOf(rows[o_.Row]) + ";");
+      canvas.TextOut(24, 414, "Escape keeps what it was.");
+    } else if (!o_.SaveError.empty()) {
+      // The reason's end says most (the path before it can be long).
+      std::string why = o_.SaveError;
+      constexpr size_t Fits = 50;
+      if (why.size() > Fits) {
+        size_t from = why.size() - (Fits - 2);
+        while (from < why.size() && (static_cast<unsigned char>(why[from]) & 0xC0) == 0x80) ++from;
+        why = ".." + why.substr(from);
+      }
+      canvas.FillRect(plat::Rect{0, 396, 512, 432}, Chosen);
+      canvas.BrushColor = Chosen;
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
+      canvas.TextOut(8, 398, "Not saved: " + why);
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clWhite};
+      canvas.TextOut(
+          8, 414,
+          BoundKeyWord(BindEscape) + ": back, in use but not saved   " + BoundKeyWord(BindAction) + " on Save: again");
+    } else {
+      if (const OptionRow* option = rows[o_.Row].Option; option && option->FitsDisplay)
+        canvas.TextOut(24, 398,
+                       "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
+                           "x fit this display; auto takes the largest");
+      else
+        canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   " + BoundKeyWord(BindAction) + ": set a key");
+      canvas.TextOut(24, 414, BoundKeyWord(BindEscape) + ": save and back   *: from the next start");
     }
   }
-  canvas.BrushColor = Ground;
-  canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
-  if (o_.Capturing) {
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
-    canvas.TextOut(24, 398, "Press a key for " + LabelOf(rows[o_.Row]) + ";");
-    canvas.TextOut(24, 414, "Escape keeps what it was.");
-  } else if (!o_.SaveError.empty()) {
-    // The reason's end says most (the path before it can be long).
-    std::string why = o_.SaveError;
-    constexpr size_t Fits = 50;
-    if (why.size() > Fits) {
-      size_t from = why.size() - (Fits - 2);
-      while (from < why.size() && (static_cast<unsigned char>(why[from]) & 0xC0) == 0x80) ++from;
-      why = ".." + why.substr(from);
-    }
-    canvas.FillRect(plat::Rect{0, 396, 512, 432}, Chosen);
-    canvas.BrushColor = Chosen;
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
-    canvas.TextOut(8, 398, "Not saved: " + why);
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clWhite};
-    canvas.TextOut(
-        8, 414,
-        BoundKeyWord(BindEscape) + ": back, in use but not saved   " + BoundKeyWord(BindAction) + " on Save: again");
-  } else {
-    if (const OptionRow* option = rows[o_.Row].Option; option && option->FitsDisplay)
-      canvas.TextOut(24, 398,
-                     "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
-                         "x fit this display; auto takes the largest");
-    else
-      canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   " + BoundKeyWord(BindAction) + ": set a key");
-    canvas.TextOut(24, 414, BoundKeyWord(BindEscape) + ": save and back   *: from the next start");
-  }
-}
 
   void Step(ScreenHost& game, KeyState& Keys) override {
-  if (o_.Capturing) {
-    CaptureStep(game, Keys);
-    return;
-  }
-  SampleMenuKeys(Keys);
-  State& o = o_;
-  // The key that opened the screen, or that was just bound, does nothing
-  // here until it is let go.
-  if (!o.Ready) {
-    o.Ready = Keys.Current == InNone;
-    return;
-  }
-  const std::vector<ScreenRow>& rows = Rows();
-  const int count = int(rows.size());
-  const ScreenRow& row = rows[o.Row];
-  // Leaving and choosing act on the release, so the key does not carry on
-  // into the title or the capture.
-  // Once a save has failed and been told, Escape leaves without trying
-  // again (the settings are in use all the same); the last line tries again.
-  if (Keys.Previous == InEscape && Keys.Current != InEscape) {
-    LeaveOptions(game, Keys, o.SaveError.empty());
-    return;
-  }
-  if (Keys.Previous == InAction && Keys.Current != InAction) {
-    PlayWave(Effect::Decide);
-    if (!row.Option && !row.Action) {
-      LeaveOptions(game, Keys, true);
+    if (o_.Capturing) {
+      CaptureStep(game, Keys);
       return;
     }
-    if (row.Action) {
-      o.Capturing = true;
-      o.CaptureReady = false;
-    } else if (row.Option->Type == OptionType::YesNo) {
-      StepOption(o.Edit, *row.Option, 1, LargestScale());
+    SampleMenuKeys(Keys);
+    State& o = o_;
+    // The key that opened the screen, or that was just bound, does nothing
+    // here until it is let go.
+    if (!o.Ready) {
+      o.Ready = Keys.Current == InNone;
+      return;
     }
+    const std::vector<ScreenRow>& rows = Rows();
+    const int count = int(rows.size());
+    const ScreenRow& row = rows[o.Row];
+    // Leaving and choosing act on the release, so the key does not carry on
+    // into the title or the capture.
+    // Once a save has failed and been told, Escape leaves without trying
+    // again (the settings are in use all the same); the last line tries again.
+    if (Keys.Previous == InEscape && Keys.Current != InEscape) {
+      LeaveOptions(game, Keys, o.SaveError.empty());
+      return;
+    }
+    if (Keys.Previous == InAction && Keys.Current != InAction) {
+      PlayWave(Effect::Decide);
+      if (!row.Option && !row.Action) {
+        LeaveOptions(game, Keys, true);
+        return;
+      }
+      if (row.Action) {
+        o.Capturing = true;
+        o.CaptureReady = false;
+      } else if (row.Option->Type == OptionType::YesNo) {
+        StepOption(o.Edit, *row.Option, 1, LargestScale());
+      }
+      Draw(game);
+      return;
+    }
+    switch (Keys.NewPress()) {
+      case InUp: o.Row = (o.Row + count - 1) % count; break;
+      case InDown: o.Row = (o.Row + 1) % count; break;
+      case InLeft:
+      case InRight:
+        if (row.Option) StepOption(o.Edit, *row.Option, Keys.NewPress() == InLeft ? -1 : +1, LargestScale());
+        break;
+      default: return;
+    }
+    PlayWave(Effect::Select);
     Draw(game);
-    return;
   }
-  switch (Keys.NewPress()) {
-    case InUp: o.Row = (o.Row + count - 1) % count; break;
-    case InDown: o.Row = (o.Row + 1) % count; break;
-    case InLeft:
-    case InRight:
-      if (row.Option) StepOption(o.Edit, *row.Option, Keys.NewPress() == InLeft ? -1 : +1, LargestScale());
-      break;
-    default: return;
-  }
-  PlayWave(Effect::Select);
-  Draw(game);
-}
 
   void CaptureStep(ScreenHost& game, KeyState& Keys) {
-  State& o = o_;
-  plat::Keyboard& keys = plat::Platform().Keys();
-  const std::vector<plat::Control>& candidates = Candidates();
-  bool escape = keys.IsDown(plat::Control::Label(plat::VK_ESCAPE));
-  if (!o.CaptureReady) {
-    // Only a control pressed after everything was let go counts: not the
-    // action key that asked for the capture.
-    bool any = escape;
-    for (const plat::Control& c : candidates) any = any || keys.IsDown(c);
-    o.CaptureReady = !any;
-    return;
+    State& o = o_;
+    plat::Keyboard& keys = plat::Platform().Keys();
+    const std::vector<plat::Control>& candidates = Candidates();
+    bool escape = keys.IsDown(plat::Control::Label(plat::VK_ESCAPE));
+    if (!o.CaptureReady) {
+      // Only a control pressed after everything was let go counts: not the
+      // action key that asked for the capture.
+      bool any = escape;
+      for (const plat::Control& c : candidates) any = any || keys.IsDown(c);
+      o.CaptureReady = !any;
+      return;
+    }
+    const plat::Control* got = nullptr;
+    if (!escape)
+      for (const plat::Control& c : candidates)
+        if (keys.IsDown(c)) {
+          got = &c;
+          break;
+        }
+    if (!escape && !got) return;
+    if (got) BindControlTo(o.Edit.Bindings, BoundInput(Rows()[o.Row].Action->Id), *got);
+    o.Capturing = false;
+    o.Ready = false;  // the key just pressed is let go before the menu reads keys again
+    keys.ForgetPresses();
+    Keys.Clear();
+    Draw(game);
   }
-  const plat::Control* got = nullptr;
-  if (!escape)
-    for (const plat::Control& c : candidates)
-      if (keys.IsDown(c)) {
-        got = &c;
-        break;
-      }
-  if (!escape && !got) return;
-  if (got) BindControlTo(o.Edit.Bindings, BoundInput(Rows()[o.Row].Action->Id), *got);
-  o.Capturing = false;
-  o.Ready = false;  // the key just pressed is let go before the menu reads keys again
-  keys.ForgetPresses();
-  Keys.Clear();
-  Draw(game);
-}
 
   // Puts the edit in use and goes back to the title; with `save`, first
   // writes what changed, and stays with the reason shown when that fails.
   void LeaveOptions(ScreenHost& game, KeyState& Keys, bool save) {
-  std::string error;
-  if (save && !SaveSettings(game.SettingsFileName(), game.FileSettings(), o_.Edit, error)) {
-    // Said where the player looks, and for a terminal too; the screen stays
-    // so that it is read.
-    std::fprintf(stderr, "yuzumaru: the settings could not be saved: %s\n", error.c_str());
-    o_.SaveError = error;
+    std::string error;
+    if (save && !SaveSettings(game.SettingsFileName(), game.FileSettings(), o_.Edit, error)) {
+      // Said where the player looks, and for a terminal too; the screen stays
+      // so that it is read.
+      std::fprintf(stderr, "yuzumaru: the settings could not be saved: %s\n", error.c_str());
+      o_.SaveError = error;
+      Keys.Clear();
+      Draw(game);
+      return;
+    }
+    if (!o_.SaveError.empty())
+      std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", o_.SaveError.c_str());
+    // What the command line chose (--classic) stands unless its entry was
+    // changed here.
+    for (const OptionRow& row : OptionRows)
+      if (row.Use && OptionText(o_.Edit, row) != OptionText(game.FileSettings(), row)) row.Use(o_.Edit);
+    Settings& file = game.FileSettings();
+    file = o_.Edit;
+    Bindings = file.Bindings;
+    // The window's keys, the pause box and the backdrop's hint name the keys
+    // bound now.
+    plat::Platform().SetWindowKeys(WindowKeysNow());
+    RedrawBackdropHint();
+    plat::Platform().Sound().SetVolumes(file.MusicVolume, file.EffectsVolume);
     Keys.Clear();
-    Draw(game);
-    return;
+    game.BackToTitle();
   }
-  if (!o_.SaveError.empty())
-    std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", o_.SaveError.c_str());
-  // What the command line chose (--classic) stands unless its entry was
-  // changed here.
-  for (const OptionRow& row : OptionRows)
-    if (row.Use && OptionText(o_.Edit, row) != OptionText(game.FileSettings(), row)) row.Use(o_.Edit);
-  Settings& file = game.FileSettings();
-  file = o_.Edit;
-  Bindings = file.Bindings;
-  // The window's keys, the pause box and the backdrop's hint name the keys
-  // bound now.
-  plat::Platform().SetWindowKeys(WindowKeysNow());
-  RedrawBackdropHint();
-  plat::Platform().Sound().SetVolumes(file.MusicVolume, file.EffectsVolume);
-  Keys.Clear();
-  game.BackToTitle();
-}
 
  private:
   // It edits a copy of the file's settings; leaving puts the copy in use

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "graphics/MzImageList.h"
-#include "shell/Bindings.h"
 #include "platform/Input.h"
+#include "shell/Bindings.h"
 #include "stage/World.h"
 
 // The name of stage n (1 to 8), "" for any other number.

@@ -105,8 +105,8 @@ Settings ParseSettingLines(const std::string& text, const std::string& fileName,
     if (const OptionRow* row = EntryRow(name)) {
       int parsed = row->Default;
       if (!ParseOptionValue(*row, value, true, parsed))
-        warnings.push_back(where + name + " must be " + OptionRangeText(*row, RangeWords::File) + ", not " + Shown(value) +
-                           "; using the default " + OptionValueText(*row, row->Default));
+        warnings.push_back(where + name + " must be " + OptionRangeText(*row, RangeWords::File) + ", not " +
+                           Shown(value) + "; using the default " + OptionValueText(*row, row->Default));
       SetOptionValue(s, *row, parsed);
       continue;
     }
