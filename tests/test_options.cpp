@@ -71,6 +71,12 @@ class OptionsScreen : public ::testing::Test {
   void Down(int n) {
     for (int i = 0; i < n; ++i) Key(plat::VK_DOWN);
   }
+  // Down from the line of one entry to the line of another, found by name.
+  void Down(const char* from, const char* to) {
+    ASSERT_GE(OptionsScreenLine(from), 0) << from;
+    ASSERT_GE(OptionsScreenLine(to), 0) << to;
+    Down(OptionsScreenLine(to) - OptionsScreenLine(from));
+  }
   const Settings& Shown() const { return f_.Form->PlayerSettings; }
   // The options screen's last line, where "Save and back" is.
   void ToSaveLine() {
@@ -106,16 +112,16 @@ TEST_F(OptionsScreen, KeysChangeValuesBindKeysAndLeavingWritesTheFileKeepingItsO
   Key('O');
   ASSERT_EQ(f_.Form->Mode, ModeOptions);
   Key(plat::VK_RIGHT);  // music 50
-  Down(1);
+  Down("music_volume", "effects_volume");
   Key(plat::VK_LEFT);  // effects 90
   Key(plat::VK_LEFT);  // effects 80
-  Down(3);
+  Down("effects_volume", "classic");
   Key(plat::VK_Z);  // classic: yes
-  Down(2);
+  Down("classic", "bind_up");
   Key(plat::VK_Z);  // Walk: press a key
   f_.Advance(80);   // everything is up
   Key(plat::VK_W);
-  Down(1);
+  Down("bind_up", "bind_left");
   Key(plat::VK_Z);  // Turn left: press a key
   f_.Advance(80);
   Key(plat::VK_W);  // W was Walk's: Walk takes Left instead
@@ -161,8 +167,9 @@ TEST_F(OptionsScreen, AVirtualPadDrivesItToo) {
   Pad(Control::Button(plat::PadDpadRight));  // scale: auto, then 1
   Pad(Control::Button(plat::PadDpadRight));  // 2
   EXPECT_EQ(f_.Form->PlayerSettings.Scale, 0) << "in use only on leaving";
-  Pad(Control::Button(plat::PadDpadUp));  // up past the top to the last line, then up to Walk
-  for (int i = 0; i < 11; ++i) Pad(Control::Button(plat::PadDpadUp));
+  // Up past the top to the last line, then up to Walk.
+  const int ups = OptionsScreenLine("scale") + 1 + OptionsScreenLine("back") - OptionsScreenLine("bind_up");
+  for (int i = 0; i < ups; ++i) Pad(Control::Button(plat::PadDpadUp));
   Pad(Control::Button(plat::PadA));  // Walk: press a control
   f_.Advance(80);
   Pad(Control::Button(plat::PadX));
@@ -195,7 +202,7 @@ TEST_F(OptionsScreen, ACommandLineClassicStandsUnlessTheEntryIsChanged) {
 
 TEST_F(OptionsScreen, EscapeWhileWaitingForAKeyKeepsTheBindingAndTheScreen) {
   Key('O');
-  Down(6);
+  Down("music_volume", "bind_up");
   Key(plat::VK_Z);  // Walk: press a key
   f_.Advance(80);
   Key(plat::VK_ESCAPE);
@@ -259,7 +266,7 @@ TEST_F(OptionsScreen, TwoGamesSavingKeepBothChanges) {
   ASSERT_TRUE(SaveSettings(path_, bRead, b, error)) << error;
 
   Key('O');
-  Down(1);
+  Down("music_volume", "effects_volume");
   Key(plat::VK_LEFT);  // effects 90
   Key(plat::VK_ESCAPE);
   ASSERT_EQ(f_.Form->Mode, ModeTitle);

@@ -106,6 +106,15 @@ const std::vector<plat::Control>& Candidates() {
 
 }  // namespace
 
+int OptionsScreenLine(const std::string& entry) {
+  const std::vector<ScreenRow>& rows = Rows();
+  for (int i = 0; i < int(rows.size()); ++i) {
+    const char* name = rows[i].Option ? rows[i].Option->Entry : rows[i].Action ? rows[i].Action->Entry : "back";
+    if (name && entry == name) return i;
+  }
+  return -1;
+}
+
 int OfferedScale(int scale, int by, int largest) { return std::clamp(scale + by, 0, std::max(1, largest)); }
 
 std::string BindingSpokenText(const std::vector<plat::Control>& controls) {

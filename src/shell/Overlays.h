@@ -48,6 +48,10 @@ struct OptionsValueLine {
   int Top = 0;
 };
 constexpr int OptionsValueWidth = 496 - 236;
+// The options screen's line (from 0 at the top) of an entry of the settings
+// file ("music_volume", "bind_up"), or "back" for "Save and back"; -1 for
+// none.
+int OptionsScreenLine(const std::string& entry);
 std::vector<OptionsValueLine> OptionsValueLines(const std::string& value);
 
 // The window scale the options screen offers after Left (-1) or Right (+1):
