@@ -102,7 +102,6 @@ int main(int argc, char** argv) {
     std::printf("yuzumaru: settings written to %s\n", path.c_str());
     return 0;
   }
-  ClassicPicture = options.Classic;
 
   // A stage pack, before the game moves into its data folder: a relative
   // folder is the player's, from where the game was started. One named on
@@ -204,6 +203,9 @@ int main(int argc, char** argv) {
   }
   backend->Sound().SetVolumes(options.MusicVolume, options.EffectsVolume);
   plat::SetPlatform(backend.get());
+  // Each option's value in use, the command line's over the file's.
+  for (const OptionRow& row : OptionRows)
+    if (row.Use) row.Use(options);
 
   int demoStatus = 0;
   std::chrono::steady_clock::time_point start;

@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "platform/Bindings.h"
 #include "platform/headless/Headless.h"
+#include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 
 namespace {

@@ -115,6 +115,38 @@ TEST(OptionTable, ABadValueOfEveryEntryKeepsTheDefaultAndSaysWhatItMayBe) {
   }
 }
 
+// A yes/no flag says yes and its no- form no, each over what the file said,
+// the last on the line winning; a no- form of anything else is unknown.
+TEST(OptionTable, EveryYesNoFlagSaysEitherWay) {
+  int yesNo = 0;
+  for (const OptionRow& row : OptionRows) {
+    if (!row.Flag) continue;
+    SCOPED_TRACE(row.Flag);
+    const std::string no = "--no-" + std::string(row.Flag + 2);
+    if (row.Type != OptionType::YesNo) {
+      Options o;
+      EXPECT_EQ(ParseCommandLine({no}, o).Action, CommandLineAction::Error);
+      continue;
+    }
+    ++yesNo;
+    for (int file : {0, 1}) {
+      Settings s;
+      SetOptionValue(s, row, file);
+      Options o(s);
+      ASSERT_EQ(ParseCommandLine({no}, o).Action, CommandLineAction::Run);
+      EXPECT_EQ(OptionValue(o, row), 0);
+      ASSERT_EQ(ParseCommandLine({no, row.Flag}, o).Action, CommandLineAction::Run);
+      EXPECT_EQ(OptionValue(o, row), 1);
+      ASSERT_EQ(ParseCommandLine({row.Flag, no}, o).Action, CommandLineAction::Run);
+      EXPECT_EQ(OptionValue(o, row), 0);
+    }
+    Options o;
+    EXPECT_EQ(ParseCommandLine({no + "=yes"}, o).Error, no + " takes no value");
+    EXPECT_NE(HelpText().find(no), std::string::npos) << "--help names the no- form";
+  }
+  EXPECT_GE(yesNo, 1);
+}
+
 TEST(OptionTable, EveryFlagOfAnEntryWinsOverTheFileAndLeavesTheOthers) {
   for (const OptionRow& row : OptionRows) {
     if (!row.Entry || !row.Flag || row.Type == OptionType::Text) continue;  // below

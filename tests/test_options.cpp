@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "graphics/MzStatusBar.h"
-#include "platform/Bindings.h"
 #include "platform/Text.h"
+#include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 #include "shell/Overlays.h"
 #include "shell/SettingsEdit.h"
@@ -72,6 +72,12 @@ class OptionsScreen : public ::testing::Test {
   void Down(int n) {
     for (int i = 0; i < n; ++i) Key(plat::VK_DOWN);
   }
+  // Down from the line of one entry to the line of another, found by name.
+  void Down(const char* from, const char* to) {
+    ASSERT_GE(OptionsScreenLine(from), 0) << from;
+    ASSERT_GE(OptionsScreenLine(to), 0) << to;
+    Down(OptionsScreenLine(to) - OptionsScreenLine(from));
+  }
   const Settings& Shown() const { return f_.Form->PlayerSettings; }
   // The options screen's last line, where "Save and back" is.
   void ToSaveLine() {
@@ -107,16 +113,16 @@ TEST_F(OptionsScreen, KeysChangeValuesBindKeysAndLeavingWritesTheFileKeepingItsO
   Key('O');
   ASSERT_EQ(f_.Form->Mode, ModeOptions);
   Key(plat::VK_RIGHT);  // music 50
-  Down(1);
+  Down("music_volume", "effects_volume");
   Key(plat::VK_LEFT);  // effects 90
   Key(plat::VK_LEFT);  // effects 80
-  Down(3);
+  Down("effects_volume", "classic");
   Key(plat::VK_Z);  // classic: yes
-  Down(2);
+  Down("classic", "bind_up");
   Key(plat::VK_Z);  // Walk: press a key
   f_.Advance(80);   // everything is up
   Key(plat::VK_W);
-  Down(1);
+  Down("bind_up", "bind_left");
   Key(plat::VK_Z);  // Turn left: press a key
   f_.Advance(80);
   Key(plat::VK_W);  // W was Walk's: Walk takes Left instead
@@ -162,10 +168,9 @@ TEST_F(OptionsScreen, AVirtualPadDrivesItToo) {
   Pad(Control::Button(plat::PadDpadRight));  // scale: auto, then 1
   Pad(Control::Button(plat::PadDpadRight));  // 2
   EXPECT_EQ(f_.Form->PlayerSettings.Scale, 0) << "in use only on leaving";
-  // Up past the top to the last line, then up past the assists and the other
-  // keys to Walk.
-  Pad(Control::Button(plat::PadDpadUp));
-  for (int i = 0; i < 13; ++i) Pad(Control::Button(plat::PadDpadUp));
+  // Up past the top to the last line, then up to Walk.
+  const int ups = OptionsScreenLine("scale") + 1 + OptionsScreenLine("back") - OptionsScreenLine("bind_up");
+  for (int i = 0; i < ups; ++i) Pad(Control::Button(plat::PadDpadUp));
   Pad(Control::Button(plat::PadA));  // Walk: press a control
   f_.Advance(80);
   Pad(Control::Button(plat::PadX));
@@ -198,7 +203,7 @@ TEST_F(OptionsScreen, ACommandLineClassicStandsUnlessTheEntryIsChanged) {
 
 TEST_F(OptionsScreen, EscapeWhileWaitingForAKeyKeepsTheBindingAndTheScreen) {
   Key('O');
-  Down(6);
+  Down("music_volume", "bind_up");
   Key(plat::VK_Z);  // Walk: press a key
   f_.Advance(80);
   Key(plat::VK_ESCAPE);
@@ -262,7 +267,7 @@ TEST_F(OptionsScreen, TwoGamesSavingKeepBothChanges) {
   ASSERT_TRUE(SaveSettings(path_, bRead, b, error)) << error;
 
   Key('O');
-  Down(1);
+  Down("music_volume", "effects_volume");
   Key(plat::VK_LEFT);  // effects 90
   Key(plat::VK_ESCAPE);
   ASSERT_EQ(f_.Form->Mode, ModeTitle);
@@ -317,18 +322,17 @@ TEST(SettingsEdit, GamesWritingAtOnceLoseNoChange) {
   std::filesystem::remove_all(folder);
 }
 
-// The assists' lines, just above "Save and back": the speed goes by tens
+// The assists' lines: the speed goes by tens
 // between 50 and 100, no flashing is yes or no; leaving puts them in use for
 // the next game (the title says so) and writes them.
 TEST_F(OptionsScreen, TheAssistsAreLinesOfTheScreen) {
   Key('O');
   ASSERT_EQ(f_.Form->Mode, ModeOptions);
-  ToSaveLine();
-  Key(plat::VK_UP);  // no flashing
-  Key(plat::VK_RIGHT);
-  Key(plat::VK_UP);  // the game's speed
+  Down("music_volume", "game_speed");
   // 90, 80, 70, 60, 50, and no lower; then 60.
   for (int i = 0; i < 6; ++i) Key(plat::VK_LEFT);
+  Key(plat::VK_RIGHT);
+  Down("game_speed", "no_flashing");
   Key(plat::VK_RIGHT);
   EXPECT_FALSE(f_.Form->ChosenAssists.Any()) << "in use only on leaving";
   Key(plat::VK_ESCAPE);

@@ -9,10 +9,10 @@
 
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
-#include "platform/Bindings.h"
 #include "platform/Bmp.h"
 #include "platform/Text.h"
 #include "platform/WindowFit.h"
+#include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 #include "shell/Overlays.h"
 #include "stage/World.h"

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Text.h"
-
 namespace plat {
 
 Bitmap::Bitmap(int width, int height, Colour fill) { SetSize(width, height, fill); }
@@ -145,12 +143,6 @@ void Bitmap::LinePixels(int x0, int y0, int x1, int y1) {
       y0 += sy;
     }
   }
-}
-
-void Bitmap::TextOut(int x, int y, const std::string& utf8) {
-  if (utf8.empty()) return;
-  const Bitmap& text = RenderText(Font, BrushColor, utf8);
-  Draw(x, y, text);
 }
 
 }  // namespace plat

@@ -33,6 +33,7 @@ const NamedKey kNamedKeys[] = {
     {"Down", VK_DOWN},
     {"Insert", VK_INSERT},
     {"Delete", VK_DELETE},
+    {"Pause", VK_PAUSE},
     {"KP_Multiply", VK_MULTIPLY},
     {"KP_Plus", VK_ADD},
     {"KP_Minus", VK_SUBTRACT},

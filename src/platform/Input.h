@@ -18,6 +18,7 @@ enum VKey : int {
   VK_SHIFT = 0x10,
   VK_CONTROL = 0x11,
   VK_MENU = 0x12,
+  VK_PAUSE = 0x13,
   VK_ESCAPE = 0x1B,
   VK_SPACE = 0x20,
   VK_PRIOR = 0x21,
@@ -32,7 +33,10 @@ enum VKey : int {
   VK_DELETE = 0x2E,
   VK_0 = 0x30,  // to 0x39
   VK_A = 0x41,  // to 0x5A
+  VK_E = 0x45,
   VK_M = 0x4D,
+  VK_O = 0x4F,
+  VK_P = 0x50,
   VK_Q = 0x51,
   VK_W = 0x57,
   VK_X = 0x58,

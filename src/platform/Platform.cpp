@@ -84,22 +84,33 @@ void Backend::PauseKey(bool pauseKey, bool escapeKey) {
   else if (escapeKey && PausedFor(PauseReason::Key)) SetPause(PauseReason::Key, false);
 }
 
+std::string PauseSignKeys(const WindowKeys& keys) {
+  auto first = [](const std::vector<Control>& controls) {
+    return controls.empty() ? std::string("none") : SpokenControlName(controls.front());
+  };
+  return first(keys.Pause) + ": go on \xC2\xB7 " + first(keys.Leave) + ": title";
+}
+
 const Bitmap& PauseSign() {
-  static const Bitmap sign = [] {
-    const Bitmap title = RenderText(FontSpec{"ＭＳ ゴシック", 28, clWhite}, clBlack, "PAUSE");
-    const Bitmap keys = RenderText(FontSpec{"ＭＳ ゴシック", 16, clWhite}, clBlack, "P: go on \xC2\xB7 Escape: title");
-    Bitmap b;
-    b.SetSize(std::max(title.Width(), keys.Width()) + 24, title.Height() + keys.Height() + 16, clBlack);
-    b.PenColor = clWhite;
-    const int w = b.Width() - 1, h = b.Height() - 1;
-    b.Line(0, 0, w, 0);
-    b.Line(w, 0, w, h);
-    b.Line(w, h, 0, h);
-    b.Line(0, h, 0, 0);
-    b.Draw((b.Width() - title.Width()) / 2, 6, title);
-    b.Draw((b.Width() - keys.Width()) / 2, 10 + title.Height(), keys);
-    return b;
-  }();
+  // Made again only when the keys it names were bound anew.
+  static std::string shown;
+  static Bitmap sign;
+  const std::string line = PauseSignKeys(g_backend ? g_backend->WindowKeysInUse() : WindowKeys{});
+  if (line == shown && sign.Width() > 0) return sign;
+  shown = line;
+  const Bitmap title = RenderText(FontSpec{"ＭＳ ゴシック", 28, clWhite}, clBlack, "PAUSE");
+  const Bitmap keys = RenderText(FontSpec{"ＭＳ ゴシック", 16, clWhite}, clBlack, line);
+  Bitmap b;
+  b.SetSize(std::max(title.Width(), keys.Width()) + 24, title.Height() + keys.Height() + 16, clBlack);
+  b.PenColor = clWhite;
+  const int w = b.Width() - 1, h = b.Height() - 1;
+  b.Line(0, 0, w, 0);
+  b.Line(w, 0, w, h);
+  b.Line(w, h, 0, h);
+  b.Line(0, h, 0, 0);
+  b.Draw((b.Width() - title.Width()) / 2, 6, title);
+  b.Draw((b.Width() - keys.Width()) / 2, 10 + title.Height(), keys);
+  sign = std::move(b);
   return sign;
 }
 

@@ -191,6 +191,20 @@ class BackdropWindow {
 // Why the game stands still; it goes on when no reason is left.
 enum class PauseReason : unsigned { Key = 1, Focus = 2 };
 
+// The keys the window answers itself, whatever screen the game is on. The
+// game gives its own from its table of actions at start and after a
+// rebind; these are what a back-end answers before that (a tool, a test).
+// Alt+Enter switches fullscreen as well: the window's own chord.
+struct WindowKeys {
+  std::vector<Control> Fullscreen{Control::Label(VK_F1 + 10)};
+  std::vector<Control> Screenshot{Control::Label(VK_F1 + 11)};
+  std::vector<Control> Pause{Control::Label(VK_P), Control::Label(VK_PAUSE)};
+  // Leaves a pause of the player's key and stays pressed, so that the game
+  // takes it as it does in play (back to the title).
+  std::vector<Control> Leave{Control::Label(VK_ESCAPE), Control::Button(PadBack)};
+  bool operator==(const WindowKeys&) const = default;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -205,6 +219,9 @@ class Backend {
   // by the player's key starts it again and stays pressed, so the game takes
   // it as it does in play (back to the title), as the sign says.
   void PauseKey(bool pauseKey, bool escapeKey);
+  // The window's keys now; the pause box names the first of Pause and Leave.
+  void SetWindowKeys(WindowKeys keys) { windowKeys_ = std::move(keys); }
+  const WindowKeys& WindowKeysInUse() const { return windowKeys_; }
   // Told when the game comes to stand still or goes on, before the window
   // shows it: the shell may change the still picture and put it back.
   std::function<void(bool paused)> OnPause;
@@ -235,12 +252,16 @@ class Backend {
 
  private:
   unsigned pauseReasons_ = 0;
+  WindowKeys windowKeys_;
 };
 
 // The "PAUSE" sign over a paused game's last frame, with the keys that go
-// on from it: its picture, and where its top-left corner goes on a
-// 512 x 432 frame.
+// on from it as the window's keys now name them ("P: go on · Escape:
+// title"): its picture, and where its top-left corner goes on a 512 x 432
+// frame.
 const Bitmap& PauseSign();
+// The sign's line of keys.
+std::string PauseSignKeys(const WindowKeys& keys);
 constexpr int kPauseSignTop = 184;
 
 // The back-end in use; set once at start (the game, a tool, or a test).

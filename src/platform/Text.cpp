@@ -251,4 +251,11 @@ const Bitmap& RenderText(const FontSpec& font, Colour ground, const std::string&
   return out;
 }
 
+// The bitmap's own text call lives with the renderer it draws with.
+void Bitmap::TextOut(int x, int y, const std::string& utf8) {
+  if (utf8.empty()) return;
+  const Bitmap& text = RenderText(Font, BrushColor, utf8);
+  Draw(x, y, text);
+}
+
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include "enemies/EnemyMakers.h"
 #include "platform/Text.h"
 #include "shell/BackGroundUnit.h"
+#include "shell/Bindings.h"
 #include "shell/MainUnit.h"
 #include "stage/World.h"
 
@@ -24,6 +25,8 @@ int RunApplication(const std::function<void(TMainForm&)>& started) {
     try {
       std::string error;
       if (!plat::FontsReady(error)) throw std::runtime_error(error);
+      // The window's own keys are the table of actions' too.
+      backend.SetWindowKeys(WindowKeysNow());
       form->FormCreate();
       backdrop = std::make_unique<TBackGroundForm>(backend.Backdrop());
       BackGroundForm = backdrop.get();

@@ -9,6 +9,11 @@
 TBackGroundForm* BackGroundForm = nullptr;
 
 TBackGroundForm::TBackGroundForm(plat::BackdropWindow& window) : Window(window) {
+  DrawHint();
+  Window.Show();
+}
+
+void TBackGroundForm::DrawHint() {
   const plat::FontSpec font{"ＭＳ Ｐゴシック", 12, plat::clWhite};
   // The key that closes it is the one bound now ("F9" by default).
   const std::string BackdropHint = BoundKeysText(BindBackdrop, 1) + " BACK GROUND CLOSE";
@@ -20,7 +25,6 @@ TBackGroundForm::TBackGroundForm(plat::BackdropWindow& window) : Window(window) 
   Label1.Font = font;
   Label1.TextOut(0, 0, BackdropHint);
   Window.SetLabel(Label1);
-  Window.Show();
 }
 
 void TBackGroundForm::Toggle() {
@@ -30,6 +34,10 @@ void TBackGroundForm::Toggle() {
     Window.Show();
     plat::Platform().Main().Focus();
   }
+}
+
+void RedrawBackdropHint() {
+  if (BackGroundForm) BackGroundForm->DrawHint();
 }
 
 void ToggleBackdrop() {

@@ -10,6 +10,8 @@ class TBackGroundForm {
   // Hides a visible backdrop; shows a hidden one and gives the keyboard
   // focus back to the main window.
   void Toggle();
+  // Writes the hint with the key bound now (again after a rebind).
+  void DrawHint();
 
   plat::BackdropWindow& Window;
   plat::Bitmap Label1;  // 140 x 12, "F9 BACK GROUND CLOSE"
@@ -19,3 +21,5 @@ extern TBackGroundForm* BackGroundForm;
 
 // Toggles BackGroundForm, if there is one.
 void ToggleBackdrop();
+// Its hint again, with the key bound now.
+void RedrawBackdropHint();

@@ -1,42 +1,13 @@
 #include "shell/CommandLine.h"
 
 #include "platform/Files.h"
+#include "shell/Actions.h"
 
 #ifndef YZ_VERSION
 #define YZ_VERSION "unknown"
 #endif
 
 namespace {
-
-// The keys, as `--help` and the README list them.
-struct KeyRow {
-  const char* Keys;
-  const char* Help;
-};
-const KeyRow kKeys[] = {
-    {"Left, Right", "turn on the spot"},
-    {"Up, X", "walk one cell forward; Up and Down choose on the menus"},
-    {"Z, Space, Enter", "hold to charge, let go to dash; start and choose on the screens"},
-    {"Escape", "back to the title"},
-    {"F9", "hide or show the black backdrop"},
-    {"M", "sound off or on (title and play)"},
-    {"Gamepad", "D-pad or left stick: arrows; A, Start: Z; B: X; Back: Escape"},
-    {"F1", "how to play (on the title)"},
-    {"O, pad Y", "options: volumes, scale, picture and keys, saved to the settings file (on the title)"},
-    {"P, Pause", "pause and go on (the game also pauses when it loses the focus)"},
-    {"Alt+Enter, F11", "fullscreen or window"},
-#ifdef _WIN32
-    {"F12", "save a screenshot in %LOCALAPPDATA%\\yuzumaru\\screenshots"},
-#else
-    {"F12", "save a screenshot in $XDG_DATA_HOME/yuzumaru/screenshots"},
-#endif
-};
-
-const OptionRow* Find(const std::string& name) {
-  for (const OptionRow& row : OptionRows)
-    if (row.Flag && name == row.Flag) return &row;
-  return nullptr;
-}
 
 std::string Pad(std::string s, size_t width) {
   if (s.size() < width) s.append(width - s.size(), ' ');
@@ -63,7 +34,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
       value = arg.substr(eq + 1);
       inlineValue = true;
     }
-    const OptionRow* row = Find(name);
+    bool no = false;
+    const OptionRow* row = OptionOfFlag(name, no);
     if (!row) {
       if (arg.empty() || arg[0] != '-') return fail("unexpected argument '" + arg + "'");
       return fail("unknown option '" + name + "'");
@@ -91,14 +63,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
       if (!row->Apply(options, value, error)) return fail(name + " " + error);
       continue;
     }
-    // A yes/no flag alone says yes; a number is the value given.
-    int parsed = 1;
+    // A yes/no flag alone says yes, its no- form no; a number is the value given.
+    int parsed = no ? 0 : 1;
     if (row->ValueName && !ParseOptionValue(*row, value, false, parsed))
-      return fail(name + " needs " +
-                  (row->Type == OptionType::YesNo
-                       ? std::string("yes or no")
-                       : "a whole number from " + std::to_string(row->Min) + " to " + std::to_string(row->Max)) +
-                  ", not '" + value + "'");
+      return fail(name + " needs " + OptionRangeText(*row, RangeWords::CommandLine) + ", not '" + value + "'");
     SetOptionValue(options, *row, parsed);
   }
   // A demo brings its own game: nothing else may choose or record one.
@@ -115,10 +83,11 @@ std::string HelpText() {
   for (const OptionRow& row : OptionRows) {
     if (!row.Flag) continue;
     std::string left = std::string("  ") + row.Flag + (row.ValueName ? std::string(" ") + row.ValueName : "");
-    s += Pad(left, 18) + row.Help + "\n";
+    std::string help = row.Help;
+    if (row.Type == OptionType::YesNo) help += "; --no-" + std::string(row.Flag + 2) + " says no";
+    s += Pad(left, 18) + help + "\n";
   }
-  s += "\nKeys:\n";
-  for (const KeyRow& row : kKeys) s += Pad(std::string("  ") + row.Keys, 18) + row.Help + "\n";
+  s += "\nKeys:\n" + HelpKeysText();
   s += "\nData: the game reads its pictures, sounds and stages from the working folder when\n"
        "it holds them, else from the data folder beside the program (build/data in a build\n"
        "tree), else from the installed folder (share/games/yuzumaru beside the games folder,\n"

@@ -1,7 +1,7 @@
 // The command line: what a player may say when starting the game, read into
 // Options before any window opens. The options are the rows of Options.h;
-// `--help` is printed from them and from the table of keys in
-// CommandLine.cpp. Nothing in here touches SDL, so the tests use it as the
+// `--help` is printed from them and from the table of actions
+// (shell/Actions.h). Nothing in here touches SDL, so the tests use it as the
 // game does.
 #pragma once
 #include <string>

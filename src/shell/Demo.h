@@ -27,6 +27,7 @@
 #include "platform/Platform.h"
 #include "shell/Assists.h"
 #include "shell/KeyScript.h"
+#include "shell/StageFiles.h"
 
 struct KeyState;
 
@@ -68,9 +69,6 @@ std::string FormatDemo(const Demo& demo);
 // Adds one sample to the runs, extending the last run when the keys repeat.
 void AppendSample(std::vector<KeyRun>& runs, const std::vector<int>& keys);
 
-uint32_t Crc32(const uint8_t* data, size_t size);
-// ".\dat\MzMap03.dat" for stage 3.
-std::string StageFileName(int32_t number);
 // CRC-32 of a stage's file under `folder` ("" for the working folder); false
 // when it cannot be read.
 bool StageFileChecksum(const std::string& folder, int32_t number, uint32_t& crc);

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "characters/OfficeLady.h"
-#include "platform/Bindings.h"
 #include "platform/Files.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
+#include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 

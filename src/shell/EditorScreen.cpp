@@ -18,12 +18,14 @@
 #include "platform/Files.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
+#include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
+#include "stage/StageLoad.h"
 
 namespace {
 
@@ -408,9 +410,7 @@ const std::vector<std::string>& EditorHelpLines() {
   return lines;
 }
 
-bool TMainForm::EditorKeyDown() const {
-  return !playing_ && plat::Platform().Keys().IsDown(Control::Label(plat::VK_A + ('E' - 'A')));
-}
+bool TMainForm::EditorKeyDown() const { return !playing_ && ActionDown(plat::Platform().Keys(), ActEditor); }
 
 bool TMainForm::ShowEditor(const std::string& file, std::string& error) {
   auto screen = std::make_unique<EditorScreen>();
@@ -430,7 +430,7 @@ bool TMainForm::ShowEditor(const std::string& file, std::string& error) {
     }
   }
   if (!screen->Model.Open(path, error)) return false;
-  editor_ = std::move(screen);
+  editor_.reset(screen.release());
   StopMusic();
   Timer1.SetEnabled(false);
   Image1.Hide();
@@ -850,4 +850,24 @@ void TMainForm::EndTestPlay(const std::string& how) {
   Timer2.SetEnabled(true);
   // Drawn at the next step: until then the world stays as play left it.
   editor_->Dirty = true;
+}
+
+void TMainForm::EditorGone::operator()(EditorScreen* editor) const { delete editor; }
+
+bool TMainForm::TestPlaying() const { return editor_ && editor_->TestPlaying; }
+
+void TMainForm::KeepEditorChanges() {
+  if (!editor_) return;
+  std::string error;
+  if (!editor_->Model.KeepRecovery(error))
+    std::fprintf(stderr, "yuzumaru: the editor's changes could not be kept: %s\n", error.c_str());
+  else if (editor_->Model.Changed())
+    std::fprintf(stderr, "yuzumaru: the editor's changes not saved are kept in %s\n",
+                 plat::Printable(editor_->Model.RecoveryPath()).c_str());
+}
+
+bool TMainForm::ReadTestPlayStage(std::string& why) {
+  ActorMap->Clear();
+  plat::MemoryStream stream(editor_->Model.Compiled());
+  return ReadStageStream(stream, &why);
 }

@@ -1,7 +1,7 @@
 #include "shell/KeyRules.h"
 
-#include "platform/Bindings.h"
 #include "platform/Platform.h"
+#include "shell/Bindings.h"
 
 plat::Keyboard* SampledKeyboard = nullptr;
 

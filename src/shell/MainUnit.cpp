@@ -7,14 +7,14 @@
 #include "characters/OfficeLady.h"
 #include "graphics/MzImageList.h"
 #include "graphics/MzStatusBar.h"
-#include "platform/Bindings.h"
 #include "platform/Files.h"
 #include "platform/Sound.h"
 #include "platform/StartupTrace.h"
 #include "shell/BackGroundUnit.h"
-#include "shell/EditorScreen.h"
+#include "shell/Bindings.h"
 #include "shell/HighScoreFile.h"
 #include "shell/KeyRules.h"
+#include "shell/Options.h"
 #include "shell/Overlays.h"
 #include "shell/PlayTick.h"
 #include "shell/SheetPrefetch.h"
@@ -26,6 +26,9 @@
 TMainForm* MainForm = nullptr;
 
 const char* const MainCaption = "Yuzumaru\u3000\u3000\u3000\u3000(c) 2026 The Yuzumaru Team";
+
+// Made in its own file (HowToScreen.cpp): the title shows it by itself.
+std::unique_ptr<Screen> MakeHowToScreen(bool byItself);
 
 namespace {
 
@@ -131,6 +134,25 @@ void TMainForm::SetAssists(const Assists& assists) {
   if (Mode == ModeTitle && Image2.Visible) DrawTitle();
 }
 
+// Changed on the options screen: the other assist stays as it was chosen.
+void UseGameSpeed(const Settings& s) {
+  if (!MainForm) return;
+  Assists chosen = MainForm->ChosenAssists;
+  chosen.Speed = PlayedSpeed(s.GameSpeed);
+  MainForm->SetAssists(chosen);
+}
+
+void UseNoFlash(const Settings& s) {
+  if (!MainForm) return;
+  Assists chosen = MainForm->ChosenAssists;
+  chosen.NoFlash = s.NoFlash;
+  MainForm->SetAssists(chosen);
+}
+
+void UseShowKeys(const Settings& s) {
+  if (MainForm) MainForm->ShowKeysHeld = s.ShowKeys;
+}
+
 void TMainForm::UseGameAssists() {
   Timer1.SetPace(GameAssists.Speed);
   NoFlashing = GameAssists.NoFlash;
@@ -145,14 +167,7 @@ void TMainForm::KeepRecording() {
 void TMainForm::FormClose() {
   // Ended without the close box (a signal, the system going down): the
   // editor's changes are kept beside the stage for the next opening.
-  if (editor_) {
-    std::string error;
-    if (!editor_->Model.KeepRecovery(error))
-      std::fprintf(stderr, "yuzumaru: the editor's changes could not be kept: %s\n", error.c_str());
-    else if (editor_->Model.Changed())
-      std::fprintf(stderr, "yuzumaru: the editor's changes not saved are kept in %s\n",
-                   plat::Printable(editor_->Model.RecoveryPath()).c_str());
-  }
+  KeepEditorChanges();
   // A game being recorded is kept up to the moment the window went.
   KeepRecording();
   // Nothing may tick into released buffers.
@@ -233,7 +248,7 @@ void TMainForm::Timer1Timer() {
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get(),
                       FrameChanges.get()};
   const PlayStep step = PlayOneTick(buffers);
-  if (editor_ && editor_->TestPlaying && step.End != PlayEnd::None) {
+  if (TestPlaying() && step.End != PlayEnd::None) {
     // A test-play goes back to the editor however it ends.
     ShowFrame();
     const std::string at = " at tick " + std::to_string(StageTicks);
@@ -283,8 +298,6 @@ void TMainForm::Timer2Timer() {
   if (playing_ && DemoEscape()) return;
   switch (Mode) {
     case ModeTitle: TitleStep(); break;
-    case ModeHowTo: HowToStep(); break;
-    case ModeOptions: OptionsStep(); break;
     case ModeEditor: EditorStep(); break;
     case ModeIntro: IntroStep(); break;
     case ModeTally:
@@ -304,10 +317,29 @@ void TMainForm::Timer2Timer() {
       }
       break;
     case ModeSelect: SelectStep(); break;
-    default: break;
+    default:
+      if (screen_) screen_->Step(*this, Keys);
+      break;
   }
+  retired_.reset();
   if (playing_) DrawDemoSign();
 }
+
+bool TMainForm::OpenScreen(std::unique_ptr<Screen> screen) {
+  CloseScreen();
+  if (!screen->Enter(*this)) return false;
+  screen_ = std::move(screen);
+  Mode = screen_->Mode();
+  return true;
+}
+
+void TMainForm::CloseScreen() {
+  if (!screen_) return;
+  screen_->Leave(*this);
+  retired_ = std::move(screen_);
+}
+
+void TMainForm::ShowPicture(const std::string& fileName) { LoadScreen(fileName); }
 
 void TMainForm::LoadScreen(const std::string& fileName) {
   TBitmap picture;
@@ -328,6 +360,7 @@ void TMainForm::ShowTitle() {
 }
 
 void TMainForm::DrawTitle() {
+  CloseScreen();
   LoadScreen(".\\bmp\\Title.bmp");
   TBitmap& canvas = Image2.Picture;
   if (!ClassicPicture) RelabelTitle(canvas);
@@ -362,11 +395,6 @@ void TMainForm::DrawTitle() {
   TitleIdleTicks = 0;
 }
 
-// A demo being played owns the keys: F1 is the player's only.
-bool TMainForm::HelpKeyDown() const {
-  return !playing_ && plat::Platform().Keys().IsDown(plat::Control::Label(plat::VK_F1));
-}
-
 void TMainForm::TitleStep() {
   CheckMute();
   if ((playing_ && !playing_->Started) || SampleKeys(Keys) == InAction) {
@@ -378,11 +406,7 @@ void TMainForm::TitleStep() {
   }
   if (Keys.Current == InBackdrop) {
     ToggleBackdrop();
-  } else if (HelpKeyDown()) {
-    ShowHowTo(false);
-    return;
-  } else if (OptionsKeyDown()) {
-    ShowOptions();
+  } else if (OpenedFromTitle()) {
     return;
   } else if (EditorKeyDown()) {
     std::string error;
@@ -393,38 +417,21 @@ void TMainForm::TitleStep() {
   // The classic title waits for its key and nothing else.
   if (TitleIdleTicks >= HowToIdleTicks && howToMayShow_ && !ClassicPicture && !playing_) {
     howToMayShow_ = false;
-    ShowHowTo(true);
+    if (!OpenScreen(MakeHowToScreen(true))) TitleIdleTicks = 0;
   }
 }
 
-void TMainForm::ShowHowTo(bool byItself) {
-  try {
-    LoadScreen(".\\bmp\\HowTo.bmp");
-    RelabelHowTo(Image2.Picture);
-  } catch (const LoadError&) {
-    // A help screen that is not there is no reason to stop: the title stays.
-    TitleIdleTicks = 0;
-    return;
+// The screens the title's keys open (the rows of the actions that name
+// one): a demo being played owns the keys, and they are the player's only.
+bool TMainForm::OpenedFromTitle() {
+  if (playing_) return false;
+  for (const ActionRow& row : ActionRows()) {
+    if (!row.Opens || !ActionOffered(row) || !ActionDown(plat::Platform().Keys(), row)) continue;
+    // A screen that cannot come up (its picture missing) leaves the title.
+    if (!OpenScreen(row.Opens())) TitleIdleTicks = 0;
+    return true;
   }
-  Image2.Show();
-  Mode = ModeHowTo;
-  HowToTicks = 0;
-  HowToByItself = byItself;
-  howToReady_ = false;
-  howToPressed_ = false;
-}
-
-void TMainForm::HowToStep() {
-  bool held = SampleKeys(Keys) != InNone || HelpKeyDown();
-  HowToTicks += 1;
-  // Back on the release, so the key is not read again by the title: a Z
-  // let go here must not start a game.
-  bool back = false;
-  if (!howToReady_) howToReady_ = !held;
-  else if (held) howToPressed_ = true;
-  else back = howToPressed_;
-  if (HowToByItself && HowToTicks >= HowToShownTicks) back = true;
-  if (back) DrawTitle();
+  return false;
 }
 
 void TMainForm::FailStage(const std::string& text) {
@@ -448,12 +455,10 @@ void TMainForm::LoadStage() {
   char fileName[32];
   std::snprintf(fileName, sizeof fileName, ".\\dat\\MzMap%02d.dat", int(StageNumber));
   std::string why;
-  const bool testPlay = editor_ && editor_->TestPlaying;
+  const bool testPlay = TestPlaying();
   StageReadResult read = StageReadResult::Ok;
   if (testPlay) {
-    ActorMap->Clear();
-    plat::MemoryStream stream(editor_->Model.Compiled());
-    if (!ReadStageStream(stream, &why)) {
+    if (!ReadTestPlayStage(why)) {
       // The checker passed it, so this is a rule only the reader knows.
       EndTestPlay("the game refuses the stage: " + why);
       return;

@@ -13,7 +13,9 @@
 #include "shell/Assists.h"
 #include "shell/Demo.h"
 #include "shell/PlayTick.h"
+#include "shell/Screen.h"
 #include "shell/Settings.h"
+#include "shell/StageFiles.h"
 #include "stage/World.h"
 
 class MzStatusBar;
@@ -25,29 +27,11 @@ class MusicOpenError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Screen-flow modes, stepped by Timer2.
-enum : int8_t {
-  ModeTitle = 0,
-  ModeIntro = 1,
-  ModeTally = 2,
-  ModeEnding = 3,
-  ModeGameOver = 4,
-  ModeSelect = 5,
-  ModeHowTo = 6,    // the how-to-play screen, reached from the title
-  ModeOptions = 7,  // the options screen, reached from the title
-  ModeEditor = 8,   // the stage editor: E on the title, or --edit
-};
-
-// The title stands this many ticks (80 ms) untouched before the how-to-play
-// screen shows itself (20 s), which then goes back after as many again.
-constexpr int32_t HowToIdleTicks = 250;
-constexpr int32_t HowToShownTicks = 250;
-
-class TMainForm {
+class TMainForm final : public ScreenHost {
  public:
   // Takes the platform's main window and makes the two timers (disabled).
   TMainForm();
-  ~TMainForm();
+  ~TMainForm() override;
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;
 
@@ -73,16 +57,15 @@ class TMainForm {
   void SelectStep();
   void StageClear();
   void ShowEnding();
-  // The how-to-play screen: F1 on the title, or once by itself after the
-  // title has stood idle; a key pressed and let go goes back to the title.
-  void ShowHowTo(bool byItself);
-  void HowToStep();
-  // The options screen: O (or the pad's Y) on the title. It edits a copy of
-  // PlayerSettings; leaving it puts the copy in use and writes it to
-  // SettingsFile.
-  void ShowOptions();
-  void OptionsStep();
-  void DrawOptions();
+  // Puts up a screen of its own (Screen.h): the one up before is taken
+  // down. False, with the title left as it is, when it cannot come up.
+  bool OpenScreen(std::unique_ptr<Screen> screen);
+  // --- what a screen may ask (ScreenHost) ---------------------------------------
+  plat::Layer& Picture() override { return Image2; }
+  void ShowPicture(const std::string& fileName) override;
+  void BackToTitle() override { DrawTitle(); }
+  Settings& FileSettings() override { return PlayerSettings; }
+  const std::string& SettingsFileName() override { return SettingsFile; }
   // The stage editor (EditorScreen.cpp): opens `file` (a stage text or a
   // compiled stage; a new stage when it does not exist, or when "" a new one
   // saved among the player's own stages). False, with the title left as it
@@ -92,6 +75,8 @@ class TMainForm {
   void DrawEditor();
   // The editor's state while it is open (or test-plays), else null.
   EditorScreen* Editor() { return editor_.get(); }
+  // The game in play is the editor's test-play.
+  bool TestPlaying() const;
   // --- scoring screens (true when finished) -------------------------------------
   bool ClearTallyStep();
   bool FinalScoreStep();
@@ -178,8 +163,6 @@ class TMainForm {
   bool ShowKeysHeld = false;
   int32_t FinalStep = 0;
   int32_t TitleIdleTicks = 0;  // title ticks since a key was last held
-  int32_t HowToTicks = 0;
-  bool HowToByItself = false;
 
  private:
   // The game came to stand still or goes on: a still picture that caught
@@ -195,12 +178,12 @@ class TMainForm {
   // is left as it is.
   void DrawTitle();
   void TitleStep();
-  bool HelpKeyDown() const;
-  bool OptionsKeyDown() const;
-  void OptionsCaptureStep();
-  // Puts the edit in use and goes back to the title; with `save`, first
-  // writes what changed, and stays with the reason shown when that fails.
-  void LeaveOptions(bool save);
+  bool OpenedFromTitle();
+  // The screen of its own that is up, if any; one taken down while it
+  // stepped is kept until the step is over.
+  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<Screen> retired_;
+  void CloseScreen();
 
   bool boxUp_ = false;  // a modal box is up: the flow must not run beneath it
   // The action key has been seen up since the intro began, so a press now is
@@ -244,16 +227,16 @@ class TMainForm {
     int64_t Ticks = 0;    // play ticks played
     int32_t Score = 0;    // the player's score as the last stage played ended
   };
-  struct OptionsState {
-    Settings Edit;
-    int Row = 0;
-    bool Ready = false;         // the keys held when it opened (or since a capture) are let go
-    bool Capturing = false;     // waiting for a control for the binding of Row
-    bool CaptureReady = false;  // every control was up since the capture began
-    std::string SaveError;      // why the last save failed ("": none failed)
+  // The editor's own file (EditorScreen.cpp) makes and ends it.
+  struct EditorGone {
+    void operator()(EditorScreen* editor) const;
   };
-  std::unique_ptr<OptionsState> options_;
-  std::unique_ptr<EditorScreen> editor_;
+  std::unique_ptr<EditorScreen, EditorGone> editor_;
+  // The window goes with the editor open: its changes are kept beside the
+  // stage for the next opening.
+  void KeepEditorChanges();
+  // Reads the stage under test into the world; false with why.
+  bool ReadTestPlayStage(std::string& why);
   bool EditorKeyDown() const;
   void EditorKeys();
   void EditorMouse();
@@ -262,16 +245,13 @@ class TMainForm {
   void EndTestPlay(const std::string& how);
   std::unique_ptr<Recording> recording_;
   std::unique_ptr<Playing> playing_;
-  bool howToMayShow_ = false;  // this visit to the title has not shown it by itself yet
-  bool howToReady_ = false;    // the keys held when it opened have been let go
-  bool howToPressed_ = false;  // a key went down on it since
+  bool howToMayShow_ = false;  // this visit to the title has not shown the how-to page by itself yet
 };
 
 extern TMainForm* MainForm;
 
 // The window caption: the title, four full-width spaces and the credit line.
 extern const char* const MainCaption;
-constexpr int32_t StageCount = 8;
 
 // The tally's bonuses: one point for every play tick under two minutes (never
 // negative), 200 for every heart left.

@@ -1,8 +1,10 @@
 #include "shell/Options.h"
 
+#include "graphics/MzImageList.h"
 #include "platform/Strings.h"
 #include "shell/StagePack.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -46,11 +48,40 @@ std::string OptionValueText(const OptionRow& row, int value) {
   return std::to_string(value);
 }
 
-std::string OptionRangeText(const OptionRow& row) {
+std::string OptionRangeText(const OptionRow& row, RangeWords words) {
   if (row.Type == OptionType::Text) return "a folder, or empty";
   if (row.Type != OptionType::Number) return "yes or no";
-  return std::string(row.Auto ? std::string(row.Auto) + " or " : "") + std::to_string(row.Min) + " to " +
-         std::to_string(row.Max);
+  const std::string numbers = (words == RangeWords::Short ? "" : "a whole number from ") + std::to_string(row.Min) +
+                              " to " + std::to_string(row.Max);
+  return row.Auto && words != RangeWords::CommandLine ? std::string(row.Auto) + " or " + numbers : numbers;
+}
+
+const OptionRow* OptionOfFlag(const std::string& flag, bool& no) {
+  no = false;
+  for (const OptionRow& row : OptionRows)
+    if (row.Flag && flag == row.Flag) return &row;
+  // "--no-classic": the no- form of a yes/no row's flag.
+  if (flag.rfind("--no-", 0) != 0) return nullptr;
+  const std::string yes = "--" + flag.substr(5);
+  for (const OptionRow& row : OptionRows)
+    if (row.Flag && row.Type == OptionType::YesNo && yes == row.Flag) {
+      no = true;
+      return &row;
+    }
+  return nullptr;
+}
+
+void StepOption(Settings& s, const OptionRow& row, int by, int largest) {
+  if (row.Type == OptionType::YesNo) {
+    SetOptionValue(s, row, !OptionValue(s, row));
+    return;
+  }
+  if (row.Type != OptionType::Number) return;
+  const int least = row.Auto ? 0 : row.Min;
+  const int most = row.FitsDisplay ? std::max(row.Min, std::min(row.Max, largest)) : row.Max;
+  int v = OptionValue(s, row) + by * row.Step;
+  if (row.Auto && v < row.Min) v = by < 0 ? 0 : row.Min;
+  SetOptionValue(s, row, std::clamp(v, least, most));
 }
 
 bool ParseOptionValue(const OptionRow& row, const std::string& text, bool fromFile, int& value) {
@@ -78,6 +109,8 @@ bool ParseOptionValue(const OptionRow& row, const std::string& text, bool fromFi
   value = n;
   return true;
 }
+
+void UseClassic(const Settings& s) { ClassicPicture = s.Classic; }
 
 bool ApplyFullscreen(Options& o, const std::string&, std::string&) {
   o.Display = DisplayMode::Fullscreen;

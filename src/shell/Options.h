@@ -8,7 +8,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Bindings.h"
+#include "shell/Bindings.h"
 
 // How the game window opens, as the command line said. Default: it said
 // nothing, and the settings decide.
@@ -53,7 +53,7 @@ struct Options : Settings {
 };
 
 enum class OptionType {
-  YesNo,    // a yes/no entry; its flag, if any, says yes
+  YesNo,    // a yes/no entry; its flag, if any, says yes ("--classic") and its no- form no ("--no-classic")
   Number,   // a whole number from Min to Max; Auto is the file's word for 0
   Text,     // a word or a folder, as written; empty by default
   Command,  // only a command-line form: Apply reads it, or Action answers it
@@ -79,8 +79,22 @@ struct OptionRow {
   bool Blank = false;                                 // a blank line after the entry in the written file
   ApplyOption Apply = nullptr;                        // a Command row that sets something; a Text row's flag
   CommandLineAction Action = CommandLineAction::Run;  // what a Command row without Apply answers
+  const char* Label = nullptr;                        // its line on the options screen; none: not there
+  int Step = 1;                                       // what Left and Right change a number by there
+  bool NextStart = false;                             // it takes effect at the next start (marked '*' there)
+  bool FitsDisplay = false;                           // a window scale: only what fits the display is offered
+  // Puts the row's value in use in the game: at start, with the command
+  // line's value, and when the options screen changed it.
+  void (*Use)(const Settings& s) = nullptr;
 };
 
+// The game's picture follows the classic entry.
+void UseClassic(const Settings& s);
+// The assists and the keys shown in play follow theirs (from the options
+// screen; at start the main form takes them from the command line).
+void UseGameSpeed(const Settings& s);
+void UseNoFlash(const Settings& s);
+void UseShowKeys(const Settings& s);
 // The command-line forms that are more than a value.
 bool ApplyFullscreen(Options& o, const std::string& value, std::string& error);
 bool ApplyWindow(Options& o, const std::string& value, std::string& error);
@@ -104,9 +118,27 @@ inline constexpr OptionRow OptionRows[] = {
     {.Entry = "music_volume", .Type = OptionType::Number, .Number = &Settings::MusicVolume, .Min = 0, .Max = 100,
      .Default = 100,
      .Comment = "# Loudness of the music and of the sound effects, 0 (silent) to 100 (full).\n"
-                "# M mutes and unmutes both on the title and during play.\n"},
+                "# M mutes and unmutes both on the title and during play.\n",
+     .Label = "Music volume", .Step = 10},
     {.Entry = "effects_volume", .Type = OptionType::Number, .Number = &Settings::EffectsVolume, .Min = 0, .Max = 100,
-     .Default = 100, .Blank = true},
+     .Default = 100, .Blank = true, .Label = "Effects volume", .Step = 10},
+    {.Entry = "scale", .Flag = "--scale", .ValueName = "N", .Type = OptionType::Number, .Number = &Settings::Scale,
+     .Min = 1, .Max = 8, .Auto = "auto", .Default = 0,
+     .Help = "window scale 1 to 8 (default: the largest whose window, with its frame, fits the display; a scale too "
+             "large is lowered)",
+     .Comment = "# Window scale, 1 to 8, or auto (the largest whose window, with its frame, fits the display;\n"
+                "# a scale too large is lowered); --scale wins.\n",
+     .Label = "Window scale", .NextStart = true, .FitsDisplay = true},
+    {.Entry = "fullscreen", .Type = OptionType::YesNo, .YesNo = &Settings::Fullscreen, .Default = 0,
+     .Comment = "# yes: open in fullscreen (Alt+Enter or F11 switches); --fullscreen and --window win.\n",
+     .Blank = true, .Label = "Fullscreen", .NextStart = true},
+    {.Flag = "--fullscreen", .Help = "open in fullscreen (Alt+Enter or F11 switches)", .Apply = ApplyFullscreen},
+    {.Flag = "--window", .Help = "open in a window (the default)", .Apply = ApplyWindow},
+    {.Entry = "classic", .Flag = "--classic", .Type = OptionType::YesNo, .YesNo = &Settings::Classic, .Default = 0,
+     .Help = "the classic picture: no paper numbers, no stage title, no how-to page by itself",
+     .Comment = "# yes: the classic picture, without the paper numbers, the stage title and the\n"
+                "# how-to page that shows by itself on an idle title; --classic says yes, --no-classic no.\n",
+     .Blank = true, .Label = "Classic picture", .Use = UseClassic},
     {.Entry = "keep_high_score", .Type = OptionType::YesNo, .YesNo = &Settings::KeepHighScore, .Default = 0,
 #ifdef _WIN32
      .Comment = "# yes: the high score is kept between games (in %LOCALAPPDATA%\\yuzumaru\\highscore).\n"
@@ -115,23 +147,7 @@ inline constexpr OptionRow OptionRows[] = {
      .Comment = "# yes: the high score is kept between games (in $XDG_DATA_HOME/yuzumaru/highscore,\n"
                 "# else ~/.local/share/yuzumaru/highscore). no: it starts at 10000 every time.\n",
 #endif
-     .Blank = true},
-    {.Entry = "scale", .Flag = "--scale", .ValueName = "N", .Type = OptionType::Number, .Number = &Settings::Scale,
-     .Min = 1, .Max = 8, .Auto = "auto", .Default = 0,
-     .Help = "window scale 1 to 8 (default: the largest whose window, with its frame, fits the display; a scale too "
-             "large is lowered)",
-     .Comment = "# Window scale, 1 to 8, or auto (the largest whose window, with its frame, fits the display;\n"
-                "# a scale too large is lowered); --scale wins.\n"},
-    {.Entry = "fullscreen", .Type = OptionType::YesNo, .YesNo = &Settings::Fullscreen, .Default = 0,
-     .Comment = "# yes: open in fullscreen (Alt+Enter or F11 switches); --fullscreen and --window win.\n",
-     .Blank = true},
-    {.Flag = "--fullscreen", .Help = "open in fullscreen (Alt+Enter or F11 switches)", .Apply = ApplyFullscreen},
-    {.Flag = "--window", .Help = "open in a window (the default)", .Apply = ApplyWindow},
-    {.Entry = "classic", .Flag = "--classic", .Type = OptionType::YesNo, .YesNo = &Settings::Classic, .Default = 0,
-     .Help = "the classic picture: no paper numbers, no stage title, no how-to page by itself",
-     .Comment = "# yes: the classic picture, without the paper numbers, the stage title and the\n"
-                "# how-to page that shows by itself on an idle title; --classic says yes too.\n",
-     .Blank = true},
+     .Blank = true, .Label = "Keep high score", .NextStart = true},
     {.Entry = "game_speed", .Flag = "--speed", .ValueName = "P", .Type = OptionType::Number,
      .Number = &Settings::GameSpeed, .Min = 50, .Max = 100, .Default = 100,
      .Help = "an assist: play at P percent of the game's speed, 50 to 100 in steps of 10 (the title, the tally "
@@ -139,17 +155,18 @@ inline constexpr OptionRow OptionRows[] = {
      .Comment = "# Assists. game_speed: play at this percent of the game's speed, 50 to 100 in steps\n"
                 "# of 10 (between, the step below); every tick just comes later, the rules stay.\n"
                 "# no_flashing = yes: nothing blinks; the heroine's blink after a hit is a steady\n"
-                "# see-through look. A game with an assist says so and keeps its high score apart.\n"},
+                "# see-through look. A game with an assist says so and keeps its high score apart.\n",
+     .Label = "Game speed (assist)", .Step = 10, .Use = UseGameSpeed},
     {.Entry = "no_flashing", .Flag = "--no-flashing", .Type = OptionType::YesNo, .YesNo = &Settings::NoFlash,
      .Default = 0,
      .Help = "an assist: nothing blinks; what would is drawn steady (the title, the tally and the demo say so; the "
              "high score is kept apart)",
-     .Blank = true},
+     .Blank = true, .Label = "No flashing (assist)", .Use = UseNoFlash},
     {.Entry = "show_keys", .Flag = "--show-keys", .Type = OptionType::YesNo, .YesNo = &Settings::ShowKeys,
      .Default = 0, .Help = "show the keys each play tick takes in the field's top-left corner",
      .Comment = "# yes: the keys each play tick takes are shown in the field's top-left corner\n"
-                "# (for runs and their videos); --show-keys says yes too.\n",
-     .Blank = true},
+                "# (for runs and their videos); --show-keys says yes, --no-show-keys no.\n",
+     .Blank = true, .Label = "Show keys held", .Use = UseShowKeys},
     {.Entry = "stages", .Flag = "--stages", .ValueName = "DIR", .Type = OptionType::Text, .Text = &Settings::Stages,
      .Help = "play the stages in DIR (a stage pack: NN.txt or NN.dat, pack.ini) instead of the shipped ones",
      .Comment = "# A folder of stages (a stage pack) played instead of the shipped eight; empty for\n"
@@ -180,8 +197,20 @@ void SetOptionValue(Settings& s, const OptionRow& row, int value);
 std::string OptionText(const Settings& s, const OptionRow& row);
 // A value as the settings file writes it: "yes", "no", "auto", "35".
 std::string OptionValueText(const OptionRow& row, int value);
-// What a row's entry may be set to: "yes or no", "0 to 100", "auto or 1 to 8".
-std::string OptionRangeText(const OptionRow& row);
+// What a row's value may be, in words, the one place that says it:
+// Short for the screen and README ("yes or no", "0 to 100", "auto or 1 to
+// 8", "a folder, or empty"), File for a bad line of the settings file ("auto
+// or a whole number from 1 to 8"), CommandLine for a bad flag (the file's
+// words without the Auto word, which only the file takes).
+enum class RangeWords { Short, File, CommandLine };
+std::string OptionRangeText(const OptionRow& row, RangeWords words = RangeWords::Short);
+// The row whose flag is `flag`, and whether it was the no- form of a yes/no
+// row's ("--no-classic"); null for none.
+const OptionRow* OptionOfFlag(const std::string& flag, bool& no);
+// Left (-1) or Right (+1) on the options screen's line of a row: a number
+// moves by its step within its range (auto below the least where it has one;
+// a window scale up to `largest`), a yes/no turns over.
+void StepOption(Settings& s, const OptionRow& row, int by, int largest);
 // Reads a value of a YesNo or Number row, from the file (`fromFile`: the
 // Auto word counts) or the command line. False when it is not one.
 bool ParseOptionValue(const OptionRow& row, const std::string& text, bool fromFile, int& value);

@@ -4,104 +4,93 @@
 // key on the last line, leaves, puts the settings in use and writes them.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/Bindings.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
+#include "shell/BackGroundUnit.h"
+#include "shell/Bindings.h"
 #include "shell/KeyRules.h"
-#include "shell/MainUnit.h"
 #include "shell/Overlays.h"
+#include "shell/Screen.h"
 #include "shell/SettingsEdit.h"
 
 namespace {
 
-enum class RowKind { Volume, Scale, YesNo, Speed, Binding, Back };
-
+// A line of the screen: an option's row, an action's (its key), or the
+// last line, "Save and back", which is neither.
 struct ScreenRow {
-  const char* Label;
-  RowKind Kind;
-  int Which;  // the volume (0 music, 1 effects), the yes/no entry, or the BoundInput
+  const OptionRow* Option = nullptr;
+  const ActionRow* Action = nullptr;
 };
+
+// Every row of the options table with a label, every action a player may
+// bind that is offered here, and "Save and back": a new row of either table
+// is a line here by itself.
+const std::vector<ScreenRow>& Rows() {
+  static const std::vector<ScreenRow> rows = [] {
+    std::vector<ScreenRow> r;
+    for (const OptionRow& row : OptionRows)
+      if (row.Label) r.push_back({&row, nullptr});
+    for (const ActionRow& row : ActionRows())
+      if (row.Id >= 0 && row.Id < BoundInputCount && *row.Label && ActionOffered(row)) r.push_back({nullptr, &row});
+    r.push_back({});
+    return r;
+  }();
+  return rows;
+}
 
 // A '*' marks what takes effect at the next start.
-const ScreenRow Rows[] = {
-    {"Music volume", RowKind::Volume, 0},         {"Effects volume", RowKind::Volume, 1},
-    {"Window scale *", RowKind::Scale, 0},        {"Fullscreen *", RowKind::YesNo, 0},
-    {"Classic picture", RowKind::YesNo, 1},       {"Keep high score *", RowKind::YesNo, 2},
-    {"Walk", RowKind::Binding, BindUp},           {"Turn left", RowKind::Binding, BindLeft},
-    {"Turn right", RowKind::Binding, BindRight},  {"Charge and dash", RowKind::Binding, BindAction},
-    {"Menu down", RowKind::Binding, BindDown},    {"Back to the title", RowKind::Binding, BindEscape},
-    {"Backdrop", RowKind::Binding, BindBackdrop}, {"Sound off and on", RowKind::Binding, BindMute},
-    {"Shift", RowKind::Binding, BindShift},       {"Game speed (assist)", RowKind::Speed, 0},
-    {"No flashing (assist)", RowKind::YesNo, 3},  {"Save and back", RowKind::Back, 0},
-};
-constexpr int RowCount = int(sizeof Rows / sizeof Rows[0]);
+std::string LabelOf(const ScreenRow& row) {
+  if (row.Option) return std::string(row.Option->Label) + (row.Option->NextStart ? " *" : "");
+  if (row.Action) return row.Action->Label;
+  return "Save and back";
+}
 
-constexpr int RowsTop = 36;
-constexpr int RowHeight = 20;
+constexpr int RowsTop = 40;
+constexpr int RowHeight = 22;
 constexpr int ValueLeft = 236;
+constexpr int VisibleRows = (396 - RowsTop) / RowHeight;
 const plat::Colour Ground = plat::RGBColour(16, 24, 48);
 const plat::Colour Chosen = plat::RGBColour(150, 40, 50);
 const plat::Colour Grey = plat::RGBColour(170, 180, 200);
 
-bool& YesNoOf(Settings& s, int which) {
-  switch (which) {
-    case 0: return s.Fullscreen;
-    case 1: return s.Classic;
-    case 2: return s.KeepHighScore;
-    default: return s.NoFlash;
-  }
-}
+int LargestScale() { return plat::Platform().Main().LargestScale; }
 
 std::string ValueText(const Settings& s, const ScreenRow& row) {
-  switch (row.Kind) {
-    case RowKind::Volume: return std::to_string(row.Which == 0 ? s.MusicVolume : s.EffectsVolume);
-    case RowKind::Scale: {
-      // Only the scales that fit the display are offered; one from the
-      // file that does not is named as such.
-      const int largest = plat::Platform().Main().LargestScale;
-      if (s.Scale <= 0) return "auto (" + std::to_string(largest) + "x here)";
-      if (s.Scale > largest) return std::to_string(s.Scale) + "x: too big, " + std::to_string(largest) + "x fits";
-      return std::to_string(s.Scale) + "x";
-    }
-    case RowKind::YesNo: return YesNoOf(const_cast<Settings&>(s), row.Which) ? "yes" : "no";
-    case RowKind::Speed: return std::to_string(PlayedSpeed(s.GameSpeed)) + " %";
-    case RowKind::Binding: return BindingSpokenText(s.Bindings.Of[row.Which]);
-    case RowKind::Back: return "";
+  if (row.Action) return BindingSpokenText(s.Bindings.Of[row.Action->Id]);
+  if (!row.Option) return "";
+  const OptionRow& o = *row.Option;
+  if (o.FitsDisplay) {
+    // Only the scales that fit the display are offered; one from the
+    // file that does not is named as such.
+    const int largest = LargestScale(), scale = OptionValue(s, o);
+    if (scale <= 0) return "auto (" + std::to_string(largest) + "x here)";
+    if (scale > largest) return std::to_string(scale) + "x: too big, " + std::to_string(largest) + "x fits";
+    return std::to_string(scale) + "x";
   }
-  return "";
+  return OptionText(s, o);
 }
 
-// Left (-1) or Right (+1) on a line.
-void Change(Settings& s, const ScreenRow& row, int by) {
-  switch (row.Kind) {
-    case RowKind::Volume: {
-      int& v = row.Which == 0 ? s.MusicVolume : s.EffectsVolume;
-      v = std::clamp(v + 10 * by, 0, 100);
-      break;
-    }
-    case RowKind::Scale: s.Scale = OfferedScale(s.Scale, by, plat::Platform().Main().LargestScale); break;
-    case RowKind::YesNo: YesNoOf(s, row.Which) = !YesNoOf(s, row.Which); break;
-    case RowKind::Speed:
-      s.GameSpeed = std::clamp(PlayedSpeed(s.GameSpeed) + SpeedStep * by, SlowestSpeed, FullSpeed);
-      break;
-    default: break;
-  }
-}
-
-// The controls a binding may take: every named key but those the window
-// keeps for itself (Escape cancels here; F1, F11, F12, P and Alt belong to
-// the title and the window), every pad button and stick direction.
+// The controls a binding may take: every named key but Escape (which
+// cancels here), the keys of the actions that are not bound anew (F1, O, E,
+// P, Pause, F11, F12: the title's and the window's) and Alt (Alt+Enter is
+// the window's), every pad button and stick direction.
 const std::vector<plat::Control>& Candidates() {
   static const std::vector<plat::Control> all = [] {
+    std::vector<plat::Control> kept{plat::Control::Label(plat::VK_ESCAPE)};
+    for (const ActionRow& row : ActionRows())
+      if (row.Id < 0 || row.Id >= BoundInputCount)
+        for (const plat::Control& c : row.Keys)
+          if (c.IsKey()) kept.push_back(c);
     std::vector<plat::Control> c;
     for (int vk = 1; vk <= 0x1FF; ++vk) {
       if (plat::KeyName(vk).empty()) continue;
-      if (vk == plat::VK_ESCAPE || vk == plat::VK_F1 || vk == plat::VK_F1 + 10 || vk == plat::VK_F1 + 11 || vk == 'P' ||
-          vk == 0x13 || vk == plat::VK_MENU || vk == plat::VK_LMENU || vk == plat::VK_RMENU)
-        continue;
+      bool taken = false;
+      for (const plat::Control& k : kept) taken = taken || plat::KeyAnswers(k.Code, vk);
+      if (taken || vk == plat::VK_MENU || vk == plat::VK_LMENU || vk == plat::VK_RMENU) continue;
       c.push_back(plat::Control::Label(vk));
     }
     for (int b = 0; b < plat::PadButtonCount; ++b) c.push_back(plat::Control::Button(plat::PadButton(b)));
@@ -116,6 +105,15 @@ const std::vector<plat::Control>& Candidates() {
 }
 
 }  // namespace
+
+int OptionsScreenLine(const std::string& entry) {
+  const std::vector<ScreenRow>& rows = Rows();
+  for (int i = 0; i < int(rows.size()); ++i) {
+    const char* name = rows[i].Option ? rows[i].Option->Entry : rows[i].Action ? rows[i].Action->Entry : "back";
+    if (name && entry == name) return i;
+  }
+  return -1;
+}
 
 int OfferedScale(int scale, int by, int largest) { return std::clamp(scale + by, 0, std::max(1, largest)); }
 
@@ -144,178 +142,206 @@ std::vector<OptionsValueLine> OptionsValueLines(const std::string& value) {
   return {{value.substr(0, best + 1), small, 0}, {value.substr(best + 2), small, 11}};
 }
 
-bool TMainForm::OptionsKeyDown() const {
-  plat::Keyboard& keys = plat::Platform().Keys();
-  return !playing_ && (keys.IsDown(plat::Control::Label('O')) || keys.IsDown(plat::Control::Button(plat::PadY)));
-}
+namespace {
 
-void TMainForm::ShowOptions() {
-  options_ = std::make_unique<OptionsState>();
-  options_->Edit = PlayerSettings;
-  Mode = ModeOptions;
-  DrawOptions();
-  Image2.Show();
-}
+class OptionsScreen final : public Screen {
+ public:
+  int8_t Mode() const override { return ModeOptions; }
 
-void TMainForm::DrawOptions() {
-  if (!options_) return;
-  TBitmap& canvas = Image2.Picture;
-  canvas.SetSize(512, 432, Ground);
-  canvas.FillRect(plat::Rect{0, 30, 512, 31}, plat::clSilver);
-  canvas.BrushColor = Ground;
-  canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 24, plat::clYellow};
-  canvas.TextOut(24, 3, "OPTIONS");
-  for (int i = 0; i < RowCount; ++i) {
-    const int y = RowsTop + i * RowHeight;
-    const bool chosen = i == options_->Row;
-    const plat::Colour ground = chosen ? Chosen : Ground;
-    if (chosen) canvas.FillRect(plat::Rect{16, y - 1, 496, y + RowHeight - 1}, Chosen);
-    canvas.BrushColor = ground;
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
-    canvas.TextOut(24, y, Rows[i].Label);
-    std::string value = ValueText(options_->Edit, Rows[i]);
-    if (chosen && options_->Capturing) value = "press a key";
-    const plat::Colour colour = chosen ? plat::clYellow : Grey;
-    for (const OptionsValueLine& line : OptionsValueLines(value)) {
-      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", line.Height, colour};
-      canvas.TextOut(ValueLeft, y + line.Top, line.Text);
+  bool Enter(ScreenHost& game) override {
+    o_.Edit = game.FileSettings();
+    Draw(game);
+    game.Picture().Show();
+    return true;
+  }
+
+  void Draw(ScreenHost& game) {
+    TBitmap& canvas = game.Picture().Picture;
+    canvas.SetSize(512, 432, Ground);
+    canvas.FillRect(plat::Rect{0, 30, 512, 31}, plat::clSilver);
+    canvas.BrushColor = Ground;
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 24, plat::clYellow};
+    canvas.TextOut(24, 3, "OPTIONS");
+    const std::vector<ScreenRow>& rows = Rows();
+    // The lines above the foot; with more rows than that, the lines scroll so
+    // that the chosen one shows.
+    const int count = int(rows.size());
+    const int first = std::clamp(o_.Row - (VisibleRows - 1), 0, std::max(0, count - VisibleRows));
+    for (int i = first; i < std::min(count, first + VisibleRows); ++i) {
+      const int y = RowsTop + (i - first) * RowHeight;
+      const bool chosen = i == o_.Row;
+      const plat::Colour ground = chosen ? Chosen : Ground;
+      if (chosen) canvas.FillRect(plat::Rect{16, y - 1, 496, y + RowHeight - 1}, Chosen);
+      canvas.BrushColor = ground;
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
+      canvas.TextOut(24, y, LabelOf(rows[i]));
+      std::string value = ValueText(o_.Edit, rows[i]);
+      if (chosen && o_.Capturing) value = "press a key";
+      const plat::Colour colour = chosen ? plat::clYellow : Grey;
+      for (const OptionsValueLine& line : OptionsValueLines(value)) {
+        canvas.Font = plat::FontSpec{"ＭＳ ゴシック", line.Height, colour};
+        canvas.TextOut(ValueLeft, y + line.Top, line.Text);
+      }
+    }
+    canvas.BrushColor = Ground;
+    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
+    if (o_.Capturing) {
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
+      canvas.TextOut(24, 398, "Press a key for " + LabelOf(rows[o_.Row]) + ";");
+      canvas.TextOut(24, 414, "Escape keeps what it was.");
+    } else if (!o_.SaveError.empty()) {
+      // The reason's end says most (the path before it can be long).
+      std::string why = o_.SaveError;
+      constexpr size_t Fits = 50;
+      if (why.size() > Fits) {
+        size_t from = why.size() - (Fits - 2);
+        while (from < why.size() && (static_cast<unsigned char>(why[from]) & 0xC0) == 0x80) ++from;
+        why = ".." + why.substr(from);
+      }
+      canvas.FillRect(plat::Rect{0, 396, 512, 432}, Chosen);
+      canvas.BrushColor = Chosen;
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
+      canvas.TextOut(8, 398, "Not saved: " + why);
+      canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clWhite};
+      canvas.TextOut(
+          8, 414,
+          BoundKeyWord(BindEscape) + ": back, in use but not saved   " + BoundKeyWord(BindAction) + " on Save: again");
+    } else {
+      if (const OptionRow* option = rows[o_.Row].Option; option && option->FitsDisplay)
+        canvas.TextOut(24, 398,
+                       "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
+                           "x fit this display; auto takes the largest");
+      else
+        canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   " + BoundKeyWord(BindAction) + ": set a key");
+      canvas.TextOut(24, 414, BoundKeyWord(BindEscape) + ": save and back   *: from the next start");
     }
   }
-  canvas.BrushColor = Ground;
-  canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
-  if (options_->Capturing) {
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
-    canvas.TextOut(24, 398, std::string("Press a key for ") + Rows[options_->Row].Label + ";");
-    canvas.TextOut(24, 414, "Escape keeps what it was.");
-  } else if (!options_->SaveError.empty()) {
-    // The reason's end says most (the path before it can be long).
-    std::string why = options_->SaveError;
-    constexpr size_t Fits = 50;
-    if (why.size() > Fits) {
-      size_t from = why.size() - (Fits - 2);
-      while (from < why.size() && (static_cast<unsigned char>(why[from]) & 0xC0) == 0x80) ++from;
-      why = ".." + why.substr(from);
-    }
-    canvas.FillRect(plat::Rect{0, 396, 512, 432}, Chosen);
-    canvas.BrushColor = Chosen;
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
-    canvas.TextOut(8, 398, "Not saved: " + why);
-    canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clWhite};
-    canvas.TextOut(
-        8, 414,
-        BoundKeyWord(BindEscape) + ": back, in use but not saved   " + BoundKeyWord(BindAction) + " on Save: again");
-  } else {
-    if (Rows[options_->Row].Kind == RowKind::Scale)
-      canvas.TextOut(24, 398,
-                     "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
-                         "x fit this display; auto takes the largest");
-    else
-      canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   " + BoundKeyWord(BindAction) + ": set a key");
-    canvas.TextOut(24, 414, BoundKeyWord(BindEscape) + ": save and back   *: from the next start");
-  }
-}
 
-void TMainForm::OptionsStep() {
-  if (!options_) return;
-  if (options_->Capturing) {
-    OptionsCaptureStep();
-    return;
-  }
-  SampleMenuKeys(Keys);
-  OptionsState& o = *options_;
-  // The key that opened the screen, or that was just bound, does nothing
-  // here until it is let go.
-  if (!o.Ready) {
-    o.Ready = Keys.Current == InNone;
-    return;
-  }
-  const ScreenRow& row = Rows[o.Row];
-  // Leaving and choosing act on the release, so the key does not carry on
-  // into the title or the capture.
-  // Once a save has failed and been told, Escape leaves without trying
-  // again (the settings are in use all the same); the last line tries again.
-  if (Keys.Previous == InEscape && Keys.Current != InEscape) {
-    LeaveOptions(o.SaveError.empty());
-    return;
-  }
-  if (Keys.Previous == InAction && Keys.Current != InAction) {
-    PlayWave(Effect::Decide);
-    switch (row.Kind) {
-      case RowKind::Back: LeaveOptions(true); return;
-      case RowKind::Binding:
+  void Step(ScreenHost& game, KeyState& Keys) override {
+    if (o_.Capturing) {
+      CaptureStep(game, Keys);
+      return;
+    }
+    SampleMenuKeys(Keys);
+    State& o = o_;
+    // The key that opened the screen, or that was just bound, does nothing
+    // here until it is let go.
+    if (!o.Ready) {
+      o.Ready = Keys.Current == InNone;
+      return;
+    }
+    const std::vector<ScreenRow>& rows = Rows();
+    const int count = int(rows.size());
+    const ScreenRow& row = rows[o.Row];
+    // Leaving and choosing act on the release, so the key does not carry on
+    // into the title or the capture.
+    // Once a save has failed and been told, Escape leaves without trying
+    // again (the settings are in use all the same); the last line tries again.
+    if (Keys.Previous == InEscape && Keys.Current != InEscape) {
+      LeaveOptions(game, Keys, o.SaveError.empty());
+      return;
+    }
+    if (Keys.Previous == InAction && Keys.Current != InAction) {
+      PlayWave(Effect::Decide);
+      if (!row.Option && !row.Action) {
+        LeaveOptions(game, Keys, true);
+        return;
+      }
+      if (row.Action) {
         o.Capturing = true;
         o.CaptureReady = false;
-        break;
-      case RowKind::YesNo: Change(o.Edit, row, 1); break;
-      default: break;
-    }
-    DrawOptions();
-    return;
-  }
-  switch (Keys.NewPress()) {
-    case InUp: o.Row = (o.Row + RowCount - 1) % RowCount; break;
-    case InDown: o.Row = (o.Row + 1) % RowCount; break;
-    case InLeft: Change(o.Edit, row, -1); break;
-    case InRight: Change(o.Edit, row, +1); break;
-    default: return;
-  }
-  PlayWave(Effect::Select);
-  DrawOptions();
-}
-
-void TMainForm::OptionsCaptureStep() {
-  OptionsState& o = *options_;
-  plat::Keyboard& keys = plat::Platform().Keys();
-  const std::vector<plat::Control>& candidates = Candidates();
-  bool escape = keys.IsDown(plat::Control::Label(plat::VK_ESCAPE));
-  if (!o.CaptureReady) {
-    // Only a control pressed after everything was let go counts: not the
-    // action key that asked for the capture.
-    bool any = escape;
-    for (const plat::Control& c : candidates) any = any || keys.IsDown(c);
-    o.CaptureReady = !any;
-    return;
-  }
-  const plat::Control* got = nullptr;
-  if (!escape)
-    for (const plat::Control& c : candidates)
-      if (keys.IsDown(c)) {
-        got = &c;
-        break;
+      } else if (row.Option->Type == OptionType::YesNo) {
+        StepOption(o.Edit, *row.Option, 1, LargestScale());
       }
-  if (!escape && !got) return;
-  if (got) BindControlTo(o.Edit.Bindings, BoundInput(Rows[o.Row].Which), *got);
-  o.Capturing = false;
-  o.Ready = false;  // the key just pressed is let go before the menu reads keys again
-  keys.ForgetPresses();
-  Keys.Clear();
-  DrawOptions();
-}
-
-void TMainForm::LeaveOptions(bool save) {
-  std::string error;
-  if (save && !SaveSettings(SettingsFile, PlayerSettings, options_->Edit, error)) {
-    // Said where the player looks, and for a terminal too; the screen stays
-    // so that it is read.
-    std::fprintf(stderr, "yuzumaru: the settings could not be saved: %s\n", error.c_str());
-    options_->SaveError = error;
-    Keys.Clear();
-    DrawOptions();
-    return;
+      Draw(game);
+      return;
+    }
+    switch (Keys.NewPress()) {
+      case InUp: o.Row = (o.Row + count - 1) % count; break;
+      case InDown: o.Row = (o.Row + 1) % count; break;
+      case InLeft:
+      case InRight:
+        if (row.Option) StepOption(o.Edit, *row.Option, Keys.NewPress() == InLeft ? -1 : +1, LargestScale());
+        break;
+      default: return;
+    }
+    PlayWave(Effect::Select);
+    Draw(game);
   }
-  if (!options_->SaveError.empty())
-    std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", options_->SaveError.c_str());
-  // A --classic on the command line stands unless the entry was changed here;
-  // so do the assists.
-  if (options_->Edit.Classic != PlayerSettings.Classic) ClassicPicture = options_->Edit.Classic;
-  Assists chosen = ChosenAssists;
-  if (options_->Edit.GameSpeed != PlayerSettings.GameSpeed) chosen.Speed = PlayedSpeed(options_->Edit.GameSpeed);
-  if (options_->Edit.NoFlash != PlayerSettings.NoFlash) chosen.NoFlash = options_->Edit.NoFlash;
-  SetAssists(chosen);
-  PlayerSettings = options_->Edit;
-  options_.reset();
-  Bindings = PlayerSettings.Bindings;
-  plat::Platform().Sound().SetVolumes(PlayerSettings.MusicVolume, PlayerSettings.EffectsVolume);
-  Keys.Clear();
-  DrawTitle();
-}
+
+  void CaptureStep(ScreenHost& game, KeyState& Keys) {
+    State& o = o_;
+    plat::Keyboard& keys = plat::Platform().Keys();
+    const std::vector<plat::Control>& candidates = Candidates();
+    bool escape = keys.IsDown(plat::Control::Label(plat::VK_ESCAPE));
+    if (!o.CaptureReady) {
+      // Only a control pressed after everything was let go counts: not the
+      // action key that asked for the capture.
+      bool any = escape;
+      for (const plat::Control& c : candidates) any = any || keys.IsDown(c);
+      o.CaptureReady = !any;
+      return;
+    }
+    const plat::Control* got = nullptr;
+    if (!escape)
+      for (const plat::Control& c : candidates)
+        if (keys.IsDown(c)) {
+          got = &c;
+          break;
+        }
+    if (!escape && !got) return;
+    if (got) BindControlTo(o.Edit.Bindings, BoundInput(Rows()[o.Row].Action->Id), *got);
+    o.Capturing = false;
+    o.Ready = false;  // the key just pressed is let go before the menu reads keys again
+    keys.ForgetPresses();
+    Keys.Clear();
+    Draw(game);
+  }
+
+  // Puts the edit in use and goes back to the title; with `save`, first
+  // writes what changed, and stays with the reason shown when that fails.
+  void LeaveOptions(ScreenHost& game, KeyState& Keys, bool save) {
+    std::string error;
+    if (save && !SaveSettings(game.SettingsFileName(), game.FileSettings(), o_.Edit, error)) {
+      // Said where the player looks, and for a terminal too; the screen stays
+      // so that it is read.
+      std::fprintf(stderr, "yuzumaru: the settings could not be saved: %s\n", error.c_str());
+      o_.SaveError = error;
+      Keys.Clear();
+      Draw(game);
+      return;
+    }
+    if (!o_.SaveError.empty())
+      std::fprintf(stderr, "yuzumaru: the settings are in use but not saved: %s\n", o_.SaveError.c_str());
+    // What the command line chose (--classic) stands unless its entry was
+    // changed here.
+    for (const OptionRow& row : OptionRows)
+      if (row.Use && OptionText(o_.Edit, row) != OptionText(game.FileSettings(), row)) row.Use(o_.Edit);
+    Settings& file = game.FileSettings();
+    file = o_.Edit;
+    Bindings = file.Bindings;
+    // The window's keys, the pause box and the backdrop's hint name the keys
+    // bound now.
+    plat::Platform().SetWindowKeys(WindowKeysNow());
+    RedrawBackdropHint();
+    plat::Platform().Sound().SetVolumes(file.MusicVolume, file.EffectsVolume);
+    Keys.Clear();
+    game.BackToTitle();
+  }
+
+ private:
+  // It edits a copy of the file's settings; leaving puts the copy in use
+  // and writes it to the settings file.
+  struct State {
+    Settings Edit;
+    int Row = 0;
+    bool Ready = false;         // the keys held when it opened (or since a capture) are let go
+    bool Capturing = false;     // waiting for a control for the binding of Row
+    bool CaptureReady = false;  // every control was up since the capture began
+    std::string SaveError;      // why the last save failed ("": none failed)
+  } o_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeOptionsScreen() { return std::make_unique<OptionsScreen>(); }

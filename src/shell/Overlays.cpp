@@ -90,10 +90,12 @@ std::vector<TitleLine> TitleLines(const std::string& packLine, int practiceStage
   return lines;
 }
 
-std::string BoundKeysText(BoundInput input, size_t most) {
+namespace {
+
+std::string CapsText(const std::vector<plat::Control>& controls, size_t most) {
   std::vector<std::string> names;
   std::string pad;
-  for (const plat::Control& c : Bindings.Of[input]) {
+  for (const plat::Control& c : controls) {
     std::string name;
     if (c.What == plat::Control::KeyLabel || c.What == plat::Control::KeyPlace) name = plat::KeyName(c.Code);
     else if (pad.empty()) pad = plat::SpokenControlName(c);
@@ -113,8 +115,14 @@ std::string BoundKeysText(BoundInput input, size_t most) {
   return text;
 }
 
-std::string BoundKeyWord(BoundInput input) {
-  const std::vector<plat::Control>& controls = Bindings.Of[input];
+std::string HintKey(const ActionRow& row) { return CapsText(ActionKeys(row), 1); }
+
+}  // namespace
+
+std::string BoundKeysText(int action, size_t most) { return CapsText(ActionKeys(action), most); }
+
+std::string BoundKeyWord(int action) {
+  const std::vector<plat::Control>& controls = ActionKeys(action);
   for (const plat::Control& c : controls)
     if (c.What == plat::Control::KeyLabel || c.What == plat::Control::KeyPlace)
       if (std::string name = plat::SpokenControlName(c); !name.empty()) return name;
@@ -168,7 +176,7 @@ void HowToCaps(TBitmap& page, int y, const std::vector<std::string>& labels) {
   }
 }
 
-std::string CapName(BoundInput input) { return BoundKeysText(input, 1); }
+std::string CapName(int action) { return BoundKeysText(action, 1); }
 
 // A line of the title picture written again on a dark band over the drawn
 // one, centred, as the title's own lines are.
@@ -189,18 +197,17 @@ void RelabelHowTo(TBitmap& page) {
   if (!BoundAsDrawn(BindUp)) HowToLine(page, 51, {{BoundKeysText(BindUp, 2), "WALK A STEP"}});
   if (!BoundAsDrawn(BindAction)) HowToLine(page, 82, {{CapName(BindAction), "BACK TO A WALL, HOLD"}});
   const int keys = 26 + 6 * 49;
-  if (!plat::page::InPage() && (!BoundAsDrawn(BindEscape) || !BoundAsDrawn(BindBackdrop))) {
-    HowToLine(page, keys + 3, {{CapName(BindEscape), "TITLE"}, {CapName(BindBackdrop), "BLACK BACKDROP"}});
-    HowToCaps(page, keys + 4, {CapName(BindEscape), CapName(BindBackdrop)});
-  } else if (plat::page::InPage()) {
-    // A page has no backdrop (it is black around the game already): its key
-    // is not named there.
+  // A page has no backdrop: its key is not named there.
+  if (!ActionOffered(ActionOf(BindBackdrop))) {
     HowToLine(page, keys + 3, {{CapName(BindEscape), "TITLE"}});
     HowToCaps(page, keys + 4, {CapName(BindEscape)});
+  } else if (!BoundAsDrawn(BindEscape) || !BoundAsDrawn(BindBackdrop)) {
+    HowToLine(page, keys + 3, {{CapName(BindEscape), "TITLE"}, {CapName(BindBackdrop), "BLACK BACKDROP"}});
+    HowToCaps(page, keys + 4, {CapName(BindEscape), CapName(BindBackdrop)});
   }
   if (!BoundAsDrawn(BindMute)) {
-    HowToLine(page, keys + 21, {{"P", "PAUSE"}, {CapName(BindMute), "SOUND OFF OR ON"}});
-    HowToCaps(page, keys + 21, {"P", CapName(BindMute)});
+    HowToLine(page, keys + 21, {{CapName(ActPause), "PAUSE"}, {CapName(BindMute), "SOUND OFF OR ON"}});
+    HowToCaps(page, keys + 21, {CapName(ActPause), CapName(BindMute)});
   }
 }
 
@@ -215,8 +222,8 @@ void RelabelTitle(TBitmap& title) {
   if (!BoundAsDrawn(BindAction))
     TitleLineOver(title, plat::Rect{150, TitlePushTop, 362, TitlePushBottom}, "PUSH " + CapName(BindAction) + " KEY",
                   20);
-  if (plat::page::InPage()) TitleLineOver(title, plat::Rect{6, 10, 506, 29}, "F1: HOW TO PLAY  O: OPTIONS", 16);
-  else if (!BoundAsDrawn(BindBackdrop))
-    TitleLineOver(title, plat::Rect{6, 10, 506, 29},
-                  "F1: HOW TO PLAY  O: OPTIONS  " + CapName(BindBackdrop) + ": BACKDROP", 16);
+  // The picture's line of keys, as the table of actions has it now; a key
+  // not offered here (the backdrop in a page) is not named.
+  const std::string hint = TitleKeysHint(HintKey);
+  if (hint != "F1: HOW TO PLAY  O: OPTIONS  F9: BACKDROP") TitleLineOver(title, plat::Rect{6, 10, 506, 29}, hint, 16);
 }

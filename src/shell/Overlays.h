@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "graphics/MzImageList.h"
-#include "platform/Bindings.h"
 #include "platform/Input.h"
+#include "shell/Bindings.h"
 #include "stage/World.h"
 
 // The name of stage n (1 to 8), "" for any other number.
@@ -51,19 +51,23 @@ struct OptionsValueLine {
   int Top = 0;
 };
 constexpr int OptionsValueWidth = 496 - 236;
+// The options screen's line (from 0 at the top) of an entry of the settings
+// file ("music_volume", "bind_up"), or "back" for "Save and back"; -1 for
+// none.
+int OptionsScreenLine(const std::string& entry);
 std::vector<OptionsValueLine> OptionsValueLines(const std::string& value);
 
 // The window scale the options screen offers after Left (-1) or Right (+1):
 // auto (0) or 1 to the largest that fits the display.
 int OfferedScale(int scale, int by, int largest);
 
-// The keys bound to an input now as the pictures name keys: in capitals,
+// The keys of an action now (shell/Actions.h) as the pictures name keys: in capitals,
 // the first `most` keyboard keys joined by " OR " ("UP OR X"); a pad's
 // control where no key is bound; "NONE" for nothing at all.
-std::string BoundKeysText(BoundInput input, size_t most);
+std::string BoundKeysText(int action, size_t most);
 // The first key bound to an input as a player says it ("Z", "Escape"); a
 // pad's control where no key is bound; "none" for nothing at all.
-std::string BoundKeyWord(BoundInput input);
+std::string BoundKeyWord(int action);
 // Whether an input is bound as the pictures were drawn (the defaults).
 bool BoundAsDrawn(BoundInput input);
 // The how-to page and the title name keys in their pictures; where a key

@@ -33,13 +33,6 @@ const OptionRow* EntryRow(const std::string& name) {
   return nullptr;
 }
 
-// What a bad value's warning says the entry must be.
-std::string Expected(const OptionRow& row) {
-  if (row.Type != OptionType::Number) return "yes or no";
-  return std::string(row.Auto ? std::string(row.Auto) + " or " : "") + "a whole number from " +
-         std::to_string(row.Min) + " to " + std::to_string(row.Max);
-}
-
 }  // namespace
 
 std::string SettingsPath() {
@@ -98,8 +91,8 @@ Settings ParseSettingLines(const std::string& text, const std::string& fileName,
     if (const OptionRow* row = EntryRow(name)) {
       int parsed = row->Default;
       if (!ParseOptionValue(*row, value, true, parsed))
-        warnings.push_back(where + name + " must be " + Expected(*row) + ", not " + Shown(value) +
-                           "; using the default " + OptionValueText(*row, row->Default));
+        warnings.push_back(where + name + " must be " + OptionRangeText(*row, RangeWords::File) + ", not " +
+                           Shown(value) + "; using the default " + OptionValueText(*row, row->Default));
       SetOptionValue(s, *row, parsed);
       continue;
     }
@@ -192,21 +185,9 @@ std::string SettingsText(const Settings& s) {
   t += "#   righttrigger+): a stick pushed left, right, up, down past a third of its way.\n";
   t += "# Gamepads the game does not know can be described in gamecontrollerdb.txt\n";
   t += "# beside this file.\n";
-  static const char* const what[BoundInputCount] = {
-      "back to the title (with Shift: skip the stage)",
-      "hide or show the black backdrop",
-      "start, charge and dash, confirm",
-      "turn left",
-      "turn right",
-      "walk forward; menu up",
-      "menu down",
-      "Shift (with Escape)",
-      "Control",
-      "mute or unmute (title and play)",
-  };
   for (int i = 0; i < BoundInputCount; ++i) {
     if (i == BindControl) continue;
-    t += "# " + std::string(what[i]) + "\n";
+    t += "# " + std::string(ActionOf(i).Comment) + "\n";
     t += std::string(BindingEntryName(BoundInput(i))) + " = " + BindingListText(s.Bindings.Of[i]) + "\n";
   }
   return t;

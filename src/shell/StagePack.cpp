@@ -9,8 +9,7 @@
 
 #include "platform/Files.h"
 #include "platform/Strings.h"
-#include "shell/Demo.h"
-#include "shell/MainUnit.h"
+#include "shell/StageFiles.h"
 #include "stage/MzActorList.h"
 #include "stage/StageCheck.h"
 #include "stage/StageLoad.h"

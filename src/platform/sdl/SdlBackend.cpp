@@ -552,7 +552,7 @@ class SdlBackend final : public Backend {
       main_.CloseBox();
       return false;
     }
-    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F12 && !e.key.repeat) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && IsWindowKey(e.key, WindowKeysInUse().Screenshot)) {
       screenshotAsked_ = true;
       return false;
     }
@@ -642,10 +642,27 @@ class SdlBackend final : public Backend {
     bool altEnter = alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER);
     if (altEnter) keys_.Swallow(k.keysym.scancode);
     if (k.repeat) return;
+    const WindowKeys& window = WindowKeysInUse();
+    const bool fullscreen = altEnter || IsWindowKey(k, window.Fullscreen);
     // In a page the page, not the canvas, goes fullscreen.
-    if ((key == SDLK_F11 || altEnter) && page::InPage()) page::ToggleFullscreen();
-    else if (key == SDLK_F11 || altEnter) fullscreenAsked_ = !fullscreenAsked_;
-    PauseKey(key == SDLK_p || key == SDLK_PAUSE, key == SDLK_ESCAPE);
+    if (fullscreen && page::InPage()) page::ToggleFullscreen();
+    else if (fullscreen) fullscreenAsked_ = !fullscreenAsked_;
+    PauseKey(IsWindowKey(k, window.Pause), IsWindowKey(k, window.Leave));
+  }
+
+  // Whether a key event is one of the keys: by its label, or by its place
+  // on a US keyboard.
+  static bool IsWindowKey(const SDL_KeyboardEvent& k, const std::vector<Control>& keys) {
+    for (const Control& c : keys) {
+      if (c.What == Control::KeyLabel) {
+        const SDL_Keycode want = sdl::SdlControls::KeycodeOf(c.Code);
+        if (want != SDLK_UNKNOWN && want == k.keysym.sym) return true;
+      } else if (c.What == Control::KeyPlace) {
+        const SDL_Scancode want = sdl::SdlControls::ScancodeOf(c.Code);
+        if (want != SDL_SCANCODE_UNKNOWN && want == k.keysym.scancode) return true;
+      }
+    }
+    return false;
   }
 
   void PauseChanged(bool paused) override {

@@ -1,31 +1,22 @@
 // What each of the player's inputs is bound to: keys and gamepad controls.
 // The sampler asks whether an input is down; only this table knows devices.
+// The inputs are the actions a player may bind anew (shell/Actions.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/Input.h"
+#include "shell/Actions.h"
 
-enum BoundInput : uint8_t {
-  BindEscape,
-  BindBackdrop,
-  BindAction,
-  BindLeft,
-  BindRight,
-  BindUp,
-  BindDown,
-  BindShift,
-  BindControl,
-  // Not read by the sampler: toggles the sound on the title and in play.
-  BindMute,
-  BoundInputCount,
-};
+namespace plat {
+struct WindowKeys;
+}
 
 struct BindingTable {
   std::vector<plat::Control> Of[BoundInputCount];
-  // Today's keys, the key in Z's and X's place as well as the labelled
-  // ones, Return as action, and the common gamepad layout.
+  // The keys and pad controls each input's row of the table of actions
+  // gives it (shell/Actions.h).
   static BindingTable Defaults();
   // The game's own keys and nothing else (Z or Space, Up or X, ...), by
   // label: what a demo holds down when it is played back.
@@ -35,7 +26,7 @@ struct BindingTable {
 // The table in use; the defaults unless the settings say otherwise.
 extern BindingTable Bindings;
 
-// The settings entry of an input: "bind_action".
+// The settings entry of an input: "bind_action" (its row's Entry).
 const char* BindingEntryName(BoundInput input);
 
 // Reads "Z @Z Space pad:a" (names separated by blanks or commas; "none" for
@@ -57,3 +48,14 @@ void ReadSampledInputs(plat::Keyboard& keyboard, const BindingTable& table, bool
 // Whether a control of the input went down since the last call; the press
 // is taken. For inputs the sampler does not read (mute).
 bool TakeInputPress(plat::Keyboard& keyboard, BoundInput input);
+
+// Whether a control of an action is held now: a BoundInput's controls are
+// the bindings in use, the others their row's keys.
+bool ActionDown(plat::Keyboard& keys, int id);
+// The controls of an action now.
+const std::vector<plat::Control>& ActionKeys(int id);
+const std::vector<plat::Control>& ActionKeys(const ActionRow& row);
+bool ActionDown(plat::Keyboard& keys, const ActionRow& row);
+// The window's keys (fullscreen, screenshot, pause and the key that leaves
+// the pause) as the actions are bound now, for the back-end.
+plat::WindowKeys WindowKeysNow();

@@ -1,28 +1,15 @@
-#include "platform/Bindings.h"
+#include "shell/Bindings.h"
+
+#include "platform/Platform.h"
 
 using plat::Control;
 
 BindingTable Bindings = BindingTable::Defaults();
 
 BindingTable BindingTable::Defaults() {
-  using namespace plat;
   BindingTable t;
-  t.Of[BindEscape] = {Control::Label(VK_ESCAPE), Control::Button(PadBack)};
-  t.Of[BindBackdrop] = {Control::Label(VK_F9)};
-  // The title says "PUSH Z KEY": the key labelled Z starts the game on any
-  // layout, and so does the key under the left hand where Z sits on a US
-  // keyboard.
-  t.Of[BindAction] = {Control::Label(VK_Z),      Control::Place(VK_Z),        Control::Label(VK_SPACE),
-                      Control::Label(VK_RETURN), Control::Label(VK_KP_ENTER), Control::Button(PadA),
-                      Control::Button(PadStart)};
-  t.Of[BindLeft] = {Control::Label(VK_LEFT), Control::Button(PadDpadLeft), Control::Axis(PadLeftX, -1)};
-  t.Of[BindRight] = {Control::Label(VK_RIGHT), Control::Button(PadDpadRight), Control::Axis(PadLeftX, +1)};
-  t.Of[BindUp] = {Control::Label(VK_UP),      Control::Label(VK_X),        Control::Place(VK_X),
-                  Control::Button(PadDpadUp), Control::Axis(PadLeftY, -1), Control::Button(PadB)};
-  t.Of[BindDown] = {Control::Label(VK_DOWN), Control::Button(PadDpadDown), Control::Axis(PadLeftY, +1)};
-  t.Of[BindShift] = {Control::Label(VK_SHIFT)};
-  t.Of[BindControl] = {Control::Label(VK_CONTROL)};
-  t.Of[BindMute] = {Control::Label(VK_M)};
+  for (const ActionRow& row : ActionRows())
+    if (row.Id >= 0 && row.Id < BoundInputCount) t.Of[row.Id] = row.Keys;
   return t;
 }
 
@@ -45,11 +32,7 @@ const BindingTable& BindingTable::GameKeys() {
 }
 
 const char* BindingEntryName(BoundInput input) {
-  static const char* const names[BoundInputCount] = {
-      "bind_escape", "bind_backdrop", "bind_action", "bind_left",    "bind_right",
-      "bind_up",     "bind_down",     "bind_shift",  "bind_control", "bind_mute",
-  };
-  return input < BoundInputCount ? names[input] : "";
+  return input < BoundInputCount && ActionOf(input).Entry ? ActionOf(input).Entry : "";
 }
 
 bool ParseBindingList(const std::string& text, std::vector<Control>& out, std::string& bad) {
@@ -118,4 +101,27 @@ bool TakeInputPress(plat::Keyboard& keyboard, BoundInput input) {
     keyboard.TakePress(c);
   }
   return pressed;
+}
+
+const std::vector<Control>& ActionKeys(const ActionRow& row) {
+  return row.Id >= 0 && row.Id < BoundInputCount ? Bindings.Of[row.Id] : row.Keys;
+}
+
+const std::vector<Control>& ActionKeys(int id) { return ActionKeys(ActionOf(id)); }
+
+bool ActionDown(plat::Keyboard& keys, const ActionRow& row) {
+  for (const Control& c : ActionKeys(row))
+    if (keys.IsDown(c)) return true;
+  return false;
+}
+
+bool ActionDown(plat::Keyboard& keys, int id) { return ActionDown(keys, ActionOf(id)); }
+
+plat::WindowKeys WindowKeysNow() {
+  plat::WindowKeys keys;
+  keys.Fullscreen = ActionKeys(ActFullscreen);
+  keys.Screenshot = ActionKeys(ActScreenshot);
+  keys.Pause = ActionKeys(ActPause);
+  keys.Leave = ActionKeys(BindEscape);
+  return keys;
 }
