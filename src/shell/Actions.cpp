@@ -1,5 +1,5 @@
-#include "platform/Page.h"
 #include "shell/Actions.h"
+#include "platform/Page.h"
 
 #include <stdexcept>
 
@@ -145,9 +145,7 @@ const ActionRow& ActionOf(int id) {
   throw std::logic_error("no row in the table of actions for action " + std::to_string(id));
 }
 
-bool ActionOffered(const ActionRow& row) {
-  return (row.Platforms & (plat::page::InPage() ? InPage : OnDesktop)) != 0;
-}
+bool ActionOffered(const ActionRow& row) { return (row.Platforms & (plat::page::InPage() ? InPage : OnDesktop)) != 0; }
 
 std::string ActionKeysText(const ActionRow& row) { return Joined(KeyNames(row)); }
 std::string ActionPadText(const ActionRow& row) { return Joined(PadNames(row)); }
