@@ -1,8 +1,8 @@
 #include "shell/Actions.h"
-#include "platform/Page.h"
 
 #include <stdexcept>
 
+#include "platform/Page.h"
 #include "shell/Screen.h"
 
 // The screens the title's keys open, each made in its own file.
