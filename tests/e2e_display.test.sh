@@ -37,7 +37,7 @@ source "$SRC/tests/e2e/helpers.sh"
 "$GAME" --help >"$OUT/help.txt" 2>"$OUT/help-err.txt"
 [ $? -eq 0 ] || fail "--help did not end with status 0"
 for want in "usage: yuzumaru" "--fullscreen" "--window" "--scale N" "--data DIR" "--version" \
-            "Keys:" "Alt+Enter, F11" "P, Pause" "F9" "Escape" "Z, Space" "O, pad Y"; do
+            "Keys:" "Alt+Enter, F11" "P, Pause" "F9" "Escape" "Z, Space" "(pad: Pad Y)"; do
   grep -qF -- "$want" "$OUT/help.txt" || fail "--help does not list '$want'"
 done
 [ -s "$OUT/help-err.txt" ] && fail "--help wrote to stderr"

@@ -112,17 +112,17 @@ TEST(DemoVerify, AssistLinesStandAfterFirstAndAreCheckedThere) {
     const char* error;  // part of it, when refused
   } cases[] = {
       {"", true, 100, false, ""},
-      {"speed 75\n", true, 75, false, ""},
+      {"speed 70\n", true, 70, false, ""},
       {"speed 50\nnoflash\n", true, 50, true, ""},
-      {"noflash\nspeed 90\n", true, 90, true, ""},
       {"noflash # easier on the eyes\n", true, 100, true, ""},
-      {"speed 49\n", false, 0, false, "line 4: expected 'speed P' with P from 50 to 90"},
-      {"speed 91\n", false, 0, false, "line 4: expected 'speed P'"},
+      {"speed 75\n", false, 0, false, "line 4: expected 'speed P' with P 50, 60, 70, 80 or 90"},
+      {"speed 40\n", false, 0, false, "line 4: expected 'speed P'"},
       {"speed 100\n", false, 0, false, "line 4: expected 'speed P'"},
-      {"speed -75\n", false, 0, false, "line 4: expected 'speed P'"},
+      {"speed -70\n", false, 0, false, "line 4: expected 'speed P'"},
       {"speed\n", false, 0, false, "line 4: expected 'speed P'"},
       {"noflash yes\n", false, 0, false, "line 4: expected 'noflash' alone"},
-      {"speed 75\nspeed 80\n", false, 0, false, "line 5"},
+      {"noflash\nspeed 90\n", false, 0, false, "line 5"},
+      {"speed 70\nspeed 80\n", false, 0, false, "line 5"},
       {"noflash\nnoflash\n", false, 0, false, "line 5"},
   };
   for (const auto& c : cases) {

@@ -61,16 +61,16 @@ out=$("$sim" --verify "$good" --data "$tmp/data" 2>/dev/null); rc=$?
 check "another stage file: refused unplayed" '[ $rc = 65 ] && [[ $out == *"is not the one the demo was recorded on"* ]]'
 
 # The assist lines after "first N": an assisted run, played the same.
-awk '{ print } /^first / { print "speed 75"; print "noflash" }' "$good" >"$tmp/assisted.demo"
+awk '{ print } /^first / { print "speed 70"; print "noflash" }' "$good" >"$tmp/assisted.demo"
 out=$("$sim" --verify "$tmp/assisted.demo"); rc=$?
 plain=$("$sim" --verify "$good")
 check "assisted: verifies" '[ $rc = 0 ]'
-check "assisted: marked, with its speed" '[[ $out == *"\"assisted\":true,\"speed\":75,\"noflash\":true"* ]]'
+check "assisted: marked, with its speed" '[[ $out == *"\"assisted\":true,\"speed\":70,\"noflash\":true"* ]]'
 check "assisted: the same score and time" '[ "$(printf "%s" "$out" | field score)" = "$(printf "%s" "$plain" | field score)" ] && [ "$(printf "%s" "$out" | field ticks)" = "$(printf "%s" "$plain" | field ticks)" ]'
 awk '{ print } /^first / { print "noflash" }' "$good" >"$tmp/noflash.demo"
 check "noflash alone is assisted" '"$sim" --verify "$tmp/noflash.demo" | grep -q "\"assisted\":true,\"speed\":100,\"noflash\":true"'
 awk '{ print } /^first / { print "speed 40" }' "$good" >"$tmp/slow.demo"
-refused "a speed out of range" "$tmp/slow.demo" 65 "line 6: expected 'speed P' with P from 50 to 90"
+refused "a speed out of range" "$tmp/slow.demo" 65 "line 6: expected 'speed P' with P 50, 60, 70, 80 or 90"
 awk '{ print } /^crc / { print "speed 75" }' "$good" >"$tmp/late-speed.demo"
 refused "a speed line out of place" "$tmp/late-speed.demo" 65 "line 7"
 

@@ -14,14 +14,6 @@
 
 namespace {
 
-std::vector<std::string> LineWords(const std::string& line) {
-  std::istringstream in(line.substr(0, line.find('#')));
-  std::vector<std::string> words;
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
-}
-
 // A JSON string: quotes, backslashes and control bytes escaped.
 std::string JsonText(const std::string& s) {
   std::string out = "\"";
@@ -82,48 +74,11 @@ class DemoKeyboard {
 
 bool ParseJudgedDemo(const std::string& text, Demo& demo, DemoAssists& assists, std::string& error) {
   assists = DemoAssists();
-  if (text.size() > DemoMaxBytes) return ParseDemo(text, demo, error);
-  // The assist lines stand right after "first N"; they are blanked, not cut,
-  // so that the line numbers of what follows stay as the file has them.
-  std::string rest;
-  rest.reserve(text.size());
-  std::istringstream in(text);
-  std::string line;
-  enum { BeforeFirst, AfterFirst, Past } where = BeforeFirst;
-  bool speedSeen = false;
-  int number = 0;
-  while (std::getline(in, line)) {
-    number += 1;
-    const std::vector<std::string> w = LineWords(line);
-    if (where == AfterFirst && !w.empty()) {
-      if (w[0] == "speed" && !speedSeen) {
-        int percent = 0;
-        if (w.size() != 2 || w[1].size() != 2 || w[1].find_first_not_of("0123456789") != std::string::npos ||
-            (percent = std::stoi(w[1])) < 50 || percent > 90) {
-          error = "line " + std::to_string(number) + ": expected 'speed P' with P from 50 to 90";
-          return false;
-        }
-        assists.SpeedPercent = percent;
-        speedSeen = true;
-        rest += "\n";
-        continue;
-      }
-      if (w[0] == "noflash" && !assists.NoFlash) {
-        if (w.size() != 1) {
-          error = "line " + std::to_string(number) + ": expected 'noflash' alone";
-          return false;
-        }
-        assists.NoFlash = true;
-        rest += "\n";
-        continue;
-      }
-      where = Past;
-    }
-    if (where == BeforeFirst && !w.empty() && w[0] == "first") where = AfterFirst;
-    rest += line;
-    rest += "\n";
-  }
-  return ParseDemo(rest, demo, error);
+  if (!ParseDemo(text, demo, error)) return false;
+  // The assist lines are the demo's own ("speed P", "noflash" after "first N").
+  assists.SpeedPercent = demo.Assist.Speed;
+  assists.NoFlash = demo.Assist.NoFlash;
+  return true;
 }
 
 DemoVerdict JudgeDemo(const Demo& demo, const DemoAssists& assists, const std::string& dataFolder, PlayBuffers& buffers,
