@@ -139,6 +139,9 @@ TEST(ActionDocuments, HelpListsEveryOfferedAction) {
 }
 
 TEST(ActionDocuments, ReadmeAndTheManPageListTheTable) {
+#ifdef _WIN32
+  GTEST_SKIP() << "README and the man page describe the Linux game (its paths)";
+#endif
   HoldSection("README.md", "<!-- keys: made from src/shell/Actions.h", "<!-- end of keys -->", ReadmeKeysText());
   HoldSection("packaging/linux/yuzumaru.6", ".\\\" keys: made from src/shell/Actions.h", ".\\\" end of keys",
               ManKeysText());

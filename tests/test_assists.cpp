@@ -315,9 +315,12 @@ enum class Scene { HitBlink, Death, Crush, StageClear };
 FlashMeter PlayScene(Scene scene, bool noFlashing) {
   ShellFixture f;
   // The shipped pictures: the flashes are counted by their luminance.
-  for (const auto& picture : fs::directory_iterator(std::string(YZ_DATA_DIR) + "/bmp"))
-    fs::copy_file(picture.path(), f.Folder + "/bmp/" + picture.path().filename().string(),
-                  fs::copy_options::overwrite_existing);
+  // Removed first: MinGW's copy_file refuses to overwrite even when told to.
+  for (const auto& picture : fs::directory_iterator(std::string(YZ_DATA_DIR) + "/bmp")) {
+    const std::string to = f.Folder + "/bmp/" + picture.path().filename().string();
+    fs::remove(to);
+    fs::copy_file(picture.path(), to);
+  }
   if (scene == Scene::Crush) f.WriteStage(1, CrushStage());
   f.Start();
   f.Form->SetAssists(Assists{100, noFlashing});
