@@ -43,26 +43,6 @@ std::string SimDemo(const std::string& demo, const std::string& data, int& statu
   return RunSim({"--demo", demo, "--data", data}, status);
 }
 
-// Plays the running stage with one script run per sample until play stops.
-void PlayStage(ShellFixture& f, const std::vector<KeyRun>& runs, int64_t maxTicks = 30000) {
-  KeyPlayer keys(runs);
-  for (int64_t t = 0; t < maxTicks && f.Form->Timer1.Enabled(); ++t) {
-    if (Player->Life > 0) {
-      f.Backend.ReleaseAllKeys();
-      for (int vk : keys.Next()) f.Press(vk);
-    }
-    f.Advance(f.Form->Timer1.NextDue() - f.Backend.Now());
-  }
-  f.Backend.ReleaseAllKeys();
-}
-
-// From the title into play, with `intro` held through the whole intro.
-void StartStage(ShellFixture& f, std::vector<int> intro) {
-  for (int vk : intro) f.Press(vk);
-  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Timer1.Enabled(); }, 30000));
-  f.Backend.ReleaseAllKeys();
-}
-
 struct Done {
   bool called = false, whole = false;
   std::string why;

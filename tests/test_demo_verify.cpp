@@ -17,27 +17,7 @@
 
 using namespace yztest;
 
-namespace {
-
-void StartStage(ShellFixture& f, std::vector<int> intro) {
-  for (int vk : intro) f.Press(vk);
-  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Timer1.Enabled(); }, 30000));
-  f.Backend.ReleaseAllKeys();
-}
-
-void PlayStage(ShellFixture& f, const std::vector<KeyRun>& runs, int64_t maxTicks = 30000) {
-  KeyPlayer keys(runs);
-  for (int64_t t = 0; t < maxTicks && f.Form->Timer1.Enabled(); ++t) {
-    if (Player->Life > 0) {
-      f.Backend.ReleaseAllKeys();
-      for (int vk : keys.Next()) f.Press(vk);
-    }
-    f.Advance(f.Form->Timer1.NextDue() - f.Backend.Now());
-  }
-  f.Backend.ReleaseAllKeys();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(DemoVerify, AGameFromTheScreenFlowIsJudgedToTheScoreTheGameShowed) {
   ShellFixture f;

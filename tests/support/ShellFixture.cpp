@@ -1,5 +1,7 @@
 #include "support/ShellFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "characters/OfficeLady.h"
 #include "enemies/EnemyMakers.h"
 #include "graphics/MzImageList.h"
 #include "objects/RootObject.h"
@@ -170,6 +173,24 @@ int ShellFixture::CountSounds(const std::string& what) const {
   int n = 0;
   for (const plat::SoundEvent& e : Backend.Sounds) n += e.what == what;
   return n;
+}
+
+void StartStage(ShellFixture& f, std::vector<int> intro) {
+  for (int vk : intro) f.Press(vk);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Timer1.Enabled(); }, 30000));
+  f.Backend.ReleaseAllKeys();
+}
+
+void PlayStage(ShellFixture& f, const std::vector<KeyRun>& runs, int64_t maxTicks) {
+  KeyPlayer keys(runs);
+  for (int64_t t = 0; t < maxTicks && f.Form->Timer1.Enabled(); ++t) {
+    if (Player->Life > 0) {
+      f.Backend.ReleaseAllKeys();
+      for (int vk : keys.Next()) f.Press(vk);
+    }
+    f.Advance(f.Form->Timer1.NextDue() - f.Backend.Now());
+  }
+  f.Backend.ReleaseAllKeys();
 }
 
 }  // namespace yztest

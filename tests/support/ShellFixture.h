@@ -10,6 +10,7 @@
 
 #include "platform/headless/Headless.h"
 #include "shell/BackGroundUnit.h"
+#include "shell/KeyScript.h"
 #include "shell/MainUnit.h"
 
 namespace yztest {
@@ -77,5 +78,10 @@ class ShellFixture {
   std::string oldDir_;
   bool worldMade_ = false;
 };
+
+// From the title into play, with `intro` held through the whole intro.
+void StartStage(ShellFixture& f, std::vector<int> intro);
+// Plays the running stage with one script run per sample until play stops.
+void PlayStage(ShellFixture& f, const std::vector<KeyRun>& runs, int64_t maxTicks = 30000);
 
 }  // namespace yztest
