@@ -15,16 +15,8 @@ SIM="$BUILD/yuzumaru-sim"
 DATA="$BUILD/data"
 
 if [ "${3:-}" != "--inside" ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "SKIP: xvfb-run is not installed, so the end-to-end test cannot run"
-    exit 0
-  fi
-  for tool in xdotool xwininfo import convert compare; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is needed by the end-to-end test"; exit 1; }
-  done
-  [ -x "$GAME" ] && [ -x "$SIM" ] || { echo "FAIL: the game or yuzumaru-sim has not been built"; exit 1; }
-  rm -rf "$OUT"
-  mkdir -p "$OUT"
+  source "$SRC/tests/e2e/outside.sh"
+  e2e_prepare --program "$GAME" --program "$SIM" xdotool xwininfo import convert compare
   exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$0" "$BUILD" "$SRC" --inside
 fi
 

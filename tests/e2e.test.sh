@@ -11,17 +11,9 @@ GAME="$BUILD/yuzumaru"
 DATA="$BUILD/data"
 
 if [ "${3:-}" != "--inside" ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "SKIP: xvfb-run is not installed, so the end-to-end test cannot run"
-    exit 0
-  fi
-  for tool in xdotool xwininfo import convert compare cc pgrep; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is needed by the end-to-end test"; exit 1; }
-  done
-  [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
-  mkdir -p "$OUT"
-  rm -f "$OUT"/*.png
-  cc -O1 -o "$OUT/wmclose" "$SRC/tests/e2e/wmclose.c" -lX11 || { echo "FAIL: cannot build the close helper"; exit 1; }
+  source "$SRC/tests/e2e/outside.sh"
+  e2e_prepare xdotool xwininfo import convert compare cc pgrep
+  e2e_build_helpers wmclose
   exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$0" "$BUILD" "$SRC" --inside
 fi
 

@@ -12,16 +12,8 @@ GAME="$BUILD/yuzumaru"
 DATA="$BUILD/data"
 
 if [ "${3:-}" != "--inside" ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "SKIP: xvfb-run is not installed, so the end-to-end test cannot run"
-    exit 0
-  fi
-  for tool in xdotool xwininfo import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is needed by the end-to-end test"; exit 1; }
-  done
-  [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
-  mkdir -p "$OUT"
-  rm -f "$OUT"/*.png
+  source "$SRC/tests/e2e/outside.sh"
+  e2e_prepare xdotool xwininfo import convert
   exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" bash "$0" "$BUILD" "$SRC" --inside
 fi
 

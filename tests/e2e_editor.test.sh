@@ -15,16 +15,8 @@ OUT="$BUILD/e2e-editor"
 GAME="$BUILD/yuzumaru"
 
 if [ -z "${3:-}" ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "SKIP: xvfb-run is not installed, so the end-to-end test cannot run"
-    exit 0
-  fi
-  for tool in openbox xdotool xwininfo xprop import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is needed by the end-to-end test"; exit 1; }
-  done
-  [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
-  rm -rf "$OUT"
-  mkdir -p "$OUT"
+  source "$SRC/tests/e2e/outside.sh"
+  e2e_prepare openbox xdotool xwininfo xprop import convert
   exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24" bash "$0" "$BUILD" "$SRC" --inside
 fi
 

@@ -17,19 +17,9 @@ OUT="$BUILD/e2e-stress"
 GAME="$BUILD/yuzumaru"
 
 if [ "${3:-}" != "--inside" ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v openbox >/dev/null 2>&1; then
-    echo "SKIP: xvfb-run or openbox is not installed, so the end-to-end test cannot run"
-    exit 0
-  fi
-  for tool in xdotool xwininfo xprop cc; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is needed by the end-to-end test"; exit 1; }
-  done
-  [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
-  rm -rf "$OUT"
-  mkdir -p "$OUT"
-  for helper in wmclose hide; do
-    cc -O1 -o "$OUT/$helper" "$SRC/tests/e2e/$helper.c" -lX11 || { echo "FAIL: cannot build $helper"; exit 1; }
-  done
+  source "$SRC/tests/e2e/outside.sh"
+  e2e_prepare --optional openbox xdotool xwininfo xprop cc
+  e2e_build_helpers wmclose hide
   exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$0" "$BUILD" "$SRC" --inside
 fi
 

@@ -17,16 +17,8 @@ OUT="$BUILD/e2e-wm"
 GAME="$BUILD/yuzumaru"
 
 if [ -z "${3:-}" ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "SKIP: xvfb-run is not installed, so the end-to-end test cannot run"
-    exit 0
-  fi
-  for tool in openbox xdotool xwininfo xprop import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is needed by the end-to-end test"; exit 1; }
-  done
-  [ -x "$GAME" ] || { echo "FAIL: $GAME has not been built"; exit 1; }
-  mkdir -p "$OUT"
-  rm -f "$OUT"/*.png
+  source "$SRC/tests/e2e/outside.sh"
+  e2e_prepare openbox xdotool xwininfo xprop import convert
   xvfb-run -a -s "-noreset -screen 0 1920x1080x24" bash "$0" "$BUILD" "$SRC" --inside || exit 1
   # A 2160p screen, where the frame alone decides between 4x and 5x.
   exec xvfb-run -a -s "-noreset -screen 0 3840x2160x24" bash "$0" "$BUILD" "$SRC" --inside-2160

@@ -7,10 +7,7 @@ SIM=$BUILD/yuzumaru-sim
 [ -x "$SIM" ] || { echo "yuzumaru-sim not built"; exit 1; }
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
-failures=0
-check() {  # name, condition
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/lib/checks.sh"
 
 # Stage file: open floor in a wall ring; extra walls "c,r"; items "kind,index,c,r"
 # (kind in hex); actors "kind,c,r,facing". The Tyaki and Yunomi lie in row 12.
@@ -103,4 +100,4 @@ for tool in yuzumaru-sim yuzumaru-stage; do
   check "$tool --help is quiet on stderr" '[ ! -s "$T/help-err" ]'
 done
 
-exit $((failures > 0))
+exit $((fails > 0))

@@ -216,27 +216,10 @@ TEST(Demo, DamagedOrForeignTextIsRefusedWithTheLine) {
 
 TEST(Demo, AGameRecordedThroughTheScreenFlowPlaysBackToTheSameState) {
   ShellFixture f;
-  f.WriteStage(1, BuiltStage(1));
-  f.WriteStage(2, BuiltStage(2));
   const std::string path = f.Folder + "/game.demo";
-  f.Start();
-  f.Form->RecordNextGame(path, 1);
-
-  // Stage 1 by its clearing run, with nothing held through the intro (as the
-  // build's demo of it assumes); stage 2 entered with Z and left with Escape.
-  f.Press(plat::VK_Z);
-  f.Advance(80);
-  f.Release(plat::VK_Z);
-  StartStage(f, {});
-  PlayStage(f, ClearingRun(1));
-  ASSERT_EQ(f.Form->Mode, ModeTally);
-  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeIntro; }, 20000));
-  StartStage(f, {plat::VK_Z});
-  PlayStage(
-      f,
-      {{7, {plat::VK_RIGHT}}, {1, {plat::VK_UP}}, {9, {}}, {12, {plat::VK_SPACE}}, {20, {}}, {3, {plat::VK_ESCAPE}}});
-  ASSERT_EQ(f.Form->Mode, ModeTitle);
-  const int32_t score = Player->Score;
+  ClearThenEscape game;
+  ASSERT_NO_FATAL_FAILURE(RecordClearThenEscape(f, path, game));
+  const int32_t score = game.Score;
 
   Demo demo;
   std::string error;

@@ -17,29 +17,12 @@
 
 using namespace yztest;
 
-namespace {}  // namespace
-
 TEST(DemoVerify, AGameFromTheScreenFlowIsJudgedToTheScoreTheGameShowed) {
   ShellFixture f;
-  f.WriteStage(1, BuiltStage(1));
-  f.WriteStage(2, BuiltStage(2));
   const std::string path = f.Folder + "/game.demo";
-  f.Start();
-  f.Form->RecordNextGame(path, 1);
-  f.Press(plat::VK_Z);
-  f.Advance(80);
-  f.Release(plat::VK_Z);
-  StartStage(f, {});
-  PlayStage(f, ClearingRun(1));
-  const int32_t stage1Score = Player->Score, stage1Life = Player->Life;
-  ASSERT_EQ(f.Form->Mode, ModeTally);
-  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeIntro; }, 20000));
-  StartStage(f, {plat::VK_Z});
-  PlayStage(
-      f,
-      {{7, {plat::VK_RIGHT}}, {1, {plat::VK_UP}}, {9, {}}, {12, {plat::VK_SPACE}}, {20, {}}, {3, {plat::VK_ESCAPE}}});
-  ASSERT_EQ(f.Form->Mode, ModeTitle);
-  const int32_t shown = Player->Score;
+  ClearThenEscape game;
+  ASSERT_NO_FATAL_FAILURE(RecordClearThenEscape(f, path, game));
+  const int32_t stage1Score = game.Stage1Score, stage1Life = game.Stage1Life, shown = game.Score;
 
   Demo demo;
   DemoAssists assists;

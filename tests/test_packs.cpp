@@ -24,38 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Put(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-void Put(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  Put(path, std::string(bytes.begin(), bytes.end()));
-}
-
-// A stage the checker passes: PlainStage with the four papers.
-std::vector<uint8_t> PackStage() {
-  return BuildStageBytes(OpenFloor(),
-                         {{KindCode::Tyaki, 0, 10, 12},
-                          {KindCode::Tyaki, 1, 11, 12},
-                          {KindCode::Tyaki, 2, 12, 12},
-                          {KindCode::Yunomi, 0, 13, 12},
-                          {KindCode::Paper, 0, 5, 5},
-                          {KindCode::Paper, 1, 6, 5},
-                          {KindCode::Paper, 2, 7, 5},
-                          {KindCode::Paper, 3, 8, 5}},
-                         {{KindCode::OfficeLady, 3, 3, AngleDown}});
-}
-
-// PackStage in the text form.
-std::string PlainText() {
-  stagetool::Stage stage;
-  std::string text, why;
-  EXPECT_TRUE(stagetool::Decode(PackStage(), stage, &why)) << why;
-  EXPECT_TRUE(stagetool::FormatText(stage, text, &why)) << why;
-  return text;
-}
-
 // Sets the active pack for one test and puts the shipped stages back after.
 struct PackInUse {
   StagePack pack;
@@ -81,7 +49,7 @@ class PackFolders : public ::testing::TestWithParam<FolderCase> {};
 TEST_P(PackFolders, OpenInNumberOrderOrSayWhatIsWrong) {
   const FolderCase& c = GetParam();
   const fs::path folder = MakeTemporaryFolder("yz-pack-");
-  for (const auto& [name, content] : c.files) Put(folder / name, content.empty() ? PlainText() : content);
+  for (const auto& [name, content] : c.files) PutFile(folder / name, content.empty() ? CheckedStageText() : content);
   StagePack pack;
   std::string error;
   const bool opened = OpenStagePack(folder.string(), pack, error);
@@ -156,16 +124,16 @@ TEST_P(PackOpening, OpensOrSaysWhy) {
       const size_t arrow = what.find(" -> ");
       fs::create_symlink(what.substr(arrow + 4), folder / what.substr(5, arrow - 5));
     } else {
-      Put(folder / what, PlainText());
+      PutFile(folder / what, CheckedStageText());
     }
   };
   // Made in this order, the listing of most file systems gives the links
   // first in one case and last in the other.
   for (const std::string& f : c.before) make(f);
-  Put(folder / "01.txt", PlainText());
-  Put(folder / "02.txt", PlainText());
+  PutFile(folder / "01.txt", CheckedStageText());
+  PutFile(folder / "02.txt", CheckedStageText());
   for (const std::string& f : c.after) make(f);
-  if (!c.ini.empty()) Put(folder / "pack.ini", c.ini);
+  if (!c.ini.empty()) PutFile(folder / "pack.ini", c.ini);
   StagePack pack;
   std::string error;
   const bool opened = OpenStagePack(folder.string(), pack, error);
@@ -218,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Packs, OneFolderHasOneNameAndOneRecordHoweverItIsSpelled) {
   const fs::path folder = MakeTemporaryFolder("yz-pack-");
-  Put(folder / "01.txt", PlainText());
+  PutFile(folder / "01.txt", CheckedStageText());
   const fs::path link = folder.string() + "-link";
   fs::create_directory_symlink(folder, link);
   StagePack first;
@@ -240,8 +208,8 @@ TEST(Packs, OneFolderHasOneNameAndOneRecordHoweverItIsSpelled) {
 
 TEST(Packs, ALongNameIsCutToTheRoomThereIs) {
   const fs::path folder = MakeTemporaryFolder("yz-pack-");
-  Put(folder / "01.txt", PlainText());
-  Put(folder / "pack.ini", "name = " + std::string(65000, 'N') + "\nstage1 = " + std::string(300, 'T') + "\n");
+  PutFile(folder / "01.txt", CheckedStageText());
+  PutFile(folder / "pack.ini", "name = " + std::string(65000, 'N') + "\nstage1 = " + std::string(300, 'T') + "\n");
   StagePack pack;
   std::string error;
   ASSERT_TRUE(OpenStagePack(folder.string(), pack, error)) << error;
@@ -253,9 +221,9 @@ TEST(Packs, ALongNameIsCutToTheRoomThereIs) {
 
 TEST(Packs, IniNamesThePackItsAuthorAndItsStages) {
   const fs::path folder = MakeTemporaryFolder("yz-pack-");
-  Put(folder / "01.txt", PlainText());
-  Put(folder / "02.dat", PackStage());
-  Put(folder / "pack.ini", "name = Night shift # the name\n  author=Someone  \nstage2 = The lobby\n");
+  PutFile(folder / "01.txt", CheckedStageText());
+  PutFile(folder / "02.dat", CheckedStage());
+  PutFile(folder / "pack.ini", "name = Night shift # the name\n  author=Someone  \nstage2 = The lobby\n");
   StagePack pack;
   std::string error;
   ASSERT_TRUE(OpenStagePack(folder.string(), pack, error)) << error;
@@ -273,8 +241,8 @@ TEST(Packs, IniNamesThePackItsAuthorAndItsStages) {
 // the same whichever form the pack holds, and it differs from another stage.
 TEST(Packs, ChecksumsAreOfTheCompiledStageWhateverTheForm) {
   const fs::path a = MakeTemporaryFolder("yz-pack-"), b = MakeTemporaryFolder("yz-pack-");
-  Put(a / "01.txt", PlainText());
-  Put(b / "01.dat", PackStage());
+  PutFile(a / "01.txt", CheckedStageText());
+  PutFile(b / "01.dat", CheckedStage());
   uint32_t crcA = 0, crcB = 0;
   {
     PackInUse use(a);
@@ -285,7 +253,7 @@ TEST(Packs, ChecksumsAreOfTheCompiledStageWhateverTheForm) {
     PackInUse use(b);
     ASSERT_TRUE(StageFileChecksum("", 1, crcB));
   }
-  const std::vector<uint8_t> plain = PackStage();
+  const std::vector<uint8_t> plain = CheckedStage();
   EXPECT_EQ(crcA, Crc32(plain.data(), plain.size()));
   EXPECT_EQ(crcA, crcB);
   fs::remove_all(a);
@@ -310,7 +278,7 @@ TEST(Packs, EachPackKeepsItsHighScoreApart) {
 // checked once the stages are chosen.
 TEST(Packs, APracticeStartTakesAnyStageOfThePackInPlay) {
   const fs::path folder = MakeTemporaryFolder("yz-pack-");
-  for (int n = 1; n <= 10; ++n) Put(folder / ((n < 10 ? "0" : "") + std::to_string(n) + ".dat"), PackStage());
+  for (int n = 1; n <= 10; ++n) PutFile(folder / ((n < 10 ? "0" : "") + std::to_string(n) + ".dat"), CheckedStage());
   Options o;
   ASSERT_EQ(ParseCommandLine({"--stages", folder.string(), "--stage", "9"}, o).Action, CommandLineAction::Run);
   EXPECT_EQ(o.PracticeStage, 9);
@@ -333,9 +301,9 @@ class PackFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     pack_ = MakeTemporaryFolder("yz-pack-");
-    Put(pack_ / "01.txt", PlainText());
-    Put(pack_ / "02.dat", PackStage());
-    Put(pack_ / "pack.ini", "name = Night shift\nauthor = Someone\nstage2 = The lobby\n");
+    PutFile(pack_ / "01.txt", CheckedStageText());
+    PutFile(pack_ / "02.dat", CheckedStage());
+    PutFile(pack_ / "pack.ini", "name = Night shift\nauthor = Someone\nstage2 = The lobby\n");
   }
   void TearDown() override { fs::remove_all(pack_); }
 
@@ -389,11 +357,11 @@ TEST_F(PackFlow, TheTitleNamesThePackAndItsLastStageEndsTheGame) {
 // A stage the checker refuses stops the game with the read-error box, which
 // names the file and the rule for whoever made the pack.
 TEST_F(PackFlow, AStageThatBreaksARuleGetsTheReadErrorBoxNamingFileAndRule) {
-  std::string text = PlainText();
+  std::string text = CheckedStageText();
   const size_t tyaki = text.find("T1");
   ASSERT_NE(tyaki, std::string::npos);
   text.replace(tyaki, 2, "..");
-  Put(pack_ / "01.txt", text);
+  PutFile(pack_ / "01.txt", text);
   PackInUse use(pack_);
   f_.Start();
   StartGame();
@@ -419,9 +387,9 @@ TEST_F(PackFlow, ADemoOfAPackIsRefusedOnAnotherPack) {
   stage.End = DemoEnd::Escape;
   demo.Stages.push_back(stage);
   const fs::path other = MakeTemporaryFolder("yz-pack-");
-  std::string text = PlainText();
+  std::string text = CheckedStageText();
   text.replace(text.find("OfficeLady 3 3"), 14, "OfficeLady 4 3");
-  Put(other / "01.txt", text);
+  PutFile(other / "01.txt", text);
   std::string error;
   {
     PackInUse use(pack_);

@@ -28,33 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Put(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-// A stage the checker passes, in both forms.
-std::vector<uint8_t> GoodBytes() {
-  return BuildStageBytes(OpenFloor(),
-                         {{KindCode::Tyaki, 0, 10, 12},
-                          {KindCode::Tyaki, 1, 11, 12},
-                          {KindCode::Tyaki, 2, 12, 12},
-                          {KindCode::Yunomi, 0, 13, 12},
-                          {KindCode::Paper, 0, 5, 5},
-                          {KindCode::Paper, 1, 6, 5},
-                          {KindCode::Paper, 2, 7, 5},
-                          {KindCode::Paper, 3, 8, 5}},
-                         {{KindCode::OfficeLady, 3, 3, AngleDown}});
-}
-
-std::string GoodText() {
-  stagetool::Stage stage;
-  std::string text, why;
-  EXPECT_TRUE(stagetool::Decode(GoodBytes(), stage, &why)) << why;
-  EXPECT_TRUE(stagetool::FormatText(stage, text, &why)) << why;
-  return text;
-}
-
 std::vector<uint8_t> BytesOfText(const std::string& text) {
   stagetool::Stage stage;
   std::vector<std::string> errors;
@@ -90,7 +63,7 @@ class NewStageNumbers : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(NewStageNumbers, ANewStageNeverTakesAUsedNumber) {
   const NumberCase& c = GetParam();
   const fs::path folder = MakeTemporaryFolder("yz-new-");
-  for (const std::string& f : c.files) Put(folder / f, GoodText());
+  for (const std::string& f : c.files) PutFile(folder / f, CheckedStageText());
   std::string error;
   const std::string path = StageEditor::NewStageFile(folder.string(), error);
   EXPECT_EQ(fs::path(path), folder / c.chosen) << error;
@@ -108,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NewStageNumbersFull, AFullFolderSaysSo) {
   const fs::path folder = MakeTemporaryFolder("yz-new-");
-  for (int n = 1; n <= 99; ++n) Put(folder / (std::to_string(n) + ".dat"), "");
+  for (int n = 1; n <= 99; ++n) PutFile(folder / (std::to_string(n) + ".dat"), "");
   std::string error;
   EXPECT_EQ(StageEditor::NewStageFile(folder.string(), error), "");
   EXPECT_NE(error.find("holds 99 stages"), std::string::npos) << error;
@@ -116,8 +89,7 @@ TEST(NewStageNumbersFull, AFullFolderSaysSo) {
 }
 
 TEST_F(WorkKept, ATextNotThereOpensTheCompiledStageBesideIt) {
-  const std::vector<uint8_t> bytes = GoodBytes();
-  Put(dir_ / "01.dat", std::string(bytes.begin(), bytes.end()));
+  PutFile(dir_ / "01.dat", CheckedStage());
   StageEditor m;
   std::string error;
   ASSERT_TRUE(m.Open(At("01.txt"), error)) << error;
@@ -126,7 +98,7 @@ TEST_F(WorkKept, ATextNotThereOpensTheCompiledStageBesideIt) {
 }
 
 TEST_F(WorkKept, TwoEditorsOnOneFileAskBeforeOverwriting) {
-  Put(dir_ / "one.txt", GoodText());
+  PutFile(dir_ / "one.txt", CheckedStageText());
   StageEditor a, b;
   std::string error;
   ASSERT_TRUE(a.Open(At("one.txt"), error)) << error;
@@ -158,7 +130,7 @@ TEST_F(WorkKept, TwoEditorsOnOneFileAskBeforeOverwriting) {
 TEST_F(WorkKept, ALinkedStageIsWrittenThroughTheLink) {
   fs::create_directories(dir_ / "shared");
   fs::create_directories(dir_ / "pack");
-  Put(dir_ / "shared" / "lobby.txt", GoodText());
+  PutFile(dir_ / "shared" / "lobby.txt", CheckedStageText());
   fs::create_symlink("../shared/lobby.txt", dir_ / "pack" / "01.txt");
   StageEditor m;
   std::string error;
@@ -175,7 +147,7 @@ TEST_F(WorkKept, ALinkedStageIsWrittenThroughTheLink) {
 #endif
 
 TEST_F(WorkKept, ASaveCutShortSaysWhatWasWritten) {
-  Put(dir_ / "one.txt", GoodText());
+  PutFile(dir_ / "one.txt", CheckedStageText());
   // The compiled file cannot be replaced: a folder stands in its place.
   fs::create_directories(dir_ / "one.dat");
   StageEditor m;
@@ -194,7 +166,7 @@ TEST(WorkKeptOnDisk, AFullDiskSavesNothingAndSaysSo) {
   SmallDisk disk;
   if (!disk.Mounted()) GTEST_SKIP() << "mounting a small disk needs root";
   const std::string path = disk.Path() + "/one.txt";
-  Put(path, GoodText());
+  PutFile(path, CheckedStageText());
   StageEditor m;
   std::string error;
   ASSERT_TRUE(m.Open(path, error)) << error;
@@ -212,10 +184,10 @@ TEST(WorkKeptOnDisk, AFullDiskSavesNothingAndSaysSo) {
 #endif
 
 TEST_F(WorkKept, NotesAboveTheCellsAreKeptAsDraftAndAsStage) {
-  const std::string text = GoodText();
+  const std::string text = CheckedStageText();
   const size_t firstEnd = text.find('\n') + 1;
   const std::string notes = "Author: Someone\nLicence: CC BY 4.0\n";
-  Put(dir_ / "one.txt", text.substr(0, firstEnd) + notes + text.substr(firstEnd));
+  PutFile(dir_ / "one.txt", text.substr(0, firstEnd) + notes + text.substr(firstEnd));
   StageEditor m;
   std::string error;
   ASSERT_TRUE(m.Open(At("one.txt"), error)) << error;
@@ -238,21 +210,21 @@ TEST_F(WorkKept, NotesAboveTheCellsAreKeptAsDraftAndAsStage) {
 }
 
 TEST_F(WorkKept, ARecoveryFileIsOfferedAtTheNextOpeningAndGoesWhenSaved) {
-  Put(dir_ / "one.txt", GoodText());
+  PutFile(dir_ / "one.txt", CheckedStageText());
   StageEditor m;
   std::string error;
   ASSERT_TRUE(m.Open(At("one.txt"), error)) << error;
   Retile(m, 4, 1);
   ASSERT_TRUE(m.KeepRecovery(error)) << error;
   ASSERT_TRUE(fs::exists(dir_ / "one.txt.recovery"));
-  EXPECT_EQ(ReadText(At("one.txt")), GoodText()) << "the stage itself is untouched";
+  EXPECT_EQ(ReadText(At("one.txt")), CheckedStageText()) << "the stage itself is untouched";
   StageEditor next;
   ASSERT_TRUE(next.Open(At("one.txt"), error)) << error;
   EXPECT_EQ(stagetool::Encode(next.Stage()), stagetool::Encode(m.Stage()));
   EXPECT_TRUE(next.Changed());
   EXPECT_NE(next.Said.find("U takes them back"), std::string::npos) << next.Said;
   ASSERT_TRUE(next.Undo());
-  EXPECT_EQ(stagetool::Encode(next.Stage()), GoodBytes());
+  EXPECT_EQ(stagetool::Encode(next.Stage()), CheckedStage());
   ASSERT_TRUE(next.Redo());
   ASSERT_TRUE(next.Save(error)) << error;
   EXPECT_FALSE(fs::exists(dir_ / "one.txt.recovery"));
@@ -291,7 +263,7 @@ TEST_F(WorkKeptScreen, TheCloseBoxAsksOnceWhenThereAreChanges) {
 TEST_F(WorkKeptScreen, TheCloseBoxDuringATestPlayComesBackToTheEditorToAsk) {
   f_.Start();
   const std::string path = f_.Folder + "/played.txt";
-  Put(path, GoodText());
+  PutFile(path, CheckedStageText());
   Changed(path);
   f_.Press('T');
   f_.Advance(kStep);

@@ -12,11 +12,7 @@ sim=$build/yuzumaru-sim
 data=$build/data
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fails=0
-check() {  # name, condition
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; fails=$((fails + 1)); fi
-}
-field() { grep -o "\"$1\":[^,}]*" | head -n 1 | cut -d: -f2- | tr -d '"'; }
+source "$(dirname "$0")/lib/checks.sh"
 [ -x "$sim" ] || { echo "FAIL: $sim is missing"; exit 1; }
 
 for n in 01 02 03 04 05 06 07 08; do

@@ -72,17 +72,23 @@ class DemoKeyboard {
 
 }  // namespace
 
+DemoAssists AssistsOf(const Demo& demo) {
+  DemoAssists assists;
+  assists.SpeedPercent = demo.Assist.Speed;
+  assists.NoFlash = demo.Assist.NoFlash;
+  return assists;
+}
+
 bool ParseJudgedDemo(const std::string& text, Demo& demo, DemoAssists& assists, std::string& error) {
   assists = DemoAssists();
   if (!ParseDemo(text, demo, error)) return false;
   // The assist lines are the demo's own ("speed P", "noflash" after "first N").
-  assists.SpeedPercent = demo.Assist.Speed;
-  assists.NoFlash = demo.Assist.NoFlash;
+  assists = AssistsOf(demo);
   return true;
 }
 
 DemoVerdict JudgeDemo(const Demo& demo, const DemoAssists& assists, const std::string& dataFolder, PlayBuffers& buffers,
-                      int64_t tickBudget) {
+                      int64_t tickBudget, DemoWatch* watch) {
   DemoVerdict v;
   v.Assists = assists;
   v.First = demo.First;
@@ -102,6 +108,7 @@ DemoVerdict JudgeDemo(const Demo& demo, const DemoAssists& assists, const std::s
     std::string why;
     if (!LoadJudgedStage(stage.Number, dataFolder, buffers, carried, why)) {
       v.Why = "stage " + std::to_string(stage.Number) + " cannot be read: " + why;
+      v.Unreadable = true;
       return v;
     }
     // The intro's last sample decides Keys.Previous in the first play tick.
@@ -113,7 +120,8 @@ DemoVerdict JudgeDemo(const Demo& demo, const DemoAssists& assists, const std::s
     const int64_t limit = stage.End == DemoEnd::Quit ? stage.EndTicks : StageTickLimit;
     PlayEnd end = PlayEnd::None;
     bool keysOut = false;
-    for (int64_t tick = 0; tick < limit && end == PlayEnd::None; ++tick) {
+    int64_t tick = 0;
+    while (tick < limit && end == PlayEnd::None) {
       // The keys are sampled only while she lives; the recording follows samples.
       if (Player->Life > 0) {
         if (!keys.Remaining()) {
@@ -123,7 +131,10 @@ DemoVerdict JudgeDemo(const Demo& demo, const DemoAssists& assists, const std::s
         keyboard.Hold(keys.Next());
       }
       end = PlayOneTick(buffers).End;
+      tick += 1;
+      if (watch) watch->Ticked(stage.Number, tick);
     }
+    if (watch) watch->StageEnded(stage.Number, tick, end, keysOut, &stage == &demo.Stages.back());
     DemoEnd how = DemoEnd::Quit;
     switch (end) {
       case PlayEnd::None: how = DemoEnd::Quit; break;

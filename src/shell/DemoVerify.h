@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/Demo.h"
+#include "shell/PlayTick.h"
 
 struct PlayBuffers;
 
@@ -21,6 +22,8 @@ struct DemoAssists {
   bool Assisted() const { return SpeedPercent != 100 || NoFlash; }
 };
 
+// The assists of a demo as its header gives them.
+DemoAssists AssistsOf(const Demo& demo);
 // ParseDemo with the assist lines taken out of the header first (their lines
 // count, so a later error names the right line).
 bool ParseJudgedDemo(const std::string& text, Demo& demo, DemoAssists& assists, std::string& error);
@@ -41,6 +44,7 @@ struct StageSplit {
 struct DemoVerdict {
   bool Plays = false;  // the replay ended every stage as the demo says
   std::string Why;     // when not: one line
+  bool Unreadable = false;  // ...because a stage could not be read (else the play went out of step)
   DemoAssists Assists;
   int32_t First = 1;
   std::vector<StageSplit> Splits;
@@ -58,8 +62,18 @@ struct DemoVerdict {
 // must be the ones the demo was recorded on. A run longer than `tickBudget`
 // play ticks in all is refused before it is played. Leaves the keyboard the
 // samples read as it found it.
+// `watch`, when given, is told of every play tick and of each stage's end
+// (yuzumaru-sim --demo prints the world's state there).
+class DemoWatch {
+ public:
+  virtual ~DemoWatch() = default;
+  virtual void Ticked(int32_t stage, int64_t tick) {}
+  // Before the stage's end is held to the recording. `keysOut`: the play
+  // wanted a sample the recording does not have.
+  virtual void StageEnded(int32_t stage, int64_t tick, PlayEnd end, bool keysOut, bool last) {}
+};
 DemoVerdict JudgeDemo(const Demo& demo, const DemoAssists& assists, const std::string& dataFolder, PlayBuffers& buffers,
-                      int64_t tickBudget);
+                      int64_t tickBudget, DemoWatch* watch = nullptr);
 
 // Ticks as the run timer shows them: "m:ss.hh" (20 ticks a second).
 std::string RunTime(int64_t ticks);

@@ -16,6 +16,8 @@
 #include "platform/Bmp.h"
 #include "platform/Text.h"
 #include "shell/KeyRules.h"
+#include "stage/StageSource.h"
+#include "support/ShippedFiles.h"
 #include "support/TestWorld.h"
 
 namespace yztest {
@@ -31,6 +33,36 @@ std::vector<uint8_t> PlainStage() {
                           {KindCode::Tyaki, 2, 12, 12},
                           {KindCode::Yunomi, 0, 13, 12}},
                          {{KindCode::OfficeLady, 3, 3, AngleDown}});
+}
+
+std::vector<uint8_t> CheckedStage() {
+  return BuildStageBytes(OpenFloor(),
+                         {{KindCode::Tyaki, 0, 10, 12},
+                          {KindCode::Tyaki, 1, 11, 12},
+                          {KindCode::Tyaki, 2, 12, 12},
+                          {KindCode::Yunomi, 0, 13, 12},
+                          {KindCode::Paper, 0, 5, 5},
+                          {KindCode::Paper, 1, 6, 5},
+                          {KindCode::Paper, 2, 7, 5},
+                          {KindCode::Paper, 3, 8, 5}},
+                         {{KindCode::OfficeLady, 3, 3, AngleDown}});
+}
+
+std::string CheckedStageText() {
+  stagetool::Stage stage;
+  std::string text, why;
+  EXPECT_TRUE(stagetool::Decode(CheckedStage(), stage, &why)) << why;
+  EXPECT_TRUE(stagetool::FormatText(stage, text, &why)) << why;
+  return text;
+}
+
+void PutFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+void PutFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  PutFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 std::filesystem::path MakeTemporaryFolder(const std::string& prefix) {
@@ -191,6 +223,28 @@ void PlayStage(ShellFixture& f, const std::vector<KeyRun>& runs, int64_t maxTick
     f.Advance(f.Form->Timer1.NextDue() - f.Backend.Now());
   }
   f.Backend.ReleaseAllKeys();
+}
+
+void RecordClearThenEscape(ShellFixture& f, const std::string& demoPath, ClearThenEscape& game) {
+  f.WriteStage(1, BuiltStage(1));
+  f.WriteStage(2, BuiltStage(2));
+  f.Start();
+  f.Form->RecordNextGame(demoPath, 1);
+  f.Press(plat::VK_Z);
+  f.Advance(80);
+  f.Release(plat::VK_Z);
+  StartStage(f, {});
+  PlayStage(f, ClearingRun(1));
+  game.Stage1Score = Player->Score;
+  game.Stage1Life = Player->Life;
+  ASSERT_EQ(f.Form->Mode, ModeTally);
+  ASSERT_TRUE(f.Backend.AdvanceUntil([&] { return f.Form->Mode == ModeIntro; }, 20000));
+  StartStage(f, {plat::VK_Z});
+  PlayStage(
+      f,
+      {{7, {plat::VK_RIGHT}}, {1, {plat::VK_UP}}, {9, {}}, {12, {plat::VK_SPACE}}, {20, {}}, {3, {plat::VK_ESCAPE}}});
+  ASSERT_EQ(f.Form->Mode, ModeTitle);
+  game.Score = Player->Score;
 }
 
 }  // namespace yztest

@@ -34,6 +34,14 @@ std::filesystem::path MakeTemporaryFolder(const std::string& prefix);
 // A stage the loader accepts: open floor, the player at column 3, row 3
 // facing down, the hidden special items, nothing else.
 std::vector<uint8_t> PlainStage();
+// PlainStage with the four papers: a stage the stage checker passes, and
+// the same in the text form.
+std::vector<uint8_t> CheckedStage();
+std::string CheckedStageText();
+
+// Writes a file whole, replacing what was there.
+void PutFile(const std::filesystem::path& path, const std::string& bytes);
+void PutFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 class ShellFixture {
  public:
@@ -83,5 +91,16 @@ class ShellFixture {
 void StartStage(ShellFixture& f, std::vector<int> intro);
 // Plays the running stage with one script run per sample until play stops.
 void PlayStage(ShellFixture& f, const std::vector<KeyRun>& runs, int64_t maxTicks = 30000);
+
+// A game recorded into `demoPath` with seed 1 through the screen flow, the
+// built stages 1 and 2 written first: stage 1 by its clearing run with
+// nothing held through the intro (as the build's demo of it assumes), then
+// stage 2 entered with Z and left with Escape after 50 samples. Call it in
+// ASSERT_NO_FATAL_FAILURE.
+struct ClearThenEscape {
+  int32_t Stage1Score = 0, Stage1Life = 0;
+  int32_t Score = 0;  // as the game showed it at the end
+};
+void RecordClearThenEscape(ShellFixture& f, const std::string& demoPath, ClearThenEscape& game);
 
 }  // namespace yztest

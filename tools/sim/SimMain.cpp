@@ -164,18 +164,28 @@ const char* StopName(Stop s) {
   return "ticks";
 }
 
+// Why play stopped, from the end of its last tick (None: it had not).
+Stop StopOf(PlayEnd end, bool keysOut) {
+  switch (end) {
+    case PlayEnd::None: return keysOut ? Stop::KeysOut : Stop::Quit;
+    case PlayEnd::ShiftEscape: return Stop::ShiftEscape;
+    case PlayEnd::Escape: return Stop::Escape;
+    case PlayEnd::Lost: return ActorList->Outcome == OutcomeLost ? Stop::Outcome : Stop::TickLimit;
+    case PlayEnd::Cleared: return Stop::Outcome;
+  }
+  return Stop::Quit;
+}
+
 // Play ticks as the main window runs them, with the keys of each sample from
-// `keys`, until play stops or `maxTicks` have run. `strict`: a sample the
-// script has no keys left for stops the run (a demo must not play on).
-// `samples`, when given, gets the keys of every sample as a demo keeps them.
-Stop PlayTicks(plat::HeadlessBackend& backend, PlayBuffers& buffers, KeyPlayer& keys, int64_t maxTicks, bool strict,
-               bool trace, int32_t stage, int64_t& tick, std::vector<KeyRun>* samples = nullptr) {
+// `keys`, until play stops or `maxTicks` have run. `samples`, when given,
+// gets the keys of every sample as a demo keeps them.
+Stop PlayTicks(plat::HeadlessBackend& backend, PlayBuffers& buffers, KeyPlayer& keys, int64_t maxTicks, bool trace,
+               int32_t stage, int64_t& tick, std::vector<KeyRun>* samples = nullptr) {
   tick = 0;
   while (tick < maxTicks) {
     // The keys are sampled only while she lives; the script follows samples.
     const bool sampled = Player->Life > 0;
     if (sampled) {
-      if (strict && !keys.Remaining()) return Stop::KeysOut;
       backend.ReleaseAllKeys();
       for (int vk : keys.Next()) backend.SetKey(vk, true);
     }
@@ -183,15 +193,9 @@ Stop PlayTicks(plat::HeadlessBackend& backend, PlayBuffers& buffers, KeyPlayer& 
     if (samples && sampled) AppendSample(*samples, KeysOfSample(Keys));
     tick += 1;
     if (trace) std::cout << WorldJson(tick, nullptr, stage) << "\n";
-    switch (step.End) {
-      case PlayEnd::None: break;
-      case PlayEnd::ShiftEscape: return Stop::ShiftEscape;
-      case PlayEnd::Escape: return Stop::Escape;
-      case PlayEnd::Lost: return ActorList->Outcome == OutcomeLost ? Stop::Outcome : Stop::TickLimit;
-      case PlayEnd::Cleared: return Stop::Outcome;
-    }
+    if (step.End != PlayEnd::None) return StopOf(step.End, false);
   }
-  return strict ? Stop::Quit : Stop::Ticks;
+  return Stop::Ticks;
 }
 
 DemoEnd EndOf(Stop stop) {
@@ -204,46 +208,43 @@ DemoEnd EndOf(Stop stop) {
   }
 }
 
-// The demo's stages one after another, as the screen flow plays them.
-int PlayDemo(const SimOptions& opt, plat::HeadlessBackend& backend, PlayBuffers& buffers) {
+// What yuzumaru-sim --demo prints of a replay: with --trace the world after
+// every tick and at each stage's end, else the world at the last one's.
+class PrintedReplay : public DemoWatch {
+ public:
+  explicit PrintedReplay(bool trace) : trace_(trace) {}
+  void Ticked(int32_t stage, int64_t tick) override {
+    if (trace_) std::cout << WorldJson(tick, nullptr, stage) << "\n";
+  }
+  void StageEnded(int32_t stage, int64_t tick, PlayEnd end, bool keysOut, bool last) override {
+    if (trace_ || last) std::cout << WorldJson(tick, StopName(StopOf(end, keysOut)), stage) << "\n";
+  }
+
+ private:
+  bool trace_;
+};
+
+// The demo's stages one after another, as the screen flow plays them: the
+// judgement's own replay, printed as it goes.
+int PlayDemo(const SimOptions& opt, PlayBuffers& buffers) {
   Demo demo;
   std::string error;
   if (!LoadDemoFile(opt.demo, opt.data, demo, error)) {
     std::cerr << "yuzumaru-sim: " << error << "\n";
     return kExitBadDemo;
   }
-  SeedRandom(demo.Seed);
   // Its assists change no rule; no flashing changes the frames drawn, so a
   // --frame of it shows what the game showed.
   NoFlashing = demo.Assist.NoFlash;
-  int32_t carried = 0;
-  for (const DemoStage& stage : demo.Stages) {
-    const std::string path = opt.data + "/" + plat::NativePath(StageFileName(stage.Number));
-    if (int status = LoadStage(path, buffers, carried, ActivePack ? stage.Number : 0)) return status;
-    // The intro's last sample, from the cleared keys of the stage start.
-    backend.ReleaseAllKeys();
-    for (int vk : stage.IntroKeys) backend.SetKey(vk, true);
-    SampleKeys(Keys);
-
-    KeyPlayer keys(stage.Runs);
-    int64_t tick = 0;
-    // A stage recorded up to the window closing runs to the tick it closed at.
-    const int64_t limit = stage.End == DemoEnd::Quit ? stage.EndTicks : kTickLimit;
-    const Stop stop = PlayTicks(backend, buffers, keys, limit, true, opt.trace, stage.Number, tick);
-    const bool last = &stage == &demo.Stages.back();
-    if (opt.trace || last) std::cout << WorldJson(tick, StopName(stop), stage.Number) << "\n";
-    const DemoEnd end = EndOf(stop);
-    if (stop == Stop::KeysOut || end != stage.End || StageTicks != stage.EndTicks || keys.Remaining()) {
-      std::cerr << "yuzumaru-sim: " << opt.demo << ": out of step: stage " << stage.Number << " ended "
-                << (stop == Stop::KeysOut ? "needing keys the recording does not have" : DemoEndName(end))
-                << " at tick " << StageTicks << (keys.Remaining() ? " with recorded keys left" : "") << ", recorded "
-                << DemoEndName(stage.End) << " at tick " << stage.EndTicks << "\n";
-      return kExitOutOfStep;
-    }
-    // The tally carries the score with both bonuses into the next stage.
-    if (end == DemoEnd::Cleared) carried = Player->Score + TimeBonus(StageTicks) + LifeBonus(Player->Life);
+  PrintedReplay printed(opt.trace);
+  const DemoVerdict v = JudgeDemo(demo, AssistsOf(demo), opt.data, buffers, INT64_MAX, &printed);
+  if (v.Plays) return 0;
+  if (v.Unreadable) {
+    std::cerr << "ファイル読み込みエラーが発生しました。\n(" << v.Why << ")\n";
+    return kExitRead;
   }
-  return 0;
+  std::cerr << "yuzumaru-sim: " << opt.demo << ": " << v.Why << "\n";
+  return kExitOutOfStep;
 }
 
 // The hall's judgement of a demo, as JSON on standard output: 0 when it plays
@@ -387,12 +388,12 @@ int main(int argc, char** argv) {
   if (!opt.verify.empty()) {
     status = VerifyDemoFile(opt, buffers);
   } else if (!opt.demo.empty()) {
-    status = PlayDemo(opt, backend, buffers);
+    status = PlayDemo(opt, buffers);
   } else if ((status = LoadStage(opt.stage, buffers, 0)) == 0) {
     KeyPlayer keys(std::move(runs));
     int64_t tick = 0;
     DemoStage played;
-    const Stop stop = PlayTicks(backend, buffers, keys, opt.ticks, false, opt.trace, 0, tick, &played.Runs);
+    const Stop stop = PlayTicks(backend, buffers, keys, opt.ticks, opt.trace, 0, tick, &played.Runs);
     std::cout << WorldJson(tick, StopName(stop)) << "\n";
     if (!opt.record.empty()) {
       // Cleared keys at the start are the intro's last sample with nothing held.
