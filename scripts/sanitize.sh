@@ -11,7 +11,10 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 B="${1:-$ROOT/build-asan}"
 JOBS="${JOBS:-$(nproc)}"
 start=$(date +%s)
-cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Debug -DYZ_SANITIZE=ON >/dev/null
+# -O1, as AddressSanitizer's own guide advises: the checks are the same and
+# the suite runs in much less time than at -O0; the asserts stay (Debug).
+cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DYZ_SANITIZE=ON >/dev/null
 nice -n 10 cmake --build "$B" -j "$JOBS"
 built=$(date +%s)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
