@@ -93,7 +93,7 @@ TEST_F(WorkKept, ATextNotThereOpensTheCompiledStageBesideIt) {
   StageEditor m;
   std::string error;
   ASSERT_TRUE(m.Open(At("01.txt"), error)) << error;
-  EXPECT_EQ(stagetool::Encode(m.Stage()), bytes);
+  EXPECT_EQ(stagetool::Encode(m.Stage()), CheckedStage());
   EXPECT_NE(m.Said.find("opened"), std::string::npos) << m.Said;
 }
 
