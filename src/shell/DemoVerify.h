@@ -42,8 +42,8 @@ struct StageSplit {
 };
 
 struct DemoVerdict {
-  bool Plays = false;  // the replay ended every stage as the demo says
-  std::string Why;     // when not: one line
+  bool Plays = false;       // the replay ended every stage as the demo says
+  std::string Why;          // when not: one line
   bool Unreadable = false;  // ...because a stage could not be read (else the play went out of step)
   DemoAssists Assists;
   int32_t First = 1;
