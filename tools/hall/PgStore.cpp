@@ -1,6 +1,8 @@
 // The hall's runs in PostgreSQL, through libpq, for halls on several machines
 // sharing one database: a token is claimed by one hall only (the update that
-// claims it is atomic), migrations are applied once under an advisory lock,
+// claims it is atomic), the queue's runs are taken with FOR UPDATE SKIP
+// LOCKED, so any number of halls judge side by side and never the same run,
+// migrations are applied once under an advisory lock,
 // and a connection that drops is made again at the next request, so the
 // hall answers 503 while the database is away and recovers when it is back.
 #include <libpq-fe.h>
@@ -36,6 +38,12 @@ const Migration kMigrations[] = {
      " PRIMARY KEY (run_id, stage));"
      "CREATE INDEX runs_listed ON runs (pack, state, id);"
      "CREATE INDEX runs_whole ON runs (pack, assisted, state, whole, score);"},
+    {2,
+     "ALTER TABLE runs ADD COLUMN claimed BIGINT;"
+     "ALTER TABLE runs ADD COLUMN judging_since BIGINT;"
+     "ALTER TABLE runs ADD COLUMN judge_key TEXT;"
+     "CREATE INDEX runs_state ON runs (state, issued_ms);"
+     "UPDATE runs SET state = 'open' WHERE state = 'judging';"},
 };
 
 class Result {
@@ -109,29 +117,44 @@ class PgStore final : public Store {
 
   bool FindTicket(int64_t id, RunTicket& t) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    Result r(Run("SELECT id, token, pack, state, issued_ms FROM runs WHERE id = $1", {std::to_string(id)}));
+    Result r(Run("SELECT id, token, pack, state, COALESCE(reason, ''), issued_ms FROM runs WHERE id = $1",
+                 {std::to_string(id)}));
     if (r.Rows() == 0) return false;
-    t = RunTicket{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Text(0, 3), r.Int(0, 4)};
+    t = RunTicket{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Text(0, 3), r.Text(0, 4), r.Int(0, 5)};
     return true;
   }
 
-  bool Claim(int64_t id, const std::string& token) override {
+  bool Enqueue(int64_t id, const std::string& token, const QueuedRun& q) override {
     std::lock_guard<std::mutex> lock(mutex_);
     // Two halls sent the same token at once: one takes the row, the other
     // passes it by and finds the token used.
     Result r(
-        Run("UPDATE runs SET state = 'judging' WHERE id = (SELECT id FROM runs WHERE id = $1 AND token = $2"
-            " AND state = 'open' FOR UPDATE SKIP LOCKED)",
-            {std::to_string(id), token}));
+        Run("UPDATE runs SET state = 'queued', name = $3, claimed = $4, demo = $5, submitted_ms = $6"
+            " WHERE id = (SELECT id FROM runs WHERE id = $1 AND token = $2 AND state = 'open' FOR UPDATE SKIP LOCKED)",
+            {std::to_string(id), token, q.Name, std::to_string(q.Claimed), q.Demo, std::to_string(q.SubmittedMs)}));
     return r.Changed() == 1;
   }
 
-  void Release(int64_t id) override {
+  bool Take(const std::vector<std::string>& packs, int64_t nowMs, int64_t staleMs, const std::string& key,
+            QueuedRun& q) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    Run("UPDATE runs SET state = 'open' WHERE id = $1 AND state = 'judging'", {std::to_string(id)});
+    // A row another hall is taking is passed by, not waited for. Pack ids
+    // are hex, so the array's text needs no quoting.
+    std::string list = "{";
+    for (size_t i = 0; i < packs.size(); ++i) list += (i ? "," : "") + packs[i];
+    list += "}";
+    Result r(
+        Run("UPDATE runs SET state = 'judging', judging_since = $1, judge_key = $2 WHERE id ="
+            " (SELECT id FROM runs WHERE (state = 'queued' OR (state = 'judging' AND judging_since < $3))"
+            " AND pack = ANY($4::text[]) ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED)"
+            " RETURNING id, pack, issued_ms, name, claimed, demo, submitted_ms",
+            {std::to_string(nowMs), key, std::to_string(staleMs), list}));
+    if (r.Rows() == 0) return false;
+    q = QueuedRun{r.Int(0, 0), r.Int(0, 2), r.Int(0, 6), r.Int(0, 4), r.Text(0, 1), r.Text(0, 3), r.Text(0, 5)};
+    return true;
   }
 
-  void Accept(int64_t id, const AcceptedRun& r) override {
+  bool Accept(int64_t id, const std::string& key, const AcceptedRun& r) override {
     std::lock_guard<std::mutex> lock(mutex_);
     auto b = [](bool v) { return std::string(v ? "1" : "0"); };
     auto n = [](int64_t v) { return std::to_string(v); };
@@ -141,25 +164,38 @@ class PgStore final : public Store {
           Run("UPDATE runs SET state = 'verified', name = $1, score = $2, ticks = $3, end_how = $4,"
               " first_stage = $5, last_stage = $6, whole = $7, cleared_game = $8, assisted = $9, speed = $10,"
               " noflash = $11, demo = $12, submitted_ms = $13, verified_ms = $14"
-              " WHERE id = $15 AND state = 'judging'",
+              " WHERE id = $15 AND state = 'judging' AND judge_key = $16",
               {r.Name, n(r.Score), n(r.Ticks), r.End, n(r.First), n(r.Last), b(r.Whole), b(r.ClearedGame),
-               b(r.Assisted), n(r.Speed), b(r.NoFlash), r.Demo, n(r.SubmittedMs), n(r.VerifiedMs), n(id)}));
-      if (u.Changed() != 1) throw StoreDown("the run was no longer being judged");
+               b(r.Assisted), n(r.Speed), b(r.NoFlash), r.Demo, n(r.SubmittedMs), n(r.VerifiedMs), n(id), key}));
+      if (u.Changed() != 1) {
+        Run("ROLLBACK");
+        return false;
+      }
       for (const RunSplit& s : r.Splits)
         Run("INSERT INTO splits (run_id, stage, end_how, ticks, score, gained, skipped)"
             " VALUES ($1, $2, $3, $4, $5, $6, $7)",
             {n(id), n(s.Stage), s.End, n(s.Ticks), n(s.Score), n(s.Gained), b(s.Skipped)});
       Run("COMMIT");
+      return true;
     } catch (...) {
       if (conn_) PQclear(PQexec(conn_, "ROLLBACK"));
       throw;
     }
   }
 
-  void Refuse(int64_t id, const std::string& reason) override {
+  bool Refuse(int64_t id, const std::string& key, const std::string& reason) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    Run("UPDATE runs SET state = 'refused', reason = $1 WHERE id = $2 AND state = 'judging'",
-        {reason, std::to_string(id)});
+    Result r(
+        Run("UPDATE runs SET state = 'refused', reason = $1, name = NULL, claimed = NULL, demo = NULL"
+            " WHERE id = $2 AND state = 'judging' AND judge_key = $3",
+            {reason, std::to_string(id), key}));
+    return r.Changed() == 1;
+  }
+
+  int64_t PurgeTokens(int64_t beforeMs) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Result r(Run("DELETE FROM runs WHERE state = 'open' AND issued_ms < $1", {std::to_string(beforeMs)}));
+    return r.Changed();
   }
 
   bool FindVerified(int64_t id, ListedRun& run) override {
@@ -240,7 +276,7 @@ class PgStore final : public Store {
     params.push_back(std::to_string(limit));
     const std::string sql =
         "SELECT id, pack, name, score, ticks, end_how, first_stage, last_stage, whole, cleared_game, assisted,"
-        " speed, noflash, demo, submitted_ms, verified_ms FROM runs " +
+        " speed, noflash, demo, submitted_ms, verified_ms, COALESCE(judge_key, '') FROM runs " +
         where;
     Result r(Run(sql.c_str(), params));
     std::vector<ListedRun> out;
@@ -263,6 +299,7 @@ class PgStore final : public Store {
       a.Demo = r.Text(i, 13);
       a.SubmittedMs = r.Int(i, 14);
       a.VerifiedMs = r.Int(i, 15);
+      a.JudgedBy = JudgeOf(r.Text(i, 16));
       out.push_back(std::move(l));
     }
     for (ListedRun& l : out) {
