@@ -7,7 +7,9 @@
 // hall answers 503 while the database is away and recovers when it is back.
 #include <libpq-fe.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "Store.h"
 
@@ -68,11 +70,12 @@ class PgStore final : public Store {
  public:
   explicit PgStore(std::string conninfo) : conninfo_(std::move(conninfo)) {}
   ~PgStore() override {
-    if (conn_) PQfinish(conn_);
+    for (Slot& slot : slots_)
+      if (slot.Conn) PQfinish(slot.Conn);
   }
 
   bool Migrate(std::string& why) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     try {
       Run("BEGIN");
       try {
@@ -89,7 +92,7 @@ class PgStore final : public Store {
         }
         Run("COMMIT");
       } catch (...) {
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        PQclear(PQexec(Conn(), "ROLLBACK"));
         throw;
       }
       return true;
@@ -100,7 +103,7 @@ class PgStore final : public Store {
   }
 
   std::vector<int> Migrations() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     Result r(Run("SELECT version FROM schema_migrations ORDER BY version"));
     std::vector<int> out;
     for (int i = 0; i < r.Rows(); ++i) out.push_back(int(r.Int(i, 0)));
@@ -109,14 +112,14 @@ class PgStore final : public Store {
 
   int64_t IssueToken(const std::string& pack, const std::string& token, const std::string& address,
                      int64_t nowMs) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     Result r(Run("INSERT INTO runs (token, pack, address, issued_ms) VALUES ($1, $2, $3, $4) RETURNING id",
                  {token, pack, address, std::to_string(nowMs)}));
     return r.Int(0, 0);
   }
 
   bool FindTicket(int64_t id, RunTicket& t) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     Result r(Run("SELECT id, token, pack, state, COALESCE(reason, ''), issued_ms FROM runs WHERE id = $1",
                  {std::to_string(id)}));
     if (r.Rows() == 0) return false;
@@ -125,7 +128,7 @@ class PgStore final : public Store {
   }
 
   bool Enqueue(int64_t id, const std::string& token, const QueuedRun& q) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     // Two halls sent the same token at once: one takes the row, the other
     // passes it by and finds the token used.
     Result r(
@@ -137,7 +140,7 @@ class PgStore final : public Store {
 
   bool Take(const std::vector<std::string>& packs, int64_t nowMs, int64_t staleMs, const std::string& key,
             QueuedRun& q) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     // A row another hall is taking is passed by, not waited for. Pack ids
     // are hex, so the array's text needs no quoting.
     std::string list = "{";
@@ -155,7 +158,7 @@ class PgStore final : public Store {
   }
 
   bool Accept(int64_t id, const std::string& key, const AcceptedRun& r) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     auto b = [](bool v) { return std::string(v ? "1" : "0"); };
     auto n = [](int64_t v) { return std::to_string(v); };
     Run("BEGIN");
@@ -178,13 +181,13 @@ class PgStore final : public Store {
       Run("COMMIT");
       return true;
     } catch (...) {
-      if (conn_) PQclear(PQexec(conn_, "ROLLBACK"));
+      if (Conn()) PQclear(PQexec(Conn(), "ROLLBACK"));
       throw;
     }
   }
 
   bool Refuse(int64_t id, const std::string& key, const std::string& reason) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     Result r(
         Run("UPDATE runs SET state = 'refused', reason = $1, name = NULL, claimed = NULL, demo = NULL"
             " WHERE id = $2 AND state = 'judging' AND judge_key = $3",
@@ -193,7 +196,7 @@ class PgStore final : public Store {
   }
 
   int64_t PurgeTokens(int64_t beforeMs) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     Result r(Run("DELETE FROM runs WHERE state = 'open' AND issued_ms < $1", {std::to_string(beforeMs)}));
     return r.Changed();
   }
@@ -212,7 +215,7 @@ class PgStore final : public Store {
 
   std::vector<BoardRow> Board(const std::string& pack, bool assisted, int32_t stage, const std::string& kind,
                               int limit) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     std::string sql;
     std::vector<std::string> params{pack, assisted ? "1" : "0"};
     if (stage == 0) {
@@ -238,16 +241,16 @@ class PgStore final : public Store {
 
   // The connection, made again when it dropped; StoreDown when it cannot be.
   void Connect() {
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
-    if (conn_) PQfinish(conn_);
-    conn_ = PQconnectdb(conninfo_.c_str());
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      const std::string why = PQerrorMessage(conn_);
-      PQfinish(conn_);
-      conn_ = nullptr;
+    if (Conn() && PQstatus(Conn()) == CONNECTION_OK) return;
+    if (Conn()) PQfinish(Conn());
+    Conn() = PQconnectdb(conninfo_.c_str());
+    if (PQstatus(Conn()) != CONNECTION_OK) {
+      const std::string why = PQerrorMessage(Conn());
+      PQfinish(Conn());
+      Conn() = nullptr;
       throw StoreDown(why.empty() ? "cannot connect" : why.substr(0, why.find('\n')));
     }
-    PQclear(PQexec(conn_, "SET client_min_messages = warning"));
+    PQclear(PQexec(Conn(), "SET client_min_messages = warning"));
   }
 
  private:
@@ -257,22 +260,22 @@ class PgStore final : public Store {
     for (const std::string& p : params) values.push_back(p.c_str());
     // Without parameters a text may hold several statements (a migration).
     PGresult* r = values.empty()
-                      ? PQexec(conn_, sql)
-                      : PQexecParams(conn_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+                      ? PQexec(Conn(), sql)
+                      : PQexecParams(Conn(), sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
     std::string why = PQresultErrorMessage(r);
     PQclear(r);
-    if (PQstatus(conn_) != CONNECTION_OK) {
+    if (PQstatus(Conn()) != CONNECTION_OK) {
       // Gone in the middle: the next request makes the connection again.
-      PQfinish(conn_);
-      conn_ = nullptr;
+      PQfinish(Conn());
+      Conn() = nullptr;
     }
     throw StoreDown(why.empty() ? "the database did not answer" : why.substr(0, why.find('\n')));
   }
 
   std::vector<ListedRun> Select(const std::string& where, std::vector<std::string> params, int limit) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     params.push_back(std::to_string(limit));
     const std::string sql =
         "SELECT id, pack, name, score, ticks, end_how, first_stage, last_stage, whole, cleared_game, assisted,"
@@ -312,9 +315,50 @@ class PgStore final : public Store {
     return out;
   }
 
+  // A few connections, each serving one request at a time: requests and
+  // the judges wait on the database side by side, not behind each other.
+  struct Slot {
+    PGconn* Conn = nullptr;
+    bool Busy = false;
+  };
+  static constexpr size_t kConnections = 8;
+  // The connection the calling thread holds.
+  static inline thread_local Slot* held_ = nullptr;
+  class Held {
+   public:
+    explicit Held(PgStore& store) : store_(store), before_(held_) {
+      std::unique_lock<std::mutex> lock(store_.mutex_);
+      for (;;) {
+        for (Slot& slot : store_.slots_)
+          if (!slot.Busy) {
+            slot.Busy = true;
+            held_ = &slot;
+            return;
+          }
+        store_.free_.wait(lock);
+      }
+    }
+    ~Held() {
+      {
+        std::lock_guard<std::mutex> lock(store_.mutex_);
+        held_->Busy = false;
+      }
+      held_ = before_;
+      store_.free_.notify_one();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+   private:
+    PgStore& store_;
+    Slot* before_;
+  };
+  static PGconn*& Conn() { return held_->Conn; }
+
   std::string conninfo_;
-  PGconn* conn_ = nullptr;
+  std::vector<Slot> slots_{kConnections};
   std::mutex mutex_;
+  std::condition_variable free_;
 };
 
 }  // namespace
