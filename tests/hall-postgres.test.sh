@@ -155,6 +155,7 @@ for _ in $(seq 50); do
 done
 victim=$(printf '%s' "$key" | sed 's|.*:\([0-9]*\)/[0-9]*$|\1|')
 check "a hall took the run and waits inside its verdict" '[ -n "$victim" ] && { [ "$victim" = "$pid_b" ] || [ "$victim" = "$pid_c" ]; }'
+check "meanwhile the run is shown as in hand, nothing of it yet" '[ "$(curl -s -o "$tmp/held.get" -w "%{http_code}" "$url_q/runs/$id")" = 202 ] && grep -q "\"state\":\"judging\"" "$tmp/held.get" && ! grep -q "\"name\"" "$tmp/held.get"'
 [ -n "$victim" ] && kill -9 "$victim"
 wait "$locker"
 wait "$putter"
