@@ -45,6 +45,7 @@ const char kUsage[] =
     "usage: yuzumaru-hall [--listen ADDR:PORT] [--db FILE] [--data DIR] [--stages DIR]...\n"
     "                     [--max-body BYTES] [--max-ticks N] [--runs-per-minute N] [--verifications N]\n"
     "                     [--token-life SECONDS] [--lease SECONDS] [--judges N]\n"
+    "                     [--answer-within SECONDS]\n"
     "                     [--port-file FILE] [--clock-scale K]\n"
     "  --listen ADDR:PORT     where to answer (default 127.0.0.1:8620; port 0: any free one)\n"
     "  --db FILE              the SQLite file of the runs, made when missing (default yuzumaru-hall.db),\n"
@@ -61,6 +62,8 @@ const char kUsage[] =
     "                         died, or lost the database) is taken again by any hall (default 60)\n"
     "  --judges N             threads judging runs from the queue (default 2: one replays while\n"
     "                         the other writes); 0: take runs and queue them, other halls judge them\n"
+    "  --answer-within SECONDS  how long a run sent waits for its verdict before the answer is\n"
+    "                         202, queued (default 30)\n"
     "  --port-file FILE       write the port listened on into FILE once listening\n"
     "  --clock-scale K        for tests only: the hall's clock runs K times as fast (token\n"
     "                         lives and the wall-time rule with it; leases stay real time)\n"
@@ -144,6 +147,9 @@ int main(int argc, char** argv) {
     } else if (a == "--lease") {
       if (!value() || !Number(v, 1, 86400, n)) return Usage("--lease needs 1 to 86400 seconds");
       limits.LeaseS = n;
+    } else if (a == "--answer-within") {
+      if (!value() || !Number(v, 1, 600, n)) return Usage("--answer-within needs 1 to 600 seconds");
+      limits.WaitMs = n * 1000;
     } else if (a == "--judges") {
       if (!value() || !Number(v, 0, 16, n)) return Usage("--judges needs 0 to 16");
       limits.Judges = int(n);
