@@ -10,7 +10,7 @@ PKGS=(
   xvfb xauth xdotool x11-utils imagemagick libx11-dev openbox
   lintian desktop-file-utils appstream man-db
   clang-format ccache
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql curl
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libpq-dev postgresql curl
 )
 if [ "${1:-}" = "--with-fuzz" ]; then PKGS+=(clang-14 libclang-rt-14-dev); fi
 missing=()

@@ -5,8 +5,11 @@
 # demo that diverges, a run faster than real time, a reused token, a name
 # with markup, an oversized body, a cut body and a wrong content type are
 # each refused with their reason and nothing of them is listed; the runs
-# outlive a restart. The hall's clock runs 20 times as fast (--clock-scale),
-# so a run of 30 s of play may be sent after 1.5 s.
+# outlive a restart; a run sent to a hall without judges waits in the queue
+# (202) for the next hall that has them; a token past its life is refused,
+# then forgotten. The
+# hall's clock runs 20 times as fast (--clock-scale), so a run of 30 s of
+# play may be sent after 1.5 s.
 #   bash hall.test.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$(cd "$1" && pwd)
@@ -181,6 +184,36 @@ start_hall
 check "after a restart the runs are there" 'stored "$id3" && stored "$id1"'
 call GET "/runs?pack=$shipped"
 check "and listed once each" '[ "$(printf "%s" "$body" | grep -o "\"id\":[0-9]*" | wc -l)" = 3 ]'
+
+# A hall that only queues, alone: the run waits, the answer says so; the
+# next hall with judges on the file judges it.
+kill "$pid"; wait "$pid" 2>/dev/null; pid=
+start_hall --judges 0 --answer-within 1
+token; idQueued=$id
+sleep 1.6
+submit "$idQueued" "$tok" Patient "$score1" "$tmp/run1.demo"
+check "no judge within the time: 202, queued" '[ "$status" = 202 ] && [[ $body == *"\"state\":\"queued\""* ]]'
+check "its page says so too, and nothing of it yet" '[ "$(curl -s -o "$tmp/queued" -w "%{http_code}" "$base/runs/$idQueued")" = 202 ] && ! grep -q Patient "$tmp/queued"'
+kill "$pid"; wait "$pid" 2>/dev/null; pid=
+start_hall
+for _ in $(seq 50); do stored "$idQueued" && break; sleep 0.1; done
+check "a hall with judges takes it from the queue" 'stored "$idQueued" && [[ $body == *"\"name\":\"Patient\""* ]]'
+
+# Token lives: 30 s of the hall's clock (1.5 s here). A token past it is
+# refused with the reason; twice as old, it is forgotten.
+kill "$pid"; wait "$pid" 2>/dev/null; pid=
+start_hall --token-life 30
+token; idLate=$id tokLate=$tok
+token; idGone=$id tokGone=$tok
+sleep 2
+submit "$idLate" "$tokLate" Late "$score1" "$tmp/run1.demo"
+check "a token past its life: 410 with the reason" '[ "$status" = 410 ] && [[ $body == *"the token has expired"* ]]'
+check "and nothing of it stored" '! stored "$idLate" && [ "$status" = 404 ]'
+sleep 3
+submit "$idGone" "$tokGone" Gone "$score1" "$tmp/run1.demo"
+check "an expired token is forgotten" '[ "$status" = 404 ] && [[ $body == *"expired and was forgotten"* ]]'
+check "the hall says what it forgot" 'grep -q "forgot [0-9]* expired tokens" "$tmp/hall.log"'
+check "verified runs are never forgotten" 'stored "$id3" && stored "$idCut"'
 
 [ $fails -eq 0 ] || { echo "$fails failures"; cat "$tmp/hall.log"; exit 1; }
 echo "all hall checks good"

@@ -2,8 +2,12 @@
 
 #include <httplib.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -54,6 +58,7 @@ json RunJson(const ListedRun& l) {
               {"noflash", r.NoFlash},
               {"splits", splits},
               {"verify_ms", r.VerifiedMs - r.SubmittedMs},
+              {"judged_by", r.JudgedBy},
               {"demo", "/runs/" + std::to_string(l.Id) + "/demo"}};
 }
 
@@ -102,7 +107,79 @@ bool ValidRunName(const std::string& name, std::string& why) {
 }
 
 Hall::Hall(Store& store, std::vector<HallPack> packs, std::string dataFolder, PlayBuffers& buffers, HallLimits limits)
-    : store_(store), packs_(std::move(packs)), dataFolder_(std::move(dataFolder)), buffers_(buffers), limits_(limits) {}
+    : store_(store), packs_(std::move(packs)), dataFolder_(std::move(dataFolder)), buffers_(buffers), limits_(limits) {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  name_ = std::string(host) + ":" + std::to_string(getpid());
+}
+
+Hall::~Hall() { Stop(); }
+
+void Hall::Start() {
+  const int judges = std::max(limits_.Judges, 1);
+  for (int n = 0; n < judges; ++n) keepers_.emplace_back([this, n] { Keep(n == 0, limits_.Judges > 0); });
+}
+
+void Hall::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(queue_);
+    stopping_ = true;
+  }
+  nudged_.notify_all();
+  for (std::thread& t : keepers_) t.join();
+  keepers_.clear();
+}
+
+void Hall::Keep(bool purging, bool judging) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point purged = Clock::now() - std::chrono::hours(1);
+  bool down = false;
+  std::vector<std::string> packIds;
+  for (const HallPack& p : packs_) packIds.push_back(p.Id);
+  std::unique_lock<std::mutex> lock(queue_);
+  while (!stopping_) {
+    sent_ = false;
+    lock.unlock();
+    bool took = false;
+    try {
+      if (purging && Clock::now() - purged >= std::chrono::seconds(1)) {
+        purged = Clock::now();
+        // An expired token is refused with its reason for as long again,
+        // then forgotten.
+        if (int64_t n = store_.PurgeTokens(NowMs() - 2 * limits_.TokenLifeS * 1000))
+          std::cerr << "yuzumaru-hall: forgot " << n << " expired tokens\n";
+      }
+      if (judging) {
+        QueuedRun run;
+        const std::string key = name_ + "/" + std::to_string(++takes_);
+        const int64_t now = NowMs();
+        // The lease is real time, whatever the test clock does.
+        if (store_.Take(packIds, now, now - int64_t(double(limits_.LeaseS) * 1000.0 * limits_.ClockScale), key, run)) {
+          took = true;
+          Answer answer;
+          if (Judge(run, key, answer)) {
+            std::cerr << "yuzumaru-hall: run " << run.Id << (answer.Status == 201 ? " verified\n" : " refused\n");
+            std::lock_guard<std::mutex> done(queue_);
+            if (waiting_.count(run.Id)) verdicts_[run.Id] = answer;
+            judged_.notify_all();
+          }
+        }
+      }
+      if (down) std::cerr << "yuzumaru-hall: the database answers again\n";
+      down = false;
+    } catch (const std::exception& x) {
+      // The run in hand, if any, goes back to the queue when its lease runs out.
+      if (!down) std::cerr << "yuzumaru-hall: the queue cannot be read: " << x.what() << "\n";
+      down = true;
+      took = false;
+    }
+    lock.lock();
+    // Runs sent here wake the judge at once; those sent to other halls are
+    // found on the next look.
+    if (!took)
+      nudged_.wait_for(lock, std::chrono::milliseconds(down ? 1000 : 200), [this] { return sent_ || stopping_; });
+  }
+}
 
 int64_t Hall::NowMs() const {
   // The wall clock, which halls sharing a database agree on; sped up for
@@ -163,35 +240,87 @@ Hall::Answer Hall::Submit(int64_t id, const std::string& contentType, const std:
   if (!request.contains("score") || !request["score"].is_number_integer())
     return {400, ErrorBody("score is missing or not a whole number")};
   const std::string token = request["token"].get<std::string>();
-  const std::string name = request["name"].get<std::string>();
-  const std::string text = request["demo"].get<std::string>();
-  const int64_t claimed = request["score"].get<int64_t>();
+  QueuedRun run;
+  run.Name = request["name"].get<std::string>();
+  run.Demo = request["demo"].get<std::string>();
+  run.Claimed = request["score"].get<int64_t>();
+  run.SubmittedMs = submitted;
   std::string why;
-  if (!ValidRunName(name, why)) return {422, ErrorBody("name: " + why)};
+  if (!ValidRunName(run.Name, why)) return {422, ErrorBody("name: " + why)};
 
   RunTicket ticket;
-  if (!store_.FindTicket(id, ticket)) return {404, ErrorBody("no run " + std::to_string(id))};
+  if (!store_.FindTicket(id, ticket))
+    return {404, ErrorBody("no run " + std::to_string(id) + ": never given, or its token expired and was forgotten")};
   if (ticket.Token != token) return {403, ErrorBody("the token is not this run's")};
-  if (!store_.Claim(id, token)) return {409, ErrorBody("the token has been used: one token, one run")};
-
-  // From here the token is spent: the run is judged once, whatever the verdict.
-  auto refuse = [&](const std::string& reason) {
-    store_.Refuse(id, reason);
-    return Answer{422, ErrorBody(reason)};
-  };
+  if (ticket.State != "open") return {409, ErrorBody("the token has been used: one token, one run")};
+  if (submitted - ticket.IssuedMs > limits_.TokenLifeS * 1000)
+    return {410, ErrorBody("the token has expired: a token is good for " + std::to_string(limits_.TokenLifeS) +
+                           " s after it is given; ask for another")};
   if (judging_.fetch_add(1) >= limits_.Verifications) {
     judging_.fetch_sub(1);
-    store_.Release(id);
     return {503, ErrorBody("busy: " + std::to_string(limits_.Verifications) +
-                           " runs are being verified; send it again in a moment")};
+                           " runs are waiting for their verdict here; send it again in a moment")};
   }
   struct Done {
     std::atomic<int>& n;
     ~Done() { n.fetch_sub(1); }
   } done{judging_};
+  {
+    std::lock_guard<std::mutex> lock(queue_);
+    waiting_.insert(id);
+  }
+  struct Unwait {
+    Hall& hall;
+    int64_t id;
+    ~Unwait() {
+      std::lock_guard<std::mutex> lock(hall.queue_);
+      hall.waiting_.erase(id);
+      hall.verdicts_.erase(id);
+    }
+  } unwait{*this, id};
+  // From here the token is spent: the run is in the queue, judged once by
+  // whichever hall takes it, whatever the verdict.
+  if (!store_.Enqueue(id, token, run)) return {409, ErrorBody("the token has been used: one token, one run")};
+  {
+    std::lock_guard<std::mutex> lock(queue_);
+    sent_ = true;
+  }
+  nudged_.notify_one();
+  return AwaitVerdict(id);
+}
 
-  const HallPack* pack = FindPack(ticket.Pack);
-  if (!pack) return refuse("the token's pack is no longer judged here");
+Hall::Answer Hall::AwaitVerdict(int64_t id) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(limits_.WaitMs);
+  const Answer queued{202, json{{"id", id}, {"state", "queued"}, {"run", "/runs/" + std::to_string(id)}}.dump()};
+  while (Clock::now() < until) {
+    {
+      std::unique_lock<std::mutex> lock(queue_);
+      if (judged_.wait_for(lock, std::chrono::milliseconds(200), [&] { return verdicts_.count(id) > 0; }))
+        return verdicts_[id];
+    }
+    // Judged by another hall on the database?
+    try {
+      RunTicket ticket;
+      if (!store_.FindTicket(id, ticket)) continue;
+      if (ticket.State == "refused") return {422, ErrorBody(ticket.Reason)};
+      ListedRun listed;
+      if (ticket.State == "verified" && store_.FindVerified(id, listed)) return {201, RunJson(listed).dump()};
+    } catch (const StoreDown&) {
+      // The run is in the queue; the database's return will see it judged.
+    }
+  }
+  return queued;
+}
+
+bool Hall::Judge(const QueuedRun& q, const std::string& key, Answer& answer) {
+  auto refuse = [&](const std::string& reason) {
+    answer = Answer{422, ErrorBody(reason)};
+    return store_.Refuse(q.Id, key, reason);
+  };
+  const HallPack* pack = FindPack(q.Pack);
+  if (!pack) return refuse("the token's pack is not judged by the hall that took the run");
+  std::string why;
   // The stages, and so what a demo may name, are the token's pack's while
   // the world is ours alone.
   Demo demo;
@@ -200,12 +329,12 @@ Hall::Answer Hall::Submit(int64_t id, const std::string& contentType, const std:
   {
     std::lock_guard<std::mutex> lock(judge_);
     PackInPlay inPlay(pack->Pack);
-    if (!ParseJudgedDemo(text, demo, assists, why)) return refuse("not a demo this build plays: " + why);
+    if (!ParseJudgedDemo(q.Demo, demo, assists, why)) return refuse("not a demo this build plays: " + why);
     int64_t ticks = 0;
     for (const DemoStage& s : demo.Stages) ticks += s.EndTicks;
     // 20 ticks a second at full speed; an assisted game runs slower still.
     const double realMs = double(ticks) * 50.0 * 100.0 / assists.SpeedPercent;
-    const int64_t took = submitted - ticket.IssuedMs;
+    const int64_t took = q.SubmittedMs - q.IssuedMs;
     if (double(took) < realMs * (1.0 - limits_.Tolerance) - double(limits_.ToleranceMs)) {
       char line[200];
       std::snprintf(line, sizeof line,
@@ -217,32 +346,33 @@ Hall::Answer Hall::Submit(int64_t id, const std::string& contentType, const std:
     verdict = JudgeDemo(demo, assists, dataFolder_, buffers_, limits_.MaxTicks);
   }
   if (!verdict.Plays) return refuse("the replay does not end as the demo says: " + verdict.Why);
-  if (verdict.Score != claimed)
+  if (verdict.Score != q.Claimed)
     return refuse("forged score: the replay scores " + std::to_string(verdict.Score) + ", the run claims " +
-                  std::to_string(claimed));
+                  std::to_string(q.Claimed));
 
   ListedRun listed;
-  listed.Id = id;
+  listed.Id = q.Id;
   listed.Pack = pack->Id;
   AcceptedRun& run = listed.Run;
-  run.Name = name;
+  run.Name = q.Name;
   run.End = DemoEndName(verdict.End);
-  run.Demo = text;
+  run.Demo = q.Demo;
   run.Score = verdict.Score;
   run.First = verdict.First;
   run.Last = verdict.Splits.back().Number;
   run.Speed = assists.SpeedPercent;
   run.Ticks = verdict.Ticks;
-  run.SubmittedMs = submitted;
+  run.SubmittedMs = q.SubmittedMs;
   run.VerifiedMs = NowMs();
   run.Whole = verdict.Whole;
   run.ClearedGame = verdict.ClearedGame;
   run.Assisted = assists.Assisted();
   run.NoFlash = assists.NoFlash;
+  run.JudgedBy = name_;
   for (const StageSplit& s : verdict.Splits)
     run.Splits.push_back(RunSplit{s.Number, DemoEndName(s.End), s.Ticks, s.Score, s.Gained, s.Skipped});
-  store_.Accept(id, run);
-  return {201, RunJson(listed).dump()};
+  answer = Answer{201, RunJson(listed).dump()};
+  return store_.Accept(q.Id, key, run);
 }
 
 void Hall::Route(httplib::Server& server) {
@@ -307,10 +437,14 @@ void Hall::Route(httplib::Server& server) {
                send(res, Submit(std::stoll(req.matches[1]), req.get_header_value("Content-Type"), req.body));
              }));
   server.Get(R"(/runs/(\d{1,15}))", guarded([this, send](const httplib::Request& req, httplib::Response& res) {
+               const int64_t id = std::stoll(req.matches[1]);
                ListedRun run;
-               if (!store_.FindVerified(std::stoll(req.matches[1]), run))
-                 return send(res, {404, ErrorBody("no verified run " + std::string(req.matches[1]))});
-               send(res, {200, RunJson(run).dump()});
+               if (store_.FindVerified(id, run)) return send(res, {200, RunJson(run).dump()});
+               // Sent and not judged yet: a client may look again.
+               RunTicket ticket;
+               if (store_.FindTicket(id, ticket) && (ticket.State == "queued" || ticket.State == "judging"))
+                 return send(res, {202, json{{"id", id}, {"state", ticket.State}}.dump()});
+               send(res, {404, ErrorBody("no verified run " + std::string(req.matches[1]))});
              }));
   server.Get(R"(/runs/(\d{1,15})/demo)", guarded([this, send](const httplib::Request& req, httplib::Response& res) {
                ListedRun run;

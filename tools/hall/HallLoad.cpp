@@ -1,9 +1,10 @@
 // yuzumaru-hall-load: a bounded load on a hall. CLIENTS threads send RUNS
 // runs in all (a token, then the demo), each run's submit-to-verified time
-// measured; every run the hall acknowledges is written to --acks as it is
-// acknowledged. Then, unless --no-check, the hall's listing is read whole and
-// each acknowledged run must be in it exactly once. Stops by itself: after
-// RUNS runs, or --seconds.
+// measured; every run the hall acknowledges (201 verified, or 202 queued for
+// a hall to judge) is written to --acks as it is acknowledged. Then, unless
+// --no-check, the hall's listing is read whole (again, for up to a minute,
+// while queued runs are still being judged) and each acknowledged run must be
+// in it exactly once. Stops by itself: after RUNS runs, or --seconds.
 //
 //   yuzumaru-hall-load --url http://127.0.0.1:PORT --demo FILE --score N
 //                      [--clients 32] [--runs 2000] [--seconds 600] [--acks FILE] [--no-check]
@@ -107,9 +108,9 @@ int main(int argc, char** argv) {
       }
       std::lock_guard<std::mutex> lock(mutex);
       statuses[status] += 1;
-      if (status == 201) {
+      if (status == 201 || status == 202) {
         acked.push_back(id);
-        latencies.push_back(ms);
+        if (status == 201) latencies.push_back(ms);
         if (acks.is_open()) acks << id << std::endl;  // flushed: it counts once the hall said so
       }
       if (status == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the hall is away
@@ -141,22 +142,30 @@ int main(int argc, char** argv) {
   if (checkListing) {
     httplib::Client http(url);
     std::map<int64_t, int> listed;
-    int64_t after = 0;
-    for (;;) {
-      auto page = http.Get("/runs?limit=1000&after=" + std::to_string(after));
-      if (!page || page->status != 200) {
-        report["listing"] = "cannot be read";
-        rc = 1;
-        break;
-      }
-      const json j = json::parse(page->body, nullptr, false);
-      if (!j.is_object() || !j.contains("runs") || j["runs"].empty()) break;
-      for (const json& r : j["runs"]) listed[r.value("id", int64_t(0))] += 1;
-      after = j.value("after", after);
-    }
     int64_t missing = 0, twice = 0;
-    for (int64_t id : acked)
-      if (listed.find(id) == listed.end()) missing += 1;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      listed.clear();
+      int64_t after = 0;
+      for (;;) {
+        auto page = http.Get("/runs?limit=1000&after=" + std::to_string(after));
+        if (!page || page->status != 200) {
+          report["listing"] = "cannot be read";
+          rc = 1;
+          break;
+        }
+        const json j = json::parse(page->body, nullptr, false);
+        if (!j.is_object() || !j.contains("runs") || j["runs"].empty()) break;
+        for (const json& r : j["runs"]) listed[r.value("id", int64_t(0))] += 1;
+        after = j.value("after", after);
+      }
+      missing = 0;
+      for (int64_t id : acked)
+        if (listed.find(id) == listed.end()) missing += 1;
+      // Runs acknowledged as queued may still be in a hall's hands.
+      if (!missing || rc || Clock::now() >= giveUp) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     for (const auto& [id, n] : listed)
       if (n > 1) twice += 1;
     report["listed"] = listed.size();

@@ -44,6 +44,8 @@ constexpr size_t kServerThreads = 64;
 const char kUsage[] =
     "usage: yuzumaru-hall [--listen ADDR:PORT] [--db FILE] [--data DIR] [--stages DIR]...\n"
     "                     [--max-body BYTES] [--max-ticks N] [--runs-per-minute N] [--verifications N]\n"
+    "                     [--token-life SECONDS] [--lease SECONDS] [--judges N]\n"
+    "                     [--answer-within SECONDS]\n"
     "                     [--port-file FILE] [--clock-scale K]\n"
     "  --listen ADDR:PORT     where to answer (default 127.0.0.1:8620; port 0: any free one)\n"
     "  --db FILE              the SQLite file of the runs, made when missing (default yuzumaru-hall.db),\n"
@@ -53,9 +55,18 @@ const char kUsage[] =
     "  --max-body BYTES       the largest request body (default 1048576)\n"
     "  --max-ticks N          the longest run judged, in play ticks (default 240000)\n"
     "  --runs-per-minute N    runs one address may begin a minute (default 30)\n"
-    "  --verifications N      runs judged at once, running or waiting (default 4)\n"
+    "  --verifications N      runs sent here waiting for their verdict at once (default 4)\n"
+    "  --token-life SECONDS   a token not used within this is refused, and forgotten as long\n"
+    "                         again after (default 21600: six hours)\n"
+    "  --lease SECONDS        a run a hall took to judge and has not judged within this (the hall\n"
+    "                         died, or lost the database) is taken again by any hall (default 60)\n"
+    "  --judges N             threads judging runs from the queue (default 2: one replays while\n"
+    "                         the other writes); 0: take runs and queue them, other halls judge them\n"
+    "  --answer-within SECONDS  how long a run sent waits for its verdict before the answer is\n"
+    "                         202, queued (default 30)\n"
     "  --port-file FILE       write the port listened on into FILE once listening\n"
-    "  --clock-scale K        for tests only: the hall's clock runs K times as fast\n"
+    "  --clock-scale K        for tests only: the hall's clock runs K times as fast (token\n"
+    "                         lives and the wall-time rule with it; leases stay real time)\n"
     "  --help, --version\n";
 
 int Usage(const std::string& why) {
@@ -130,6 +141,18 @@ int main(int argc, char** argv) {
     } else if (a == "--verifications") {
       if (!value() || !Number(v, 1, 10000, n)) return Usage("--verifications needs 1 to 10000");
       limits.Verifications = int(n);
+    } else if (a == "--token-life") {
+      if (!value() || !Number(v, 1, 1000000000000, n)) return Usage("--token-life needs 1 to 1000000000000 seconds");
+      limits.TokenLifeS = n;
+    } else if (a == "--lease") {
+      if (!value() || !Number(v, 1, 86400, n)) return Usage("--lease needs 1 to 86400 seconds");
+      limits.LeaseS = n;
+    } else if (a == "--answer-within") {
+      if (!value() || !Number(v, 1, 600, n)) return Usage("--answer-within needs 1 to 600 seconds");
+      limits.WaitMs = n * 1000;
+    } else if (a == "--judges") {
+      if (!value() || !Number(v, 0, 16, n)) return Usage("--judges needs 0 to 16");
+      limits.Judges = int(n);
     } else if (a == "--clock-scale") {
       if (!value() || !Number(v, 1, 100000, n)) return Usage("--clock-scale needs a whole number from 1");
       limits.ClockScale = double(n);
@@ -221,6 +244,7 @@ int main(int argc, char** argv) {
   // threads that a crowd of clients waits on the judgement, not on a thread.
   server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   hall.Route(server);
+  hall.Start();
   int bound = int(port);
   if (port == 0) {
     bound = server.bind_to_any_port(host);
@@ -248,6 +272,7 @@ int main(int argc, char** argv) {
     server.stop();
   }).detach();
   server.listen_after_bind();
+  hall.Stop();
   WorldTeardown();
   ImageManager = nullptr;
   plat::SetPlatform(nullptr);

@@ -1,11 +1,15 @@
 // The hall's runs in PostgreSQL, through libpq, for halls on several machines
 // sharing one database: a token is claimed by one hall only (the update that
-// claims it is atomic), migrations are applied once under an advisory lock,
+// claims it is atomic), the queue's runs are taken with FOR UPDATE SKIP
+// LOCKED, so any number of halls judge side by side and never the same run,
+// migrations are applied once under an advisory lock,
 // and a connection that drops is made again at the next request, so the
 // hall answers 503 while the database is away and recovers when it is back.
 #include <libpq-fe.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "Store.h"
 
@@ -36,6 +40,12 @@ const Migration kMigrations[] = {
      " PRIMARY KEY (run_id, stage));"
      "CREATE INDEX runs_listed ON runs (pack, state, id);"
      "CREATE INDEX runs_whole ON runs (pack, assisted, state, whole, score);"},
+    {2,
+     "ALTER TABLE runs ADD COLUMN claimed BIGINT;"
+     "ALTER TABLE runs ADD COLUMN judging_since BIGINT;"
+     "ALTER TABLE runs ADD COLUMN judge_key TEXT;"
+     "CREATE INDEX runs_state ON runs (state, issued_ms);"
+     "UPDATE runs SET state = 'open' WHERE state = 'judging';"},
 };
 
 class Result {
@@ -60,11 +70,12 @@ class PgStore final : public Store {
  public:
   explicit PgStore(std::string conninfo) : conninfo_(std::move(conninfo)) {}
   ~PgStore() override {
-    if (conn_) PQfinish(conn_);
+    for (Slot& slot : slots_)
+      if (slot.Conn) PQfinish(slot.Conn);
   }
 
   bool Migrate(std::string& why) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     try {
       Run("BEGIN");
       try {
@@ -81,7 +92,7 @@ class PgStore final : public Store {
         }
         Run("COMMIT");
       } catch (...) {
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        PQclear(PQexec(Conn(), "ROLLBACK"));
         throw;
       }
       return true;
@@ -92,7 +103,7 @@ class PgStore final : public Store {
   }
 
   std::vector<int> Migrations() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     Result r(Run("SELECT version FROM schema_migrations ORDER BY version"));
     std::vector<int> out;
     for (int i = 0; i < r.Rows(); ++i) out.push_back(int(r.Int(i, 0)));
@@ -101,38 +112,53 @@ class PgStore final : public Store {
 
   int64_t IssueToken(const std::string& pack, const std::string& token, const std::string& address,
                      int64_t nowMs) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     Result r(Run("INSERT INTO runs (token, pack, address, issued_ms) VALUES ($1, $2, $3, $4) RETURNING id",
                  {token, pack, address, std::to_string(nowMs)}));
     return r.Int(0, 0);
   }
 
   bool FindTicket(int64_t id, RunTicket& t) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Result r(Run("SELECT id, token, pack, state, issued_ms FROM runs WHERE id = $1", {std::to_string(id)}));
+    Held held(*this);
+    Result r(Run("SELECT id, token, pack, state, COALESCE(reason, ''), issued_ms FROM runs WHERE id = $1",
+                 {std::to_string(id)}));
     if (r.Rows() == 0) return false;
-    t = RunTicket{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Text(0, 3), r.Int(0, 4)};
+    t = RunTicket{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Text(0, 3), r.Text(0, 4), r.Int(0, 5)};
     return true;
   }
 
-  bool Claim(int64_t id, const std::string& token) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+  bool Enqueue(int64_t id, const std::string& token, const QueuedRun& q) override {
+    Held held(*this);
     // Two halls sent the same token at once: one takes the row, the other
     // passes it by and finds the token used.
     Result r(
-        Run("UPDATE runs SET state = 'judging' WHERE id = (SELECT id FROM runs WHERE id = $1 AND token = $2"
-            " AND state = 'open' FOR UPDATE SKIP LOCKED)",
-            {std::to_string(id), token}));
+        Run("UPDATE runs SET state = 'queued', name = $3, claimed = $4, demo = $5, submitted_ms = $6"
+            " WHERE id = (SELECT id FROM runs WHERE id = $1 AND token = $2 AND state = 'open' FOR UPDATE SKIP LOCKED)",
+            {std::to_string(id), token, q.Name, std::to_string(q.Claimed), q.Demo, std::to_string(q.SubmittedMs)}));
     return r.Changed() == 1;
   }
 
-  void Release(int64_t id) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Run("UPDATE runs SET state = 'open' WHERE id = $1 AND state = 'judging'", {std::to_string(id)});
+  bool Take(const std::vector<std::string>& packs, int64_t nowMs, int64_t staleMs, const std::string& key,
+            QueuedRun& q) override {
+    Held held(*this);
+    // A row another hall is taking is passed by, not waited for. Pack ids
+    // are hex, so the array's text needs no quoting.
+    std::string list = "{";
+    for (size_t i = 0; i < packs.size(); ++i) list += (i ? "," : "") + packs[i];
+    list += "}";
+    Result r(
+        Run("UPDATE runs SET state = 'judging', judging_since = $1, judge_key = $2 WHERE id ="
+            " (SELECT id FROM runs WHERE (state = 'queued' OR (state = 'judging' AND judging_since < $3))"
+            " AND pack = ANY($4::text[]) ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED)"
+            " RETURNING id, pack, issued_ms, name, claimed, demo, submitted_ms",
+            {std::to_string(nowMs), key, std::to_string(staleMs), list}));
+    if (r.Rows() == 0) return false;
+    q = QueuedRun{r.Int(0, 0), r.Int(0, 2), r.Int(0, 6), r.Int(0, 4), r.Text(0, 1), r.Text(0, 3), r.Text(0, 5)};
+    return true;
   }
 
-  void Accept(int64_t id, const AcceptedRun& r) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+  bool Accept(int64_t id, const std::string& key, const AcceptedRun& r) override {
+    Held held(*this);
     auto b = [](bool v) { return std::string(v ? "1" : "0"); };
     auto n = [](int64_t v) { return std::to_string(v); };
     Run("BEGIN");
@@ -141,25 +167,38 @@ class PgStore final : public Store {
           Run("UPDATE runs SET state = 'verified', name = $1, score = $2, ticks = $3, end_how = $4,"
               " first_stage = $5, last_stage = $6, whole = $7, cleared_game = $8, assisted = $9, speed = $10,"
               " noflash = $11, demo = $12, submitted_ms = $13, verified_ms = $14"
-              " WHERE id = $15 AND state = 'judging'",
+              " WHERE id = $15 AND state = 'judging' AND judge_key = $16",
               {r.Name, n(r.Score), n(r.Ticks), r.End, n(r.First), n(r.Last), b(r.Whole), b(r.ClearedGame),
-               b(r.Assisted), n(r.Speed), b(r.NoFlash), r.Demo, n(r.SubmittedMs), n(r.VerifiedMs), n(id)}));
-      if (u.Changed() != 1) throw StoreDown("the run was no longer being judged");
+               b(r.Assisted), n(r.Speed), b(r.NoFlash), r.Demo, n(r.SubmittedMs), n(r.VerifiedMs), n(id), key}));
+      if (u.Changed() != 1) {
+        Run("ROLLBACK");
+        return false;
+      }
       for (const RunSplit& s : r.Splits)
         Run("INSERT INTO splits (run_id, stage, end_how, ticks, score, gained, skipped)"
             " VALUES ($1, $2, $3, $4, $5, $6, $7)",
             {n(id), n(s.Stage), s.End, n(s.Ticks), n(s.Score), n(s.Gained), b(s.Skipped)});
       Run("COMMIT");
+      return true;
     } catch (...) {
-      if (conn_) PQclear(PQexec(conn_, "ROLLBACK"));
+      if (Conn()) PQclear(PQexec(Conn(), "ROLLBACK"));
       throw;
     }
   }
 
-  void Refuse(int64_t id, const std::string& reason) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Run("UPDATE runs SET state = 'refused', reason = $1 WHERE id = $2 AND state = 'judging'",
-        {reason, std::to_string(id)});
+  bool Refuse(int64_t id, const std::string& key, const std::string& reason) override {
+    Held held(*this);
+    Result r(
+        Run("UPDATE runs SET state = 'refused', reason = $1, name = NULL, claimed = NULL, demo = NULL"
+            " WHERE id = $2 AND state = 'judging' AND judge_key = $3",
+            {reason, std::to_string(id), key}));
+    return r.Changed() == 1;
+  }
+
+  int64_t PurgeTokens(int64_t beforeMs) override {
+    Held held(*this);
+    Result r(Run("DELETE FROM runs WHERE state = 'open' AND issued_ms < $1", {std::to_string(beforeMs)}));
+    return r.Changed();
   }
 
   bool FindVerified(int64_t id, ListedRun& run) override {
@@ -176,7 +215,7 @@ class PgStore final : public Store {
 
   std::vector<BoardRow> Board(const std::string& pack, bool assisted, int32_t stage, const std::string& kind,
                               int limit) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     std::string sql;
     std::vector<std::string> params{pack, assisted ? "1" : "0"};
     if (stage == 0) {
@@ -202,16 +241,16 @@ class PgStore final : public Store {
 
   // The connection, made again when it dropped; StoreDown when it cannot be.
   void Connect() {
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
-    if (conn_) PQfinish(conn_);
-    conn_ = PQconnectdb(conninfo_.c_str());
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      const std::string why = PQerrorMessage(conn_);
-      PQfinish(conn_);
-      conn_ = nullptr;
+    if (Conn() && PQstatus(Conn()) == CONNECTION_OK) return;
+    if (Conn()) PQfinish(Conn());
+    Conn() = PQconnectdb(conninfo_.c_str());
+    if (PQstatus(Conn()) != CONNECTION_OK) {
+      const std::string why = PQerrorMessage(Conn());
+      PQfinish(Conn());
+      Conn() = nullptr;
       throw StoreDown(why.empty() ? "cannot connect" : why.substr(0, why.find('\n')));
     }
-    PQclear(PQexec(conn_, "SET client_min_messages = warning"));
+    PQclear(PQexec(Conn(), "SET client_min_messages = warning"));
   }
 
  private:
@@ -221,26 +260,26 @@ class PgStore final : public Store {
     for (const std::string& p : params) values.push_back(p.c_str());
     // Without parameters a text may hold several statements (a migration).
     PGresult* r = values.empty()
-                      ? PQexec(conn_, sql)
-                      : PQexecParams(conn_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+                      ? PQexec(Conn(), sql)
+                      : PQexecParams(Conn(), sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
     std::string why = PQresultErrorMessage(r);
     PQclear(r);
-    if (PQstatus(conn_) != CONNECTION_OK) {
+    if (PQstatus(Conn()) != CONNECTION_OK) {
       // Gone in the middle: the next request makes the connection again.
-      PQfinish(conn_);
-      conn_ = nullptr;
+      PQfinish(Conn());
+      Conn() = nullptr;
     }
     throw StoreDown(why.empty() ? "the database did not answer" : why.substr(0, why.find('\n')));
   }
 
   std::vector<ListedRun> Select(const std::string& where, std::vector<std::string> params, int limit) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(*this);
     params.push_back(std::to_string(limit));
     const std::string sql =
         "SELECT id, pack, name, score, ticks, end_how, first_stage, last_stage, whole, cleared_game, assisted,"
-        " speed, noflash, demo, submitted_ms, verified_ms FROM runs " +
+        " speed, noflash, demo, submitted_ms, verified_ms, COALESCE(judge_key, '') FROM runs " +
         where;
     Result r(Run(sql.c_str(), params));
     std::vector<ListedRun> out;
@@ -263,6 +302,7 @@ class PgStore final : public Store {
       a.Demo = r.Text(i, 13);
       a.SubmittedMs = r.Int(i, 14);
       a.VerifiedMs = r.Int(i, 15);
+      a.JudgedBy = JudgeOf(r.Text(i, 16));
       out.push_back(std::move(l));
     }
     for (ListedRun& l : out) {
@@ -275,9 +315,50 @@ class PgStore final : public Store {
     return out;
   }
 
+  // A few connections, each serving one request at a time: requests and
+  // the judges wait on the database side by side, not behind each other.
+  struct Slot {
+    PGconn* Conn = nullptr;
+    bool Busy = false;
+  };
+  static constexpr size_t kConnections = 8;
+  // The connection the calling thread holds.
+  static inline thread_local Slot* held_ = nullptr;
+  class Held {
+   public:
+    explicit Held(PgStore& store) : store_(store), before_(held_) {
+      std::unique_lock<std::mutex> lock(store_.mutex_);
+      for (;;) {
+        for (Slot& slot : store_.slots_)
+          if (!slot.Busy) {
+            slot.Busy = true;
+            held_ = &slot;
+            return;
+          }
+        store_.free_.wait(lock);
+      }
+    }
+    ~Held() {
+      {
+        std::lock_guard<std::mutex> lock(store_.mutex_);
+        held_->Busy = false;
+      }
+      held_ = before_;
+      store_.free_.notify_one();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+   private:
+    PgStore& store_;
+    Slot* before_;
+  };
+  static PGconn*& Conn() { return held_->Conn; }
+
   std::string conninfo_;
-  PGconn* conn_ = nullptr;
+  std::vector<Slot> slots_{kConnections};
   std::mutex mutex_;
+  std::condition_variable free_;
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The hall's runs in one SQLite file, in WAL mode: readers never wait for the
 // writer, and a commit is on disk before the hall answers, so a run it has
-// acknowledged outlives the process being killed.
+// acknowledged outlives the process being killed. Several halls on one
+// machine may share the file: the queue's rows are taken one writer at a time.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <mutex>
 
@@ -34,6 +36,15 @@ const Migration kMigrations[] = {
      " PRIMARY KEY (run_id, stage));"
      "CREATE INDEX runs_listed ON runs (pack, state, id);"
      "CREATE INDEX runs_whole ON runs (pack, assisted, state, whole, score);"},
+    // The queue: a run sent waits, with its submission, until a hall takes
+    // it (judge_key, judging_since). Halls before it judged in memory, so a
+    // run they left judging holds nothing yet and is open again.
+    {2,
+     "ALTER TABLE runs ADD COLUMN claimed INTEGER;"
+     "ALTER TABLE runs ADD COLUMN judging_since INTEGER;"
+     "ALTER TABLE runs ADD COLUMN judge_key TEXT;"
+     "CREATE INDEX runs_state ON runs (state, issued_ms);"
+     "UPDATE runs SET state = 'open' WHERE state = 'judging';"},
 };
 
 class Statement {
@@ -70,14 +81,64 @@ class Statement {
   sqlite3_stmt* st_ = nullptr;
 };
 
+// How long a request waits for another program's write lock on the file.
+constexpr int kBusyMs = 5000;
+
+// The file opened as the hall wants it: WAL, FULL sync, a wait for a writer.
+sqlite3* OpenFile(const std::string& path, std::string& why) {
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    why = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyMs);
+  char* error = nullptr;
+  // WAL: one file and its journal beside it; FULL: a commit is synced before
+  // the hall answers.
+  if (sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON", nullptr,
+                   nullptr, &error) != SQLITE_OK) {
+    why = error ? error : "cannot set WAL mode";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+// The hall's own work on the queue (taking a run, forgetting tokens) while it
+// lasts: it waits for another writer only briefly, so that the requests
+// sharing the connection are not kept waiting behind it, and its commit is
+// not synced (a take lost to a crash leaves the run queued, to be taken
+// again; the verdict's commit after it syncs it anyway).
+class QueueWork {
+ public:
+  explicit QueueWork(sqlite3* db) : db_(db) {
+    sqlite3_busy_timeout(db_, 100);
+    sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  }
+  ~QueueWork() {
+    sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyMs);
+  }
+  QueueWork(const QueueWork&) = delete;
+  QueueWork& operator=(const QueueWork&) = delete;
+
+ private:
+  sqlite3* db_;
+};
+
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(sqlite3* db) : db_(db) {}
+  SqliteStore(sqlite3* db, std::string path, std::pair<dev_t, ino_t> file)
+      : db_(db), path_(std::move(path)), file_(file) {}
   ~SqliteStore() override { sqlite3_close(db_); }
 
   bool Migrate(std::string& why) override {
     std::lock_guard<std::mutex> lock(mutex_);
     try {
+      Present();
       Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms INTEGER NOT NULL)");
       int64_t have = 0;
       {
@@ -99,8 +160,6 @@ class SqliteStore final : public Store {
           throw;
         }
       }
-      // A judgement cut short by the hall stopping is taken up again.
-      Exec("UPDATE runs SET state = 'open' WHERE state = 'judging'");
       return true;
     } catch (const StoreDown& e) {
       why = e.what();
@@ -110,6 +169,7 @@ class SqliteStore final : public Store {
 
   std::vector<int> Migrations() override {
     std::lock_guard<std::mutex> lock(mutex_);
+    Present();
     std::vector<int> out;
     Statement st(db_, "SELECT version FROM schema_migrations ORDER BY version");
     while (st.Step()) out.push_back(int(st.Int(0)));
@@ -119,6 +179,7 @@ class SqliteStore final : public Store {
   int64_t IssueToken(const std::string& pack, const std::string& token, const std::string& address,
                      int64_t nowMs) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    Present();
     Statement st(db_, "INSERT INTO runs (token, pack, address, issued_ms) VALUES (?, ?, ?, ?)");
     st.Bind(1, token).Bind(2, pack).Bind(3, address).Bind(4, nowMs).Step();
     return sqlite3_last_insert_rowid(db_);
@@ -126,38 +187,74 @@ class SqliteStore final : public Store {
 
   bool FindTicket(int64_t id, RunTicket& t) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    Statement st(db_, "SELECT id, token, pack, state, issued_ms FROM runs WHERE id = ?");
+    Present();
+    Statement st(db_, "SELECT id, token, pack, state, COALESCE(reason, ''), issued_ms FROM runs WHERE id = ?");
     st.Bind(1, id);
     if (!st.Step()) return false;
-    t = RunTicket{st.Int(0), st.Text(1), st.Text(2), st.Text(3), st.Int(4)};
+    t = RunTicket{st.Int(0), st.Text(1), st.Text(2), st.Text(3), st.Text(4), st.Int(5)};
     return true;
   }
 
-  bool Claim(int64_t id, const std::string& token) override {
+  bool Enqueue(int64_t id, const std::string& token, const QueuedRun& r) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    Statement st(db_, "UPDATE runs SET state = 'judging' WHERE id = ? AND token = ? AND state = 'open'");
-    st.Bind(1, id).Bind(2, token).Step();
+    Present();
+    Statement st(db_,
+                 "UPDATE runs SET state = 'queued', name = ?, claimed = ?, demo = ?, submitted_ms = ?"
+                 " WHERE id = ? AND token = ? AND state = 'open'");
+    st.Bind(1, r.Name).Bind(2, r.Claimed).Bind(3, r.Demo).Bind(4, r.SubmittedMs).Bind(5, id).Bind(6, token).Step();
     return sqlite3_changes(db_) == 1;
   }
 
-  void Release(int64_t id) override {
+  bool Take(const std::vector<std::string>& packs, int64_t nowMs, int64_t staleMs, const std::string& key,
+            QueuedRun& r) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    Statement st(db_, "UPDATE runs SET state = 'open' WHERE id = ? AND state = 'judging'");
-    st.Bind(1, id).Step();
+    Present();
+    QueueWork work(db_);
+    // SQLite has one writer at a time: the write lock taken first is what
+    // keeps two halls on this file from taking the same run.
+    Exec("BEGIN IMMEDIATE");
+    try {
+      std::string in;
+      for (size_t i = 0; i < packs.size(); ++i) in += i ? ", ?" : "?";
+      const std::string sql =
+          "UPDATE runs SET state = 'judging', judging_since = ?, judge_key = ? WHERE id ="
+          " (SELECT id FROM runs WHERE (state = 'queued' OR (state = 'judging' AND judging_since < ?))"
+          " AND pack IN (" +
+          in + ") ORDER BY id LIMIT 1) RETURNING id, pack, issued_ms, name, claimed, demo, submitted_ms";
+      bool found = false;
+      {
+        Statement st(db_, sql.c_str());
+        st.Bind(1, nowMs).Bind(2, key).Bind(3, staleMs);
+        for (size_t i = 0; i < packs.size(); ++i) st.Bind(int(i) + 4, packs[i]);
+        found = st.Step();
+        if (found) r = QueuedRun{st.Int(0), st.Int(2), st.Int(6), st.Int(4), st.Text(1), st.Text(3), st.Text(5)};
+        while (st.Step()) {
+        }
+      }
+      Exec("COMMIT");
+      return found;
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
   }
 
-  void Accept(int64_t id, const AcceptedRun& r) override {
+  bool Accept(int64_t id, const std::string& key, const AcceptedRun& r) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    Present();
     Exec("BEGIN IMMEDIATE");
     try {
       Statement st(db_,
                    "UPDATE runs SET state = 'verified', name = ?, score = ?, ticks = ?, end_how = ?, first_stage = ?,"
                    " last_stage = ?, whole = ?, cleared_game = ?, assisted = ?, speed = ?, noflash = ?, demo = ?,"
-                   " submitted_ms = ?, verified_ms = ? WHERE id = ? AND state = 'judging'");
+                   " submitted_ms = ?, verified_ms = ? WHERE id = ? AND state = 'judging' AND judge_key = ?");
       st.Bind(1, r.Name).Bind(2, r.Score).Bind(3, r.Ticks).Bind(4, r.End).Bind(5, r.First).Bind(6, r.Last);
       st.Bind(7, r.Whole).Bind(8, r.ClearedGame).Bind(9, r.Assisted).Bind(10, r.Speed).Bind(11, r.NoFlash);
-      st.Bind(12, r.Demo).Bind(13, r.SubmittedMs).Bind(14, r.VerifiedMs).Bind(15, id).Step();
-      if (sqlite3_changes(db_) != 1) throw StoreDown{"the run was no longer being judged"};
+      st.Bind(12, r.Demo).Bind(13, r.SubmittedMs).Bind(14, r.VerifiedMs).Bind(15, id).Bind(16, key).Step();
+      if (sqlite3_changes(db_) != 1) {
+        Exec("ROLLBACK");
+        return false;
+      }
       for (const RunSplit& s : r.Splits) {
         Statement sp(db_,
                      "INSERT INTO splits (run_id, stage, end_how, ticks, score, gained, skipped)"
@@ -166,16 +263,30 @@ class SqliteStore final : public Store {
         sp.Bind(7, s.Skipped).Step();
       }
       Exec("COMMIT");
+      return true;
     } catch (...) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
     }
   }
 
-  void Refuse(int64_t id, const std::string& reason) override {
+  bool Refuse(int64_t id, const std::string& key, const std::string& reason) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    Statement st(db_, "UPDATE runs SET state = 'refused', reason = ? WHERE id = ? AND state = 'judging'");
-    st.Bind(1, reason).Bind(2, id).Step();
+    Present();
+    Statement st(db_,
+                 "UPDATE runs SET state = 'refused', reason = ?, name = NULL, claimed = NULL, demo = NULL"
+                 " WHERE id = ? AND state = 'judging' AND judge_key = ?");
+    st.Bind(1, reason).Bind(2, id).Bind(3, key).Step();
+    return sqlite3_changes(db_) == 1;
+  }
+
+  int64_t PurgeTokens(int64_t beforeMs) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Present();
+    QueueWork work(db_);
+    Statement st(db_, "DELETE FROM runs WHERE state = 'open' AND issued_ms < ?");
+    st.Bind(1, beforeMs).Step();
+    return sqlite3_changes(db_);
   }
 
   bool FindVerified(int64_t id, ListedRun& run) override {
@@ -192,6 +303,7 @@ class SqliteStore final : public Store {
   std::vector<BoardRow> Board(const std::string& pack, bool assisted, int32_t stage, const std::string& kind,
                               int limit) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    Present();
     std::string sql;
     if (stage == 0) {
       sql = kind == "time" ? "SELECT id, name, score, ticks FROM runs WHERE pack = ? AND assisted = ? AND"
@@ -217,6 +329,20 @@ class SqliteStore final : public Store {
   }
 
  private:
+  // The file is still where it was opened: SQLite would go on writing to a
+  // file moved or removed under it, and every run after would be lost with
+  // it. While it is gone the hall answers 503, and takes it up again when it
+  // is back. Another file in its place is not taken: the journal beside it
+  // is the old file's, and would be played into the new one.
+  void Present() {
+    struct stat st {};
+    if (stat(path_.c_str(), &st) != 0)
+      throw StoreDown{"the database file " + path_ + " is gone (moved or removed): put it back"};
+    if (std::pair(st.st_dev, st.st_ino) != file_)
+      throw StoreDown{"the database file " + path_ +
+                      " is not the one the hall opened: put that one back, or start the hall again to take this one"};
+  }
+
   void Exec(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
@@ -228,9 +354,10 @@ class SqliteStore final : public Store {
 
   std::vector<ListedRun> Select(const std::string& where, int64_t number, const std::string& pack, int limit) {
     std::lock_guard<std::mutex> lock(mutex_);
+    Present();
     const std::string sql =
         "SELECT id, pack, name, score, ticks, end_how, first_stage, last_stage, whole, cleared_game, assisted,"
-        " speed, noflash, demo, submitted_ms, verified_ms FROM runs " +
+        " speed, noflash, demo, submitted_ms, verified_ms, COALESCE(judge_key, '') FROM runs " +
         where + " LIMIT ?";
     Statement st(db_, sql.c_str());
     const int first = pack.empty() ? 1 : 2;
@@ -257,6 +384,7 @@ class SqliteStore final : public Store {
       r.Demo = st.Text(13);
       r.SubmittedMs = st.Int(14);
       r.VerifiedMs = st.Int(15);
+      r.JudgedBy = JudgeOf(st.Text(16));
       out.push_back(std::move(l));
     }
     for (ListedRun& l : out) {
@@ -271,31 +399,23 @@ class SqliteStore final : public Store {
   }
 
   sqlite3* db_;
+  std::string path_;
+  std::pair<dev_t, ino_t> file_{};
   std::mutex mutex_;
 };
 
 }  // namespace
 
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string& why) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-      SQLITE_OK) {
-    why = db ? sqlite3_errmsg(db) : "out of memory";
+  sqlite3* db = OpenFile(path, why);
+  if (!db) return nullptr;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    why = "the file is not there once opened";
     sqlite3_close(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, 5000);
-  char* error = nullptr;
-  // WAL: one file and its journal beside it; FULL: a commit is synced before
-  // the hall answers.
-  if (sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON", nullptr,
-                   nullptr, &error) != SQLITE_OK) {
-    why = error ? error : "cannot set WAL mode";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return nullptr;
-  }
-  auto store = std::make_unique<SqliteStore>(db);
+  auto store = std::make_unique<SqliteStore>(db, path, std::pair(st.st_dev, st.st_ino));
   if (!store->Migrate(why)) return nullptr;
   return store;
 }

@@ -16,8 +16,16 @@ struct StoreDown : std::runtime_error {
 
 struct RunTicket {
   int64_t Id = 0;
-  std::string Token, Pack, State;  // State: open, judging, verified, refused
+  // State: open, queued (sent, waiting for a hall to judge it), judging,
+  // verified, refused (Reason says why).
+  std::string Token, Pack, State, Reason;
   int64_t IssuedMs = 0;
+};
+
+// A run sent and waiting in the queue, as a hall takes it to judge.
+struct QueuedRun {
+  int64_t Id = 0, IssuedMs = 0, SubmittedMs = 0, Claimed = 0;
+  std::string Pack, Name, Demo;
 };
 
 struct RunSplit {
@@ -33,6 +41,7 @@ struct AcceptedRun {
   int64_t Ticks = 0, SubmittedMs = 0, VerifiedMs = 0;
   bool Whole = false, ClearedGame = false, Assisted = false, NoFlash = false;
   std::vector<RunSplit> Splits;
+  std::string JudgedBy;  // the hall that judged it (its judge key, less the take's number)
 };
 
 struct ListedRun {
@@ -58,14 +67,24 @@ class Store {
   virtual int64_t IssueToken(const std::string& pack, const std::string& token, const std::string& address,
                              int64_t nowMs) = 0;
   virtual bool FindTicket(int64_t id, RunTicket& ticket) = 0;
-  // open -> judging, when the token is the run's and still open; false when not.
-  virtual bool Claim(int64_t id, const std::string& token) = 0;
-  // judging -> open again: the submission was refused before any judgement.
-  virtual void Release(int64_t id) = 0;
-  // judging -> verified with everything of the run, in one transaction.
-  virtual void Accept(int64_t id, const AcceptedRun& run) = 0;
-  // judging -> refused with the reason; nothing of the submission is kept.
-  virtual void Refuse(int64_t id, const std::string& reason) = 0;
+  // open -> queued with the submission, when the token is the run's and still
+  // open; false when not. The run is then the queue's, whichever hall sent it.
+  virtual bool Enqueue(int64_t id, const std::string& token, const QueuedRun& run) = 0;
+  // The oldest queued run of `packs`, or one left judging since before
+  // `staleMs` (its hall died or lost the database): -> judging since `nowMs`
+  // under `key`. False when there is none. Halls sharing the database never
+  // take the same; a hall takes only the packs it judges.
+  virtual bool Take(const std::vector<std::string>& packs, int64_t nowMs, int64_t staleMs, const std::string& key,
+                    QueuedRun& run) = 0;
+  // judging under `key` -> verified with everything of the run, in one
+  // transaction. False when the run is no longer this take's (its lease ran
+  // out and another hall took it).
+  virtual bool Accept(int64_t id, const std::string& key, const AcceptedRun& run) = 0;
+  // judging under `key` -> refused with the reason; nothing of the submission
+  // is kept. False as for Accept.
+  virtual bool Refuse(int64_t id, const std::string& key, const std::string& reason) = 0;
+  // Forgets the tokens never used that were given before `beforeMs`; how many.
+  virtual int64_t PurgeTokens(int64_t beforeMs) = 0;
   virtual bool FindVerified(int64_t id, ListedRun& run) = 0;
   // Verified runs of a pack after `afterId`, by id, at most `limit`.
   virtual std::vector<ListedRun> ListVerified(const std::string& pack, int64_t afterId, int limit) = 0;
@@ -73,6 +92,10 @@ class Store {
   virtual std::vector<BoardRow> Board(const std::string& pack, bool assisted, int32_t stage, const std::string& kind,
                                       int limit) = 0;
 };
+
+// A judge key is the hall's name, a slash and the number of its take; the
+// hall's name alone.
+inline std::string JudgeOf(const std::string& key) { return key.substr(0, key.rfind('/')); }
 
 // SQLite in WAL mode, one file (created when missing). Null with why.
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string& why);
