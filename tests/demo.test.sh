@@ -74,27 +74,8 @@ check "--record needs a stage named MzMapNN.dat" '[ $rc = 64 ]'
 
 # A stage cleared on its last tick, 30000, is lost: the time runs out first.
 # Recorded by yuzumaru-sim, the game's --timedemo plays it to the same end.
-{
-  echo "[cells]"
-  echo "6AAAAAAAAAAAAAAC"
-  for _ in $(seq 14); do echo "5..............5"; done
-  echo "3AAAAAAAAAAAAAA9"
-  echo "[items]"
-  for r in $(seq 0 15); do
-    line=
-    for c in $(seq 0 15); do
-      case "$r,$c" in
-        1,3) p=P0 ;; 1,4) p=P1 ;; 1,5) p=P2 ;; 1,6) p=P3 ;;
-        12,10) p=T0 ;; 12,11) p=T1 ;; 12,12) p=T2 ;; 12,13) p=Y0 ;;
-        *) p=.. ;;
-      esac
-      line=$line$p
-    done
-    echo "$line"
-  done
-  echo "[actors]"
-  echo "OfficeLady 1 1 right"
-} >"$tmp/papers.txt"
+source "$(dirname "$0")/lib/stages.sh"
+papers_in_a_row >"$tmp/papers.txt"
 mkdir -p "$tmp/last/dat"
 for d in "$data"/*; do [ "$(basename "$d")" = dat ] || ln -s "$d" "$tmp/last/"; done
 "$build/yuzumaru-stage" compile "$tmp/papers.txt" "$tmp/last/dat/MzMap01.dat" >/dev/null 2>&1

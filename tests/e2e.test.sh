@@ -177,21 +177,8 @@ RECORDED="$OUT/box-recorded"
 rm -rf "$RECORDED"
 mkdir -p "$RECORDED/dat"
 for d in bmp wav mid; do ln -s "$DATA/$d" "$RECORDED/$d"; done
-{
-  echo "Yuzumaru stage, text form"
-  echo "[cells]"
-  echo "6AAAAAAAAAAAAAAC"
-  for _ in $(seq 14); do echo "5..............5"; done
-  echo "3AAAAAAAAAAAAAA9"
-  echo "[items]"
-  echo "................................"
-  echo "......P0P1P2P3.................."
-  for _ in $(seq 10); do echo "................................"; done
-  echo "....................T0T1T2Y0...."
-  for _ in $(seq 3); do echo "................................"; done
-  echo "[actors]"
-  echo "OfficeLady 1 1 right"
-} >"$RECORDED/papers.txt"
+source "$SRC/tests/lib/stages.sh"
+papers_in_a_row >"$RECORDED/papers.txt"
 "$BUILD/yuzumaru-stage" compile "$RECORDED/papers.txt" "$RECORDED/dat/MzMap01.dat" >/dev/null ||
   fail "the stage tool refused the stage of papers"
 rm -f "$OUT/box.demo"

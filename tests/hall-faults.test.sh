@@ -23,11 +23,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-fails=0
-check() {  # name, condition
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; fails=$((fails + 1)); fi
-}
-field() { grep -o "\"$1\":[^,}]*" | head -n 1 | cut -d: -f2- | tr -d '"'; }
+source "$(dirname "$0")/lib/checks.sh"
 start_hall() {
   rm -f "$tmp/port"
   "$hall" --listen 127.0.0.1:0 --port-file "$tmp/port" --db "$tmp/hall.db" --data "$data" --clock-scale 100000 \

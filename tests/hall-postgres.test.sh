@@ -44,11 +44,7 @@ as_pg "$bin/initdb" -D "$tmp/pg" -A trust -U hall >"$tmp/initdb.log" 2>&1 || { c
 pg start -o "-c listen_addresses='' -k $tmp -c fsync=on" || { cat "$tmp/pg.log"; exit 1; }
 url="postgresql://hall@/postgres?host=$tmp"
 
-fails=0
-check() {  # name, condition
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; fails=$((fails + 1)); fi
-}
-field() { grep -o "\"$1\":[^,}]*" | head -n 1 | cut -d: -f2- | tr -d '"'; }
+source "$(dirname "$0")/lib/checks.sh"
 start_hall() {  # NAME [ARGUMENTS]: sets url_NAME, pid_NAME
   local name=$1
   shift

@@ -26,11 +26,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-fails=0
-check() {  # name, condition
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; fails=$((fails + 1)); fi
-}
-field() { grep -o "\"$1\":[^,}]*" | head -n 1 | cut -d: -f2- | tr -d '"'; }
+source "$(dirname "$0")/lib/checks.sh"
 
 start_hall() {  # extra arguments
   rm -f "$tmp/port"
@@ -60,27 +56,8 @@ stored() { call GET "/runs/$1"; [ "$status" = 200 ]; }
 
 # A pack of one stage of its own, for a demo of another pack.
 mkdir -p "$tmp/pack"
-{
-  echo "[cells]"
-  echo "6AAAAAAAAAAAAAAC"
-  for _ in $(seq 14); do echo "5..............5"; done
-  echo "3AAAAAAAAAAAAAA9"
-  echo "[items]"
-  for r in $(seq 0 15); do
-    line=
-    for c in $(seq 0 15); do
-      case "$r,$c" in
-        1,3) p=P0 ;; 1,4) p=P1 ;; 1,5) p=P2 ;; 1,6) p=P3 ;;
-        12,10) p=T0 ;; 12,11) p=T1 ;; 12,12) p=T2 ;; 12,13) p=Y0 ;;
-        *) p=.. ;;
-      esac
-      line=$line$p
-    done
-    echo "$line"
-  done
-  echo "[actors]"
-  echo "OfficeLady 1 1 right"
-} >"$tmp/pack/01.txt"
+source "$(dirname "$0")/lib/stages.sh"
+papers_in_a_row >"$tmp/pack/01.txt"
 
 # The runs: stage 3 played by the simulator now, and the shipped stage 1.
 seed=$(sed -n 's/^# seed \([0-9]*\)$/\1/p' "$src/data/stages/keys/MzMap03.keys")
