@@ -98,7 +98,7 @@ const std::vector<ActionRow>& ActionRows() {
       {.Id = ActEditTurn, .Keys = {C::Label(Letter('R')), C::Button(PadX)}, .Screens = OnEditor,
        .Help = "turn the character placed next"},
       {.Id = ActEditUndo, .Keys = {C::Label(Letter('U'))}, .Chord = "Ctrl+Z", .Screens = OnEditor, .Help = "undo"},
-      {.Id = ActEditRedo, .Chord = "Shift+U, Ctrl+Y, Ctrl+Shift+Z", .Screens = OnEditor, .Help = "redo"},
+      {.Id = ActEditRedo, .Keys = {}, .Chord = "Shift+U, Ctrl+Y, Ctrl+Shift+Z", .Screens = OnEditor, .Help = "redo"},
       {.Id = ActEditSave, .Keys = {C::Label(Letter('S')), C::Button(PadRightStick)}, .Screens = OnEditor,
        .Help = "save (a stage that breaks a rule is saved as a draft)"},
       {.Id = ActEditTestPlay, .Keys = {C::Label(Letter('T')), C::Button(PadStart)}, .Screens = OnEditor,

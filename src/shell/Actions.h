@@ -54,12 +54,12 @@ enum FixedAction : int {
   ActEditPalette,     // open or close the palette
   ActEditChipBefore,  // the palette's chip before the one in use
   ActEditChipAfter,
-  ActEditTurn,     // the facing of the character placed next
-  ActEditUndo,     // with Shift, redo
-  ActEditRedo,     // only chords: Ctrl+Y, Ctrl+Shift+Z (and Shift with undo's keys)
-  ActEditSave,     // text and compiled stage
-  ActEditTestPlay, // the stage played as the game plays it
-  ActEditHelp,     // the editor's keys over the field
+  ActEditTurn,       // the facing of the character placed next
+  ActEditUndo,       // with Shift, redo
+  ActEditRedo,       // only chords: Ctrl+Y, Ctrl+Shift+Z (and Shift with undo's keys)
+  ActEditSave,       // text and compiled stage
+  ActEditTestPlay,   // the stage played as the game plays it
+  ActEditHelp,       // the editor's keys over the field
   ActEditRulesBack,  // the broken rules in the strip, page by page
   ActEditRulesOn,
   ActEditLeave,  // back to the title; asks once when there are changes

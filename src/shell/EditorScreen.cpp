@@ -21,11 +21,11 @@
 #include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 #include "shell/PlayTick.h"
-#include "stage/World.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
 #include "stage/StageLoad.h"
+#include "stage/World.h"
 
 namespace {
 
