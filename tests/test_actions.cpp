@@ -34,7 +34,7 @@ TEST(ActionTable, EveryActionHasOneWholeRow) {
   for (const ActionRow& row : ActionRows()) {
     SCOPED_TRACE(row.Id);
     if (row.Id == NoActionId) {
-      EXPECT_NE(row.Opens, nullptr) << "a row without an id is known by the screen it opens";
+      EXPECT_TRUE(row.Opens || row.Does) << "a row without an id opens a screen or does what it carries";
     } else {
       EXPECT_TRUE(ids.insert(row.Id).second) << "an action given twice";
       EXPECT_TRUE(row.Id >= 0 && row.Id < ActionCount);

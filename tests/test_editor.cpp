@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "characters/OfficeLady.h"
 #include "graphics/MzStatusBar.h"
 #include "platform/Files.h"
+#include "shell/Actions.h"
 #include "shell/Demo.h"
 #include "shell/EditorScreen.h"
 #include "shell/KeyRules.h"
@@ -525,6 +527,90 @@ TEST_F(EditorScreenTest, ETheTitleOpensItAndEscapeAsksBeforeChangesAreLost) {
   EXPECT_EQ(int(f_.Form->Mode), int(ModeTitle));
   EXPECT_EQ(f_.Form->Editor(), nullptr);
   EXPECT_FALSE(fs::exists(data + "/yuzumaru/stages/02.txt")) << "nothing is saved unasked";
+}
+
+// Every key and pad control the table of actions gives an editor action does
+// that action in the editor: --help, README and the man page list the
+// editor's keys from those rows, and the editor reads them there.
+TEST_F(EditorScreenTest, EveryControlOfAnEditorRowDoesItsAction) {
+  f_.Start();
+  struct Before {
+    std::vector<uint8_t> Bytes;
+    uint8_t Facing;
+    std::string Path;
+  };
+  using Did = std::function<bool(const EditorScreen&, const Before&)>;
+  const Did moved = [](const EditorScreen& e, const Before&) { return e.CursorColumn != 7 || e.CursorRow != 7; };
+  const Did drew = [](const EditorScreen& e, const Before& b) { return e.Model.Compiled() != b.Bytes; };
+  const Did otherChip = [](const EditorScreen& e, const Before&) { return e.Model.Tool != 1; };
+  const Did paged = [](const EditorScreen& e, const Before&) { return e.RulePage != 0; };
+  struct Case {
+    int Id;
+    bool PlaceFirst;  // a cell drawn before, for the keys that take one back
+    Did Done;
+  };
+  const Case cases[] = {
+      {ActEditLeft, false, moved},
+      {ActEditRight, false, moved},
+      {ActEditUp, false, moved},
+      {ActEditDown, false, moved},
+      {ActEditPlace, false, drew},
+      {ActEditClear, true, drew},
+      {ActEditPalette, false, [](const EditorScreen& e, const Before&) { return e.PaletteOpen; }},
+      {ActEditChipBefore, false, otherChip},
+      {ActEditChipAfter, false, otherChip},
+      {ActEditTurn, false, [](const EditorScreen& e, const Before& b) { return e.Model.Facing != b.Facing; }},
+      {ActEditUndo, true, drew},
+      {ActEditSave, false, [](const EditorScreen&, const Before& b) { return fs::exists(b.Path); }},
+      // A new stage has no heroine: the test-play is refused, and says so.
+      {ActEditTestPlay, false,
+       [](const EditorScreen& e, const Before&) { return e.Model.Said.find("cannot test-play") == 0; }},
+      {ActEditHelp, false, [](const EditorScreen& e, const Before&) { return e.HelpOpen; }},
+      {ActEditRulesBack, false, paged},
+      {ActEditRulesOn, false, paged},
+      {ActEditLeave, false, [](const EditorScreen&, const Before&) { return false; }},
+  };
+  int rows = 0, n = 0;
+  for (const ActionRow& row : ActionRows()) {
+    if (!(row.Screens & OnEditor)) continue;
+    ++rows;
+    EXPECT_EQ(row.Screens, unsigned(OnEditor)) << row.Help << ": the editor's keys act nowhere else";
+    if (row.Keys.empty()) continue;  // redo: chords only
+    const Case* c = nullptr;
+    for (const Case& k : cases)
+      if (k.Id == row.Id) c = &k;
+    ASSERT_NE(c, nullptr) << "no case for " << row.Help;
+    for (const plat::Control& key : row.Keys) {
+      SCOPED_TRACE(std::string(row.Help) + ": " + plat::SpokenControlName(key));
+      const std::string path = f_.Folder + "/keys" + std::to_string(++n) + ".txt";
+      std::string error;
+      ASSERT_TRUE(f_.Form->ShowEditor(path, error)) << error;
+      f_.Advance(kStep);
+      EditorScreen* e = f_.Form->Editor();
+      e->Model.Tool = 1;  // Floor 1, which changes the plain floor
+      if (c->PlaceFirst) {
+        e->Model.BeginStroke();
+        ASSERT_TRUE(e->Model.Place(7, 7));
+        e->Model.EndStroke();
+      }
+      const Before before{e->Model.Compiled(), e->Model.Facing, path};
+      auto hold = [&](bool down) {
+        if (key.IsKey()) f_.Backend.SetKey(key.Code, down);
+        else f_.Backend.SetPad(key, down);
+        f_.Advance(kStep);
+      };
+      hold(true);
+      hold(false);
+      if (row.Id == ActEditLeave) {
+        EXPECT_EQ(f_.Form->Editor(), nullptr);
+        EXPECT_EQ(int(f_.Form->Mode), int(ModeTitle));
+        continue;
+      }
+      ASSERT_EQ(f_.Form->Editor(), e);
+      EXPECT_TRUE(c->Done(*e, before));
+    }
+  }
+  EXPECT_EQ(rows, int(ActionCount - ActEditLeft)) << "every editor action is a row of the editor";
 }
 
 // The whole way: two stages drawn in the editor and saved into a folder, the

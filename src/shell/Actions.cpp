@@ -8,9 +8,11 @@
 // The screens the title's keys open, each made in its own file.
 std::unique_ptr<Screen> MakeHowToScreen(bool byItself);  // HowToScreen.cpp
 std::unique_ptr<Screen> MakeOptionsScreen();             // OptionsScreen.cpp
+std::unique_ptr<Screen> MakeEditorScreen();              // EditorScreen.cpp
 
 namespace {
 std::unique_ptr<Screen> OpenHowTo() { return MakeHowToScreen(false); }
+constexpr int Letter(char c) { return plat::VK_A + (c - 'A'); }
 }  // namespace
 
 // In the order the options screen, `--help` and the documents list them.
@@ -61,7 +63,7 @@ const std::vector<ActionRow>& ActionRows() {
        .Help = "options: volumes, scale, picture and keys, saved to the settings file", .Hint = "OPTIONS",
        .Opens = MakeOptionsScreen},
       {.Id = ActEditor, .Keys = {C::Label(VK_E)}, .Screens = OnTitle,
-       .Help = "the stage editor; F1 in it lists its keys"},
+       .Help = "the stage editor; F1 in it lists its keys", .Opens = MakeEditorScreen},
       {.Id = ActPause, .Keys = {C::Label(VK_P), C::Label(VK_PAUSE)}, .Screens = OnEveryScreen,
        .Help = "pause and go on (the game also pauses when it loses the focus)"},
       {.Id = ActFullscreen, .Keys = {C::Label(VK_F1 + 10)}, .Chord = "Alt+Enter", .Screens = OnEveryScreen,
@@ -73,6 +75,41 @@ const std::vector<ActionRow>& ActionRows() {
       {.Id = ActScreenshot, .Keys = {C::Label(VK_F1 + 11)}, .Screens = OnEveryScreen,
        .Help = "save a screenshot in $XDG_DATA_HOME/yuzumaru/screenshots"},
 #endif
+      // The editor's own keys. Its arrows and Z are not the bound ones: a
+      // stage is drawn the same whatever the game's keys are.
+      {.Id = ActEditLeft, .Keys = {C::Label(VK_LEFT), C::Button(PadDpadLeft)}, .Screens = OnEditor,
+       .Help = "move the cursor, or the chip in the open palette"},
+      {.Id = ActEditRight, .Keys = {C::Label(VK_RIGHT), C::Button(PadDpadRight)}, .Screens = OnEditor,
+       .Help = "move the cursor, or the chip in the open palette"},
+      {.Id = ActEditUp, .Keys = {C::Label(VK_UP), C::Button(PadDpadUp)}, .Screens = OnEditor,
+       .Help = "move the cursor, or the chip in the open palette"},
+      {.Id = ActEditDown, .Keys = {C::Label(VK_DOWN), C::Button(PadDpadDown)}, .Screens = OnEditor,
+       .Help = "move the cursor, or the chip in the open palette"},
+      {.Id = ActEditPlace, .Keys = {C::Label(VK_Z), C::Label(VK_SPACE), C::Label(VK_RETURN), C::Button(PadA)},
+       .Screens = OnEditor, .Help = "place the chip (with Shift, the very picture picked); pick in the palette"},
+      {.Id = ActEditClear, .Keys = {C::Label(VK_X), C::Label(VK_DELETE), C::Label(VK_BACK), C::Button(PadB)},
+       .Screens = OnEditor, .Help = "clear the cell"},
+      {.Id = ActEditPalette, .Keys = {C::Label(VK_TAB), C::Button(PadY)}, .Screens = OnEditor,
+       .Help = "open or close the palette"},
+      {.Id = ActEditChipBefore, .Keys = {C::Label(VK_Q), C::Button(PadLeftShoulder)}, .Screens = OnEditor,
+       .Help = "the chip before the one in use"},
+      {.Id = ActEditChipAfter, .Keys = {C::Label(VK_W), C::Button(PadRightShoulder)}, .Screens = OnEditor,
+       .Help = "the chip after the one in use"},
+      {.Id = ActEditTurn, .Keys = {C::Label(Letter('R')), C::Button(PadX)}, .Screens = OnEditor,
+       .Help = "turn the character placed next"},
+      {.Id = ActEditUndo, .Keys = {C::Label(Letter('U'))}, .Chord = "Ctrl+Z", .Screens = OnEditor, .Help = "undo"},
+      {.Id = ActEditRedo, .Keys = {}, .Chord = "Shift+U, Ctrl+Y, Ctrl+Shift+Z", .Screens = OnEditor, .Help = "redo"},
+      {.Id = ActEditSave, .Keys = {C::Label(Letter('S')), C::Button(PadRightStick)}, .Screens = OnEditor,
+       .Help = "save (a stage that breaks a rule is saved as a draft)"},
+      {.Id = ActEditTestPlay, .Keys = {C::Label(Letter('T')), C::Button(PadStart)}, .Screens = OnEditor,
+       .Help = "test-play the stage; Escape comes back"},
+      {.Id = ActEditHelp, .Keys = {C::Label(VK_F1)}, .Screens = OnEditor, .Help = "the editor's keys"},
+      {.Id = ActEditRulesBack, .Keys = {C::Label(VK_PRIOR)}, .Screens = OnEditor,
+       .Help = "the broken rules, page by page"},
+      {.Id = ActEditRulesOn, .Keys = {C::Label(VK_NEXT)}, .Screens = OnEditor,
+       .Help = "the broken rules, page by page"},
+      {.Id = ActEditLeave, .Keys = {C::Label(VK_ESCAPE), C::Button(PadBack)}, .Screens = OnEditor,
+       .Help = "back to the title; asks once when there are changes not saved"},
   };
   return rows;
 }
@@ -153,6 +190,7 @@ std::string ActionPadText(const ActionRow& row) { return Joined(PadNames(row)); 
 std::string ActionHelpText(const ActionRow& row) {
   std::string text = row.Help;
   if (row.Screens == OnTitle) text += " (on the title)";
+  else if (row.Screens == OnEditor) text += " (in the editor)";
   else if (row.Screens & OnPause) text += "; from the pause too";
   return text;
 }

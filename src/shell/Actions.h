@@ -16,6 +16,7 @@
 #include "platform/Input.h"
 
 class Screen;
+class ScreenHost;
 
 // The actions a player may bind anew (shell/Bindings.h keeps what they are
 // bound to), in the settings file's order.
@@ -43,11 +44,30 @@ enum FixedAction : int {
   ActPause,                   // stand still and go on
   ActFullscreen,              // fullscreen or window
   ActScreenshot,              // a picture of the window into the screenshots folder
+  // The stage editor's keys, read by the editor alone (EditorScreen.cpp).
+  ActEditLeft,  // the cursor, or the chip in the open palette
+  ActEditRight,
+  ActEditUp,
+  ActEditDown,
+  ActEditPlace,       // with Shift, the very picture picked
+  ActEditClear,       // the cell under the cursor
+  ActEditPalette,     // open or close the palette
+  ActEditChipBefore,  // the palette's chip before the one in use
+  ActEditChipAfter,
+  ActEditTurn,       // the facing of the character placed next
+  ActEditUndo,       // with Shift, redo
+  ActEditRedo,       // only chords: Ctrl+Y, Ctrl+Shift+Z (and Shift with undo's keys)
+  ActEditSave,       // text and compiled stage
+  ActEditTestPlay,   // the stage played as the game plays it
+  ActEditHelp,       // the editor's keys over the field
+  ActEditRulesBack,  // the broken rules in the strip, page by page
+  ActEditRulesOn,
+  ActEditLeave,  // back to the title; asks once when there are changes
   ActionCount,
 };
 
-// A row that only opens a screen from the title needs no id: the title
-// reads its row.
+// A row that opens a screen from the title, or carries what it does, needs
+// no id: the title and the play tick read its row.
 constexpr int NoActionId = -1;
 
 // Where an action acts, as a set.
@@ -57,6 +77,7 @@ enum ActionScreens : unsigned {
   OnMenus = 4,  // the menus: the game-over choice, the options screen
   OnPause = 8,  // the pause box
   OnEveryScreen = 16,
+  OnEditor = 32,  // the stage editor
 };
 
 // Where an action is offered.
@@ -80,6 +101,10 @@ struct ActionRow {
   // The screen it opens from the title (Screen.h); the title reads the
   // table, so a new screen is its file and this row.
   std::unique_ptr<Screen> (*Opens)() = nullptr;
+  // What it does when one of its keys goes down on the title or in play (as
+  // .Screens says), for an action that no screen reads by its id: a new
+  // action is then its row and this function.
+  void (*Does)(ScreenHost& game) = nullptr;
 };
 
 // In the order the options screen, `--help` and the documents list them;

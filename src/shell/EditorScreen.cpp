@@ -20,12 +20,12 @@
 #include "platform/Text.h"
 #include "shell/Bindings.h"
 #include "shell/KeyRules.h"
-#include "shell/MainUnit.h"
 #include "shell/PlayTick.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
 #include "stage/StageLoad.h"
+#include "stage/World.h"
 
 namespace {
 
@@ -410,9 +410,7 @@ const std::vector<std::string>& EditorHelpLines() {
   return lines;
 }
 
-bool TMainForm::EditorKeyDown() const { return !playing_ && ActionDown(plat::Platform().Keys(), ActEditor); }
-
-bool TMainForm::ShowEditor(const std::string& file, std::string& error) {
+std::unique_ptr<EditorScreen> EditorScreen::Open(const std::string& file, std::string& error) {
   auto screen = std::make_unique<EditorScreen>();
   std::string path = file;
   if (path.empty()) {
@@ -421,76 +419,82 @@ bool TMainForm::ShowEditor(const std::string& file, std::string& error) {
     const std::string folder = plat::DataFolder();
     if (folder.empty()) {
       error = "no folder for new stages; name a file: --edit FILE";
-      return false;
+      return nullptr;
     }
     path = StageEditor::NewStageFile(folder + "/stages", error);
     if (path.empty()) {
       error += "; name a file: --edit FILE";
-      return false;
+      return nullptr;
     }
   }
-  if (!screen->Model.Open(path, error)) return false;
-  editor_.reset(screen.release());
-  StopMusic();
-  Timer1.SetEnabled(false);
-  Image1.Hide();
-  Image2.Picture.SetSize(512, 432, plat::clBlack);
-  Image2.Show();
-  Mode = ModeEditor;
+  if (!screen->Model.Open(path, error)) return nullptr;
+  return screen;
+}
+
+// E on the title: a new stage among the player's own.
+std::unique_ptr<Screen> MakeEditorScreen() {
+  std::string error;
+  std::unique_ptr<EditorScreen> editor = EditorScreen::Open("", error);
+  if (!editor) std::fprintf(stderr, "yuzumaru: %s\n", error.c_str());
+  return editor;
+}
+
+int EditorScreen::StepMs() const { return kStepMs; }
+
+bool EditorScreen::Enter(ScreenHost& game) {
+  game.StopMusic();
+  // The play field stays hidden under the editor's picture until a test-play.
+  plat::Platform().Main().Image1.Hide();
+  game.Picture().Picture.SetSize(512, 432, plat::clBlack);
+  game.Picture().Show();
   Keys.Clear();
   plat::Platform().Keys().ForgetPresses();
-  Timer2.SetInterval(kStepMs);
-  Timer2.SetEnabled(true);
-  DrawEditor();
+  Draw(game);
   return true;
 }
 
-bool TMainForm::FormCloseQuery() {
-  if (!editor_ || !editor_->Model.Changed()) return true;
-  EditorScreen& e = *editor_;
-  if (!e.LeaveAsked) {
+bool EditorScreen::CloseQuery(ScreenHost& game) {
+  if (answered_ || !Model.Changed()) return true;
+  if (!LeaveAsked) {
     // The question must be seen: a test-play ends for it.
-    if (e.TestPlaying) EndTestPlay("ended by the close box");
-    e.LeaveAsked = true;
-    e.Dirty = true;
-    e.Model.Said = "changes not saved: S saves, closing again leaves without saving";
-    DrawEditor();
+    if (TestPlaying) game.EndStage("ended by the close box");
+    LeaveAsked = true;
+    Dirty = true;
+    Model.Said = "changes not saved: S saves, closing again leaves without saving";
+    Draw(game);
     return false;
   }
   // Asked and answered: nothing is kept.
-  e.Model.DropRecovery();
-  editor_.reset();
+  Model.DropRecovery();
+  answered_ = true;
   return true;
 }
 
-void TMainForm::EditorStep() {
-  if (!editor_) return;
-  EditorMouse();
-  if (!editor_) return;
-  EditorKeys();
-  if (!editor_) return;
-  EditorScreen& e = *editor_;
+void EditorScreen::Step(ScreenHost& game, KeyState&) {
+  TakeMouse();
+  if (!TakeKeys(game)) return;
   // The editor's last word stands a while, then the strip goes back to the
   // broken rules; a question waiting for its answer stays.
-  if (e.Model.Said != e.SaidShown) {
-    e.SaidShown = e.Model.Said;
-    e.SaidSteps = 0;
-  } else if (!e.Model.Said.empty() && !e.LeaveAsked && ++e.SaidSteps >= kSaidSteps) {
-    e.Model.Said.clear();
-    e.SaidShown.clear();
-    e.Dirty = true;
+  if (Model.Said != SaidShown) {
+    SaidShown = Model.Said;
+    SaidSteps = 0;
+  } else if (!Model.Said.empty() && !LeaveAsked && ++SaidSteps >= kSaidSteps) {
+    Model.Said.clear();
+    SaidShown.clear();
+    Dirty = true;
   }
   // Many broken rules take turns in the strip.
-  if (++e.RulePageSteps >= kRulePageSteps) {
-    e.RulePageSteps = 0;
-    ++e.RulePage;
-    e.Dirty = e.Dirty || e.Model.HasErrors();
+  if (++RulePageSteps >= kRulePageSteps) {
+    RulePageSteps = 0;
+    ++RulePage;
+    Dirty = Dirty || Model.HasErrors();
   }
-  if (e.Dirty && Mode == ModeEditor) DrawEditor();
+  // A test-play begun by this step draws the field, not the editor.
+  if (Dirty && !TestPlaying) Draw(game);
 }
 
-void TMainForm::EditorMouse() {
-  EditorScreen& e = *editor_;
+void EditorScreen::TakeMouse() {
+  EditorScreen& e = *this;
   StageEditor& m = e.Model;
   plat::Mouse& mouse = plat::Platform().Pointer();
   int x = 0, y = 0, column = 0, row = 0;
@@ -562,13 +566,15 @@ void TMainForm::EditorMouse() {
   }
 }
 
-void TMainForm::EditorKeys() {
-  EditorScreen& e = *editor_;
+bool EditorScreen::TakeKeys(ScreenHost& game) {
+  EditorScreen& e = *this;
   StageEditor& m = e.Model;
   plat::Keyboard& keys = plat::Platform().Keys();
-  auto took = [&keys](std::initializer_list<Control> controls) {
+  // Whether a key of the action (its row in the table of actions) went
+  // down since the last step; every such press is taken.
+  auto took = [&keys](int action) {
     bool any = false;
-    for (const Control& c : controls)
+    for (const Control& c : ActionKeys(action))
       if (keys.WasPressed(c)) {
         keys.TakePress(c);
         any = true;
@@ -585,14 +591,11 @@ void TMainForm::EditorKeys() {
   };
 
   // The four directions: a press moves once; held, the cursor runs.
-  const Control dirs[4][2] = {{key(plat::VK_LEFT), Control::Button(plat::PadDpadLeft)},
-                              {key(plat::VK_RIGHT), Control::Button(plat::PadDpadRight)},
-                              {key(plat::VK_UP), Control::Button(plat::PadDpadUp)},
-                              {key(plat::VK_DOWN), Control::Button(plat::PadDpadDown)}};
+  const int dirs[4] = {ActEditLeft, ActEditRight, ActEditUp, ActEditDown};
   const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
   for (int d = 0; d < 4; ++d) {
-    const bool pressed = took({dirs[d][0], dirs[d][1]});
-    const bool held = keys.IsDown(dirs[d][0]) || keys.IsDown(dirs[d][1]);
+    const bool pressed = took(dirs[d]);
+    const bool held = ActionDown(keys, dirs[d]);
     e.HeldSteps[d] = held ? e.HeldSteps[d] + 1 : 0;
     if (!pressed && !(e.HeldSteps[d] > kRepeatAfter && e.HeldSteps[d] % 2 == 0)) continue;
     touched();
@@ -606,35 +609,35 @@ void TMainForm::EditorKeys() {
   }
 
   // F1: the keys over the field; while they show, F1 or Escape takes them down.
-  if (took({key(plat::VK_F1)})) {
+  if (took(ActEditHelp)) {
     touched();
     e.HelpOpen = !e.HelpOpen;
-    return;
+    return true;
   }
   if (e.HelpOpen) {
-    if (took({key(plat::VK_ESCAPE), Control::Button(plat::PadBack)})) {
+    if (took(ActEditLeave)) {
       touched();
       e.HelpOpen = false;
     }
-    return;
+    return true;
   }
   // The broken rules in the strip, page by page.
-  if (took({key(plat::VK_NEXT)})) {
+  if (took(ActEditRulesOn)) {
     touched();
     ++e.RulePage;
     e.RulePageSteps = 0;
   }
-  if (took({key(plat::VK_PRIOR)})) {
+  if (took(ActEditRulesBack)) {
     touched();
     --e.RulePage;
     e.RulePageSteps = 0;
   }
-  if (took({key(plat::VK_TAB), Control::Button(plat::PadY)})) {
+  if (took(ActEditPalette)) {
     touched();
     e.PaletteOpen = !e.PaletteOpen;
     e.PaletteSelection = EditorPaletteChip(m.Tool);
   }
-  if (took({key(plat::VK_ESCAPE), Control::Button(plat::PadBack)})) {
+  if (took(ActEditLeave)) {
     e.Dirty = true;
     if (e.PaletteOpen) {
       e.PaletteOpen = false;
@@ -643,9 +646,8 @@ void TMainForm::EditorKeys() {
       m.Said = "changes not saved: S saves, Escape again leaves without saving";
     } else {
       if (m.Changed()) m.DropRecovery();
-      editor_.reset();
-      ShowTitle();
-      return;
+      game.StartTitle();
+      return false;
     }
   }
   // Undo: Control+Z (before Z places) or U; redo: Control+Y, Shift+U or Control+Shift+Z.
@@ -659,16 +661,19 @@ void TMainForm::EditorKeys() {
     keys.TakePress(letter('Z'));
     step(shift);
   }
-  if (took({letter('U')})) step(shift);
-  if (took({letter('Y')}) && ctrl) step(true);
-  const bool action = took({key(plat::VK_Z), key(plat::VK_SPACE), key(plat::VK_RETURN), Control::Button(plat::PadA)});
+  if (took(ActEditUndo)) step(shift);
+  if (keys.WasPressed(letter('Y'))) {
+    keys.TakePress(letter('Y'));
+    if (ctrl) step(true);
+  }
+  const bool action = took(ActEditPlace);
   if (e.PaletteOpen) {
     if (action) {
       m.Tool = EditorPickedTool(e.PaletteSelection, m.Tool, shift);
       if (!shift || !ChipOfPictures(e.PaletteSelection)) e.PaletteOpen = false;
       touched();
     }
-    return;
+    return true;
   }
   if (action) {
     touched();
@@ -676,7 +681,7 @@ void TMainForm::EditorKeys() {
     EditCell(m, e.CursorColumn, e.CursorRow, true, true, shift);
     m.EndStroke();
   }
-  if (took({key(plat::VK_DELETE), key(plat::VK_BACK), letter('X'), Control::Button(plat::PadB)})) {
+  if (took(ActEditClear)) {
     touched();
     m.BeginStroke();
     EditCell(m, e.CursorColumn, e.CursorRow, false, true, shift);
@@ -685,30 +690,31 @@ void TMainForm::EditorKeys() {
   // Q and W go chip by chip, as the palette shows them.
   const int chips = int(EditorPaletteTools().size());
   for (int by : {-1, 1})
-    if (took({letter(by < 0 ? 'Q' : 'W'), Control::Button(by < 0 ? plat::PadLeftShoulder : plat::PadRightShoulder)})) {
+    if (took(by < 0 ? ActEditChipBefore : ActEditChipAfter)) {
       touched();
       m.Tool = EditorPaletteTools()[size_t(((EditorPaletteChip(m.Tool) + by) % chips + chips) % chips)];
     }
-  if (took({letter('R'), Control::Button(plat::PadX)})) {
+  if (took(ActEditTurn)) {
     touched();
     m.TurnFacing();
   }
-  if (took({letter('S'), Control::Button(plat::PadRightStick)})) {
+  if (took(ActEditSave)) {
     touched();
     std::string error;
     if (!m.Save(error)) m.Said = error;
   }
-  if (took({letter('T'), Control::Button(plat::PadStart)})) {
+  if (took(ActEditTestPlay)) {
     touched();
-    StartTestPlay();
+    StartTestPlay(game);
   }
+  return true;
 }
 
-void TMainForm::DrawEditor() {
-  EditorScreen& e = *editor_;
+void EditorScreen::Draw(ScreenHost& game) {
+  EditorScreen& e = *this;
   const StageEditor& m = e.Model;
   e.Dirty = false;
-  TBitmap& b = Image2.Picture;
+  TBitmap& b = game.Picture().Picture;
   b.SetSize(512, 432, plat::clBlack);
   // The stage as the game draws its first frame, the special items shown.
   LoadForPicture(m.Stage());
@@ -817,57 +823,34 @@ void TMainForm::DrawEditor() {
     Text(b, 4, EditorStripLineTop(int(i)), EditorStripFont, sayColour, say[i]);
 }
 
-void TMainForm::StartTestPlay() {
-  EditorScreen& e = *editor_;
-  if (e.Model.HasErrors()) {
+void EditorScreen::StartTestPlay(ScreenHost& game) {
+  if (Model.HasErrors()) {
     const stagetool::Finding* f = nullptr;
-    for (const stagetool::Finding& g : e.Model.Findings())
+    for (const stagetool::Finding& g : Model.Findings())
       if (g.level == stagetool::Finding::Error && !f) f = &g;
-    e.Model.Said = "cannot test-play: " + stagetool::FormatFinding(*f).substr(7);
+    Model.Said = "cannot test-play: " + stagetool::FormatFinding(*f).substr(7);
     return;
   }
-  e.TestPlaying = true;
-  e.Model.Said.clear();
-  for (bool& d : e.Dragging) d = false;
-  e.Model.EndStroke();
-  StageNumber = 0;
-  CarriedScore = 0;
-  LoadStage();
+  TestPlaying = true;
+  Model.Said.clear();
+  for (bool& d : Dragging) d = false;
+  Model.EndStroke();
+  game.PlayStage(Model.Compiled());
 }
 
-void TMainForm::EndTestPlay(const std::string& how) {
-  StopWaves();
-  Timer1.SetEnabled(false);
-  StopMusic();
-  Image1.Hide();
-  editor_->TestPlaying = false;
-  editor_->Model.Said = "test-play: " + how + " (T plays again)";
-  Mode = ModeEditor;
-  Image2.Show();
-  Keys.Clear();
-  plat::Platform().Keys().ForgetPresses();
-  Timer2.SetInterval(kStepMs);
-  Timer2.SetEnabled(true);
+void EditorScreen::PlayEnded(ScreenHost&, const std::string& how) {
+  TestPlaying = false;
+  Model.Said = "test-play: " + how + " (T plays again)";
   // Drawn at the next step: until then the world stays as play left it.
-  editor_->Dirty = true;
+  Dirty = true;
 }
 
-void TMainForm::EditorGone::operator()(EditorScreen* editor) const { delete editor; }
-
-bool TMainForm::TestPlaying() const { return editor_ && editor_->TestPlaying; }
-
-void TMainForm::KeepEditorChanges() {
-  if (!editor_) return;
+void EditorScreen::WindowClosing(ScreenHost&) {
+  if (answered_) return;
   std::string error;
-  if (!editor_->Model.KeepRecovery(error))
+  if (!Model.KeepRecovery(error))
     std::fprintf(stderr, "yuzumaru: the editor's changes could not be kept: %s\n", error.c_str());
-  else if (editor_->Model.Changed())
+  else if (Model.Changed())
     std::fprintf(stderr, "yuzumaru: the editor's changes not saved are kept in %s\n",
-                 plat::Printable(editor_->Model.RecoveryPath()).c_str());
-}
-
-bool TMainForm::ReadTestPlayStage(std::string& why) {
-  ActorMap->Clear();
-  plat::MemoryStream stream(editor_->Model.Compiled());
-  return ReadStageStream(stream, &why);
+                 plat::Printable(Model.RecoveryPath()).c_str());
 }

@@ -1,10 +1,12 @@
-// The stage editor as a screen of the main window: what it keeps between
-// ticks. The model is StageEditor; the screen's steps, drawing and the
-// test-play are TMainForm's (EditorScreen.cpp).
+// The stage editor as a screen of the main window (Screen.h): what it keeps
+// between ticks, its steps and drawing. The model is StageEditor; the
+// test-play is the game's own stage play, asked of the ScreenHost.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/Screen.h"
 #include "shell/StageEditor.h"
 
 // The screen's layout, in game pixels: the field shows the stage as it will
@@ -55,7 +57,23 @@ std::vector<std::string> EditorWrap(const std::string& text, size_t width);
 // The editor's keys, as its help (F1) lists them.
 const std::vector<std::string>& EditorHelpLines();
 
-struct EditorScreen {
+class EditorScreen final : public Screen {
+ public:
+  // Opens `file` (a stage text or a compiled stage; a new stage when it does
+  // not exist, or when "" a new one saved among the player's own stages).
+  // Null, with why, when the file is not a stage.
+  static std::unique_ptr<EditorScreen> Open(const std::string& file, std::string& error);
+
+  int8_t Mode() const override { return ModeEditor; }
+  int StepMs() const override;
+  bool Enter(ScreenHost& game) override;
+  void Step(ScreenHost& game, KeyState& keys) override;
+  void PlayEnded(ScreenHost& game, const std::string& how) override;
+  // With changes not saved, asks once (in the strip) before the window goes.
+  bool CloseQuery(ScreenHost& game) override;
+  // Changes not saved are kept beside the stage for the next opening.
+  void WindowClosing(ScreenHost& game) override;
+
   StageEditor Model;
   int CursorColumn = 7, CursorRow = 7;  // the keyboard's and the pad's cell
   bool PaletteOpen = false;
@@ -72,4 +90,12 @@ struct EditorScreen {
   int LastMouseX = -1, LastMouseY = -1;
   int HeldSteps[4] = {0, 0, 0, 0};  // how long each direction is held, for the repeat
   bool Dirty = true;                // the picture must be drawn again
+
+ private:
+  void TakeMouse();
+  // False when the editor has gone back to the title.
+  bool TakeKeys(ScreenHost& game);
+  void Draw(ScreenHost& game);
+  void StartTestPlay(ScreenHost& game);
+  bool answered_ = false;  // the close box asked and was answered: nothing is kept
 };

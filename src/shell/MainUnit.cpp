@@ -12,6 +12,7 @@
 #include "platform/StartupTrace.h"
 #include "shell/BackGroundUnit.h"
 #include "shell/Bindings.h"
+#include "shell/EditorScreen.h"
 #include "shell/HighScoreFile.h"
 #include "shell/KeyRules.h"
 #include "shell/Options.h"
@@ -166,8 +167,8 @@ void TMainForm::KeepRecording() {
 
 void TMainForm::FormClose() {
   // Ended without the close box (a signal, the system going down): the
-  // editor's changes are kept beside the stage for the next opening.
-  KeepEditorChanges();
+  // screen up keeps what it must (the editor's changes, beside the stage).
+  if (screen_) screen_->WindowClosing(*this);
   // A game being recorded is kept up to the moment the window went.
   KeepRecording();
   // Nothing may tick into released buffers.
@@ -244,19 +245,20 @@ void TMainForm::ShowFrame() {
 void TMainForm::Timer1Timer() {
   if (boxUp_ || !FrameBuffer) return;
   CheckMute();
+  DoActions(OnPlay);
   if (playing_ && (DemoEscape() || !DemoTickKeys())) return;
   PlayBuffers buffers{FrameBuffer.get(), BackgroundBuffer.get(), SpotPicture.get(), StatusBar.get(),
                       FrameChanges.get()};
   const PlayStep step = PlayOneTick(buffers);
   if (TestPlaying() && step.End != PlayEnd::None) {
-    // A test-play goes back to the editor however it ends.
+    // A screen's stage goes back to the screen however it ends.
     ShowFrame();
     const std::string at = " at tick " + std::to_string(StageTicks);
     switch (step.End) {
-      case PlayEnd::Cleared: EndTestPlay("cleared" + at); break;
-      case PlayEnd::Lost: EndTestPlay("lost" + at); break;
-      case PlayEnd::ShiftEscape: EndTestPlay("skipped" + at); break;
-      default: EndTestPlay("stopped" + at); break;
+      case PlayEnd::Cleared: EndStage("cleared" + at); break;
+      case PlayEnd::Lost: EndStage("lost" + at); break;
+      case PlayEnd::ShiftEscape: EndStage("skipped" + at); break;
+      default: EndStage("stopped" + at); break;
     }
     return;
   }
@@ -298,7 +300,6 @@ void TMainForm::Timer2Timer() {
   if (playing_ && DemoEscape()) return;
   switch (Mode) {
     case ModeTitle: TitleStep(); break;
-    case ModeEditor: EditorStep(); break;
     case ModeIntro: IntroStep(); break;
     case ModeTally:
       if (ClearTallyStep()) {
@@ -330,7 +331,43 @@ bool TMainForm::OpenScreen(std::unique_ptr<Screen> screen) {
   if (!screen->Enter(*this)) return false;
   screen_ = std::move(screen);
   Mode = screen_->Mode();
+  Timer2.SetInterval(screen_->StepMs());
+  Timer2.SetEnabled(true);
   return true;
+}
+
+bool TMainForm::FormCloseQuery() { return !screen_ || screen_->CloseQuery(*this); }
+
+bool TMainForm::ShowEditor(const std::string& file, std::string& error) {
+  std::unique_ptr<EditorScreen> editor = EditorScreen::Open(file, error);
+  return editor && OpenScreen(std::move(editor));
+}
+
+EditorScreen* TMainForm::Editor() { return dynamic_cast<EditorScreen*>(screen_.get()); }
+
+void TMainForm::PlayStage(std::vector<uint8_t> compiled) {
+  screenStage_ = std::move(compiled);
+  screenPlays_ = true;
+  StageNumber = 0;
+  CarriedScore = 0;
+  LoadStage();
+}
+
+void TMainForm::EndStage(const std::string& how) {
+  if (!screenPlays_) return;
+  StopWaves();
+  Timer1.SetEnabled(false);
+  StopMusic();
+  Image1.Hide();
+  screenPlays_ = false;
+  screenStage_.clear();
+  Mode = screen_->Mode();
+  Image2.Show();
+  Keys.Clear();
+  plat::Platform().Keys().ForgetPresses();
+  Timer2.SetInterval(screen_->StepMs());
+  Timer2.SetEnabled(true);
+  screen_->PlayEnded(*this, how);
 }
 
 void TMainForm::CloseScreen() {
@@ -397,6 +434,7 @@ void TMainForm::DrawTitle() {
 
 void TMainForm::TitleStep() {
   CheckMute();
+  DoActions(OnTitle);
   if ((playing_ && !playing_->Started) || SampleKeys(Keys) == InAction) {
     const bool demo = playing_ != nullptr;
     StartGame();
@@ -407,10 +445,6 @@ void TMainForm::TitleStep() {
   if (Keys.Current == InBackdrop) {
     ToggleBackdrop();
   } else if (OpenedFromTitle()) {
-    return;
-  } else if (EditorKeyDown()) {
-    std::string error;
-    if (!ShowEditor("", error)) std::fprintf(stderr, "yuzumaru: %s\n", error.c_str());
     return;
   }
   TitleIdleTicks = Keys.Current == InNone ? TitleIdleTicks + 1 : 0;
@@ -427,11 +461,26 @@ bool TMainForm::OpenedFromTitle() {
   if (playing_) return false;
   for (const ActionRow& row : ActionRows()) {
     if (!row.Opens || !ActionOffered(row) || !ActionDown(plat::Platform().Keys(), row)) continue;
-    // A screen that cannot come up (its picture missing) leaves the title.
-    if (!OpenScreen(row.Opens())) TitleIdleTicks = 0;
+    // A screen that cannot come up (its picture missing) leaves the title;
+    // one not made at all (the editor with nowhere to save) has said why.
+    std::unique_ptr<Screen> screen = row.Opens();
+    if (screen && !OpenScreen(std::move(screen))) TitleIdleTicks = 0;
     return true;
   }
   return false;
+}
+
+void TMainForm::DoActions(unsigned screen) {
+  plat::Keyboard& keys = plat::Platform().Keys();
+  for (const ActionRow& row : ActionRows()) {
+    if (!row.Does || !(row.Screens & screen) || !ActionOffered(row)) continue;
+    bool pressed = false;
+    for (const plat::Control& c : ActionKeys(row)) {
+      if (keys.WasPressed(c)) pressed = true;
+      keys.TakePress(c);
+    }
+    if (pressed) row.Does(*this);
+  }
 }
 
 void TMainForm::FailStage(const std::string& text) {
@@ -458,9 +507,11 @@ void TMainForm::LoadStage() {
   const bool testPlay = TestPlaying();
   StageReadResult read = StageReadResult::Ok;
   if (testPlay) {
-    if (!ReadTestPlayStage(why)) {
+    ActorMap->Clear();
+    plat::MemoryStream stream(screenStage_);
+    if (!ReadStageStream(stream, &why)) {
       // The checker passed it, so this is a rule only the reader knows.
-      EndTestPlay("the game refuses the stage: " + why);
+      EndStage("the game refuses the stage: " + why);
       return;
     }
   } else {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "graphics/KLoadBitmap.h"
 #include "platform/Platform.h"
@@ -19,7 +20,7 @@
 #include "stage/World.h"
 
 class MzStatusBar;
-struct EditorScreen;
+class EditorScreen;
 
 // The music could not be opened at start-up; the text names the file.
 class MusicOpenError : public std::runtime_error {
@@ -40,8 +41,8 @@ class TMainForm final : public ScreenHost {
   // or MusicOpenError; nothing after the failing step happens then.
   void FormCreate();
   void FormClose();
-  // The window's close box: false while the editor holds changes not saved
-  // and has not asked yet (EditorScreen.cpp).
+  // The window's close box: false while the screen up asks first (the
+  // editor, holding changes not saved).
   bool FormCloseQuery();
   void Timer1Timer();  // the 50 ms play tick
   void Timer2Timer();  // the screen-flow tick
@@ -66,17 +67,18 @@ class TMainForm final : public ScreenHost {
   void BackToTitle() override { DrawTitle(); }
   Settings& FileSettings() override { return PlayerSettings; }
   const std::string& SettingsFileName() override { return SettingsFile; }
-  // The stage editor (EditorScreen.cpp): opens `file` (a stage text or a
-  // compiled stage; a new stage when it does not exist, or when "" a new one
-  // saved among the player's own stages). False, with the title left as it
-  // is, when the file is not a stage.
+  void StartTitle() override { ShowTitle(); }
+  void PlayStage(std::vector<uint8_t> compiled) override;
+  void EndStage(const std::string& how) override;
+  // The stage editor (EditorScreen.h) for --edit: opens `file` (a stage text
+  // or a compiled stage; a new stage when it does not exist, or when "" a new
+  // one saved among the player's own stages). False, with the title left as
+  // it is, when the file is not a stage.
   bool ShowEditor(const std::string& file, std::string& error);
-  void EditorStep();
-  void DrawEditor();
-  // The editor's state while it is open (or test-plays), else null.
-  EditorScreen* Editor() { return editor_.get(); }
-  // The game in play is the editor's test-play.
-  bool TestPlaying() const;
+  // The editor while it is up (or test-plays), else null.
+  EditorScreen* Editor();
+  // The game in play is a stage a screen asked for (the editor's test-play).
+  bool TestPlaying() const { return screenPlays_; }
   // --- scoring screens (true when finished) -------------------------------------
   bool ClearTallyStep();
   bool FinalScoreStep();
@@ -84,7 +86,7 @@ class TMainForm final : public ScreenHost {
   void KeepHighScore();
   // --- music --------------------------------------------------------------------
   void StartMusic();
-  void StopMusic();
+  void StopMusic() override;
   // The mute input, read on the title and in play: toggles the sound and
   // shows its state for a second.
   void CheckMute();
@@ -179,6 +181,9 @@ class TMainForm final : public ScreenHost {
   void DrawTitle();
   void TitleStep();
   bool OpenedFromTitle();
+  // The actions that carry what they do (ActionRow::Does) and act on
+  // `screen` (OnTitle, OnPlay): those whose key went down are done.
+  void DoActions(unsigned screen);
   // The screen of its own that is up, if any; one taken down while it
   // stepped is kept until the step is over.
   std::unique_ptr<Screen> screen_;
@@ -227,22 +232,9 @@ class TMainForm final : public ScreenHost {
     int64_t Ticks = 0;    // play ticks played
     int32_t Score = 0;    // the player's score as the last stage played ended
   };
-  // The editor's own file (EditorScreen.cpp) makes and ends it.
-  struct EditorGone {
-    void operator()(EditorScreen* editor) const;
-  };
-  std::unique_ptr<EditorScreen, EditorGone> editor_;
-  // The window goes with the editor open: its changes are kept beside the
-  // stage for the next opening.
-  void KeepEditorChanges();
-  // Reads the stage under test into the world; false with why.
-  bool ReadTestPlayStage(std::string& why);
-  bool EditorKeyDown() const;
-  void EditorKeys();
-  void EditorMouse();
-  void StartTestPlay();
-  // The test-play ended (how, in words): back to the editor as it was.
-  void EndTestPlay(const std::string& how);
+  // The stage a screen asked to play (PlayStage), compiled, while it plays.
+  std::vector<uint8_t> screenStage_;
+  bool screenPlays_ = false;
   std::unique_ptr<Recording> recording_;
   std::unique_ptr<Playing> playing_;
   bool howToMayShow_ = false;  // this visit to the title has not shown the how-to page by itself yet

@@ -76,13 +76,14 @@ std::string ValueText(const Settings& s, const ScreenRow& row) {
 
 // The controls a binding may take: every named key but Escape (which
 // cancels here), the keys of the actions that are not bound anew (F1, O, E,
-// P, Pause, F11, F12: the title's and the window's) and Alt (Alt+Enter is
-// the window's), every pad button and stick direction.
+// P, Pause, F11, F12: the title's and the window's; the editor's own keys
+// are read by the editor alone) and Alt (Alt+Enter is the window's), every
+// pad button and stick direction.
 const std::vector<plat::Control>& Candidates() {
   static const std::vector<plat::Control> all = [] {
     std::vector<plat::Control> kept{plat::Control::Label(plat::VK_ESCAPE)};
     for (const ActionRow& row : ActionRows())
-      if (row.Id < 0 || row.Id >= BoundInputCount)
+      if ((row.Id < 0 || row.Id >= BoundInputCount) && row.Screens != OnEditor)
         for (const plat::Control& c : row.Keys)
           if (c.IsKey()) kept.push_back(c);
     std::vector<plat::Control> c;

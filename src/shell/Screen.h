@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -53,6 +54,16 @@ class ScreenHost {
   // choices left out), and where that file is ("": nowhere to write it).
   virtual Settings& FileSettings() = 0;
   virtual const std::string& SettingsFileName() = 0;
+  // Takes the screen down and starts the title afresh, its tune and all,
+  // as the end of a game does.
+  virtual void StartTitle() = 0;
+  virtual void StopMusic() = 0;
+  // Plays one stage from its compiled bytes as a game's stage plays, with
+  // no stage title over its intro. The screen stays up beneath it; however
+  // the stage ends, the screen comes back and hears how (PlayEnded).
+  virtual void PlayStage(std::vector<uint8_t> compiled) = 0;
+  // Ends the stage PlayStage started at once, as if it had ended `how`.
+  virtual void EndStage(const std::string& how) = 0;
 };
 
 class Screen {
@@ -66,6 +77,15 @@ class Screen {
   // A flow tick (80 ms): `keys` is the flow's sample, which the screen takes
   // as it needs (SampleKeys, SampleMenuKeys).
   virtual void Step(ScreenHost& game, KeyState& keys) = 0;
-  // It goes down: for the title, or for the window closing.
+  // It goes down for the title.
   virtual void Leave(ScreenHost& game) {}
+  // The flow's tick while it is up, in ms.
+  virtual int StepMs() const { return 80; }
+  // The stage it asked for (ScreenHost::PlayStage) has ended: `how`, in words
+  // ("cleared at tick 412"). The flow is its own again.
+  virtual void PlayEnded(ScreenHost& game, const std::string& how) {}
+  // The window's close box: false keeps the window (the screen asks first).
+  virtual bool CloseQuery(ScreenHost& game) { return true; }
+  // The window goes with it up, asked or not (a signal, the system going down).
+  virtual void WindowClosing(ScreenHost& game) {}
 };
