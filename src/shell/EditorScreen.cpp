@@ -22,6 +22,7 @@
 #include "shell/KeyRules.h"
 #include "shell/MainUnit.h"
 #include "shell/PlayTick.h"
+#include "shell/Prompts.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
@@ -389,21 +390,21 @@ std::vector<std::vector<std::string>> EditorRuleLines(const StageEditor& model, 
 
 const std::vector<std::string>& EditorHelpLines() {
   static const std::vector<std::string> lines = {
-      "The editor's keys (F1 or Escape closes this)",
+      "The editor's keys (F1, pad LS or Escape closes this)",
       "",
       "Mouse left: place the chip; right: clear. Drag to draw a line.",
-      "Arrows (or the pad): move the cursor",
+      "Arrows (or the D-pad, the left stick): move the cursor",
       "Z, Space, Enter (pad A): place    X, Delete (pad B): clear",
       "Tab (pad Y): the palette; click a chip, or arrows and Z",
       "Q / W (pad shoulders): the chip before / after",
       "R (pad X): turn the character placed next",
-      "U or Ctrl+Z: undo    Shift+U or Ctrl+Y: redo",
+      "U or Ctrl+Z (pad LT): undo    Shift+U or Ctrl+Y (pad RT): redo",
       "Walls and partitions join by themselves;",
       "  Shift with a click or Z keeps the very chip picked;",
       "  Shift+Z or Shift+click on Wall in the palette: its next chip.",
       "The outer ring stays: drags and clears leave it.",
       "PgUp / PgDn: the broken rules, page by page",
-      "S: save (a stage that breaks a rule is a draft)",
+      "S (pad RS): save (a stage that breaks a rule is a draft)",
       "T (pad Start): test-play, Escape comes back",
       "Escape (pad Back): leave; asks once if not saved",
   };
@@ -470,6 +471,11 @@ void TMainForm::EditorStep() {
   EditorKeys();
   if (!editor_) return;
   EditorScreen& e = *editor_;
+  // The strip names what was pressed last.
+  if (e.PromptInputs != PromptInputs()) {
+    e.PromptInputs = PromptInputs();
+    e.Dirty = true;
+  }
   // The editor's last word stands a while, then the strip goes back to the
   // broken rules; a question waiting for its answer stays.
   if (e.Model.Said != e.SaidShown) {
@@ -585,14 +591,15 @@ void TMainForm::EditorKeys() {
   };
 
   // The four directions: a press moves once; held, the cursor runs.
-  const Control dirs[4][2] = {{key(plat::VK_LEFT), Control::Button(plat::PadDpadLeft)},
-                              {key(plat::VK_RIGHT), Control::Button(plat::PadDpadRight)},
-                              {key(plat::VK_UP), Control::Button(plat::PadDpadUp)},
-                              {key(plat::VK_DOWN), Control::Button(plat::PadDpadDown)}};
+  const Control dirs[4][3] = {
+      {key(plat::VK_LEFT), Control::Button(plat::PadDpadLeft), Control::Axis(plat::PadLeftX, -1)},
+      {key(plat::VK_RIGHT), Control::Button(plat::PadDpadRight), Control::Axis(plat::PadLeftX, +1)},
+      {key(plat::VK_UP), Control::Button(plat::PadDpadUp), Control::Axis(plat::PadLeftY, -1)},
+      {key(plat::VK_DOWN), Control::Button(plat::PadDpadDown), Control::Axis(plat::PadLeftY, +1)}};
   const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
   for (int d = 0; d < 4; ++d) {
-    const bool pressed = took({dirs[d][0], dirs[d][1]});
-    const bool held = keys.IsDown(dirs[d][0]) || keys.IsDown(dirs[d][1]);
+    const bool pressed = took({dirs[d][0], dirs[d][1], dirs[d][2]});
+    const bool held = keys.IsDown(dirs[d][0]) || keys.IsDown(dirs[d][1]) || keys.IsDown(dirs[d][2]);
     e.HeldSteps[d] = held ? e.HeldSteps[d] + 1 : 0;
     if (!pressed && !(e.HeldSteps[d] > kRepeatAfter && e.HeldSteps[d] % 2 == 0)) continue;
     touched();
@@ -606,13 +613,14 @@ void TMainForm::EditorKeys() {
   }
 
   // F1: the keys over the field; while they show, F1 or Escape takes them down.
-  if (took({key(plat::VK_F1)})) {
+  // A pad: the left stick's press, and its back button closes them too.
+  if (took({key(plat::VK_F1), Control::Button(plat::PadLeftStick)})) {
     touched();
     e.HelpOpen = !e.HelpOpen;
     return;
   }
   if (e.HelpOpen) {
-    if (took({key(plat::VK_ESCAPE), Control::Button(plat::PadBack)})) {
+    if (took({key(plat::VK_ESCAPE), Control::Button(plat::PadBack), MenuBackButton()})) {
       touched();
       e.HelpOpen = false;
     }
@@ -661,7 +669,12 @@ void TMainForm::EditorKeys() {
   }
   if (took({letter('U')})) step(shift);
   if (took({letter('Y')}) && ctrl) step(true);
-  const bool action = took({key(plat::VK_Z), key(plat::VK_SPACE), key(plat::VK_RETURN), Control::Button(plat::PadA)});
+  // A pad's triggers: the left one undoes, the right one redoes.
+  if (took({Control::Axis(plat::PadLeftTrigger, 1)})) step(false);
+  if (took({Control::Axis(plat::PadRightTrigger, 1)})) step(true);
+  // A pad places with its confirming button and clears with its back button
+  // (the bottom and the right-hand one, swapped with pad_swap).
+  const bool action = took({key(plat::VK_Z), key(plat::VK_SPACE), key(plat::VK_RETURN), MenuConfirmButton()});
   if (e.PaletteOpen) {
     if (action) {
       m.Tool = EditorPickedTool(e.PaletteSelection, m.Tool, shift);
@@ -676,7 +689,7 @@ void TMainForm::EditorKeys() {
     EditCell(m, e.CursorColumn, e.CursorRow, true, true, shift);
     m.EndStroke();
   }
-  if (took({key(plat::VK_DELETE), key(plat::VK_BACK), letter('X'), Control::Button(plat::PadB)})) {
+  if (took({key(plat::VK_DELETE), key(plat::VK_BACK), letter('X'), MenuBackButton()})) {
     touched();
     m.BeginStroke();
     EditCell(m, e.CursorColumn, e.CursorRow, false, true, shift);
@@ -796,8 +809,16 @@ void TMainForm::DrawEditor() {
   head += "  column " + std::to_string(e.CursorColumn) + ", row " + std::to_string(e.CursorRow);
   head += rules.empty() ? "  no rule broken"
                         : "  " + std::to_string(rules.size()) + (rules.size() == 1 ? " rule broken" : " rules broken");
-  head += pages.size() > 1 ? "  PgDn  F1 keys" : "  F1 keys";
+  const bool pad = PromptsOnPad();
+  head += pages.size() > 1 ? "  PgDn" : "";
+  if (!pad) head += "  F1 keys";
   Text(b, 4, EditorStripTop + 1, EditorStripFont, plat::clWhite, head);
+  // After a pad's press, the pad's button for the keys.
+  if (pad) {
+    const int after = 4 + plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", EditorStripFont, plat::clWhite}, StripColour, head).Width();
+    DrawPadPrompts(b, after + 14, EditorStripTop + 1, {{{Control::Button(plat::PadLeftStick)}, "keys"}}, EditorStripFont,
+                   plat::clWhite, StripColour);
+  }
   std::vector<std::string> say;
   plat::Colour sayColour = plat::clYellow;
   const plat::Colour ruleColour = plat::RGBColour(255, 120, 120);
@@ -810,6 +831,10 @@ void TMainForm::DrawEditor() {
     const int n = int(pages.size());
     say = pages[size_t((e.RulePage % n + n) % n)];
     sayColour = ruleColour;
+  } else if (PromptsOnPad()) {
+    // After a pad's press its own buttons.
+    for (int line = 0; line < 2; ++line)
+      DrawPadPrompts(b, 4, EditorStripLineTop(line), EditorPadStrip(line), EditorStripFont, sayColour, StripColour);
   } else {
     say = {"Tab palette  Z place  X clear  R turn  U undo  S save  T test-play", "F1 all the keys  Esc leave"};
   }
