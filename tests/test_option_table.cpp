@@ -56,11 +56,15 @@ TEST(OptionTable, RowsAreWhole) {
       EXPECT_TRUE((row.Default >= row.Min && row.Default <= row.Max) || (row.Default == 0 && row.Auto));
       // A number with words says its first word by its flag, the second by
       // the no- form ("--pad-swap", "--no-pad-swap"); others take a number.
-      if (row.Flag && row.Words) EXPECT_EQ(row.ValueName, nullptr);
+      if (row.Flag && row.Words) {
+        EXPECT_EQ(row.ValueName, nullptr);
+      }
       if (row.Flag && !row.Words) {
         EXPECT_NE(row.ValueName, nullptr) << "a number flag takes its number";
       }
-      if (row.Words) EXPECT_EQ(row.Max, row.Min + 1) << "the words say yes and no";
+      if (row.Words) {
+        EXPECT_EQ(row.Max, row.Min + 1) << "the words say yes and no";
+      }
     }
     // Every comment line is a comment, or the written file would not read back.
     const std::string comment = row.Comment;

@@ -197,8 +197,8 @@ std::string PadButtonMark(const Control& c, PadFamily family) {
     case PadBack: return by("BACK", "SHARE", "-", "SELECT");
     case PadGuide: return "HOME";
     case PadStart: return by("START", "OPTIONS", "+", "START");
-    case PadLeftStick: return by("LS", "L3", "LS", "L3");
-    case PadRightStick: return by("RS", "R3", "RS", "R3");
+    case PadLeftStick: return by("LS", "L3", "LS", "LS");
+    case PadRightStick: return by("RS", "R3", "RS", "RS");
     case PadLeftShoulder: return by("LB", "L1", "L", "L1");
     case PadRightShoulder: return by("RB", "R1", "R", "R1");
     default: return "";

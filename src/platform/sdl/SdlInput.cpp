@@ -112,7 +112,9 @@ bool SdlControls::OpenPads(const std::string& mappingFile) {
   // Buttons by their place, whatever they are labelled (a Nintendo pad's A is
   // on the right): the game's pad layout and the swap of confirm and back
   // are by place, and the prompts draw each family's marks at their places.
+#ifdef SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "yuzumaru: no gamepads (%s); the keyboard works as ever\n", SDL_GetError());
     return false;
