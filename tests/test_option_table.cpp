@@ -115,7 +115,7 @@ TEST(OptionTable, ABadValueOfEveryEntryKeepsTheDefaultAndSaysWhatItMayBe) {
       EXPECT_EQ(warnings[0],
                 "b.ini:2: " + std::string(row.Entry) + " must be " +
                     (row.Type == OptionType::YesNo ? "yes or no"
-                     : row.Words ? std::string(row.Auto) + ", " + row.Words[0] + " or " + row.Words[1]
+                     : row.Words                   ? std::string(row.Auto) + ", " + row.Words[0] + " or " + row.Words[1]
                      : row.Auto ? std::string(row.Auto) + " or a whole number from " + std::to_string(row.Min) +
                                       " to " + std::to_string(row.Max)
                                 : "a whole number from " + std::to_string(row.Min) + " to " + std::to_string(row.Max)) +

@@ -239,8 +239,8 @@ TEST_F(Pads, ConfirmAndBackSwapByThePadsFamilyUnlessTheSettingSays) {
     int Choice;
     bool Swapped;
   } cases[] = {
-      {PadFamily::Xbox, 0, false},       {PadFamily::PlayStation, 0, false}, {PadFamily::Other, 0, false},
-      {PadFamily::Nintendo, 0, true},    {PadFamily::Nintendo, 2, false},    {PadFamily::Xbox, 1, true},
+      {PadFamily::Xbox, 0, false},    {PadFamily::PlayStation, 0, false}, {PadFamily::Other, 0, false},
+      {PadFamily::Nintendo, 0, true}, {PadFamily::Nintendo, 2, false},    {PadFamily::Xbox, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.Family) * 10 + c.Choice);
@@ -319,9 +319,9 @@ TEST(PadGlyphs, TheButtonMeantIsLitAtItsPlace) {
     int X, Y;  // a point of the place
     bool Lit;
   } cases[] = {
-      {Button(PadA), 8, 12, true},       {Button(PadA), 8, 3, false},      {Button(PadY), 8, 3, true},
-      {Button(PadB), 12, 8, true},       {Button(PadX), 3, 8, true},       {Button(PadX), 12, 8, false},
-      {Button(PadDpadUp), 8, 2, true},   {Button(PadDpadUp), 8, 13, false}, {Button(PadDpadLeft), 2, 8, true},
+      {Button(PadA), 8, 12, true},         {Button(PadA), 8, 3, false},       {Button(PadY), 8, 3, true},
+      {Button(PadB), 12, 8, true},         {Button(PadX), 3, 8, true},        {Button(PadX), 12, 8, false},
+      {Button(PadDpadUp), 8, 2, true},     {Button(PadDpadUp), 8, 13, false}, {Button(PadDpadLeft), 2, 8, true},
       {Button(PadDpadRight), 13, 8, true},
   };
   for (const auto& c : cases) {

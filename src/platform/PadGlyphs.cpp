@@ -83,7 +83,7 @@ Bitmap FaceGlyph(int button, PadFamily family, int h, Colour ground) {
           break;
         }
         case PadB: Disc(b, m, m, s + w / 2, RGBColour(0xf4, 0x6c, 0x74), s - w / 2); break;  // the circle
-        case PadX: {                                                                          // the square
+        case PadX: {                                                                         // the square
           const Colour ink = RGBColour(0xe4, 0x94, 0xdc);
           Stroke(b, m - s, m - s, m + s, m - s, w, ink);
           Stroke(b, m + s, m - s, m + s, m + s, w, ink);

@@ -815,9 +815,11 @@ void TMainForm::DrawEditor() {
   Text(b, 4, EditorStripTop + 1, EditorStripFont, plat::clWhite, head);
   // After a pad's press, the pad's button for the keys.
   if (pad) {
-    const int after = 4 + plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", EditorStripFont, plat::clWhite}, StripColour, head).Width();
-    DrawPadPrompts(b, after + 14, EditorStripTop + 1, {{{Control::Button(plat::PadLeftStick)}, "keys"}}, EditorStripFont,
-                   plat::clWhite, StripColour);
+    const int after =
+        4 +
+        plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", EditorStripFont, plat::clWhite}, StripColour, head).Width();
+    DrawPadPrompts(b, after + 14, EditorStripTop + 1, {{{Control::Button(plat::PadLeftStick)}, "keys"}},
+                   EditorStripFont, plat::clWhite, StripColour);
   }
   std::vector<std::string> say;
   plat::Colour sayColour = plat::clYellow;

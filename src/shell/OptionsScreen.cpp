@@ -190,7 +190,8 @@ class OptionsScreen final : public Screen {
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
     if (o_.Capturing) {
       canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
-      canvas.TextOut(24, 398, (pad ? "Press a button or a key for " : "Press a key for ") + LabelOf(rows[o_.Row]) + ";");
+      canvas.TextOut(24, 398,
+                     (pad ? "Press a button or a key for " : "Press a key for ") + LabelOf(rows[o_.Row]) + ";");
       canvas.TextOut(24, 414, "Escape keeps what it was.");
     } else if (!o_.SaveError.empty()) {
       // The reason's end says most (the path before it can be long).
@@ -214,8 +215,7 @@ class OptionsScreen final : public Screen {
         canvas.TextOut(24, 398,
                        "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
                            "x fit this display; auto takes the largest");
-      else if (pad)
-        DrawPadPrompts(canvas, 24, 398, OptionsPadFoot(0), 16, Grey, Ground);
+      else if (pad) DrawPadPrompts(canvas, 24, 398, OptionsPadFoot(0), 16, Grey, Ground);
       else
         canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   " + BoundKeyWord(BindAction) + ": set a key");
       if (pad) DrawPadPrompts(canvas, 24, 414, OptionsPadFoot(1), 16, Grey, Ground);

@@ -17,8 +17,8 @@ std::vector<Control> PadPromptOf(int action) {
   return {c};
 }
 
-void DrawPadPrompts(TBitmap& b, int x, int y, const std::vector<plat::PadPrompt>& parts, int height,
-                    plat::Colour ink, plat::Colour ground) {
+void DrawPadPrompts(TBitmap& b, int x, int y, const std::vector<plat::PadPrompt>& parts, int height, plat::Colour ink,
+                    plat::Colour ground) {
   b.Draw(x, y, plat::PadPromptLine(parts, PromptFamily(), plat::FontSpec{"ＭＳ ゴシック", height, ink}, ground));
 }
 
@@ -61,12 +61,9 @@ std::vector<plat::PadPrompt> EditorPadStrip(int line) {
             {{MenuBackButton()}, "clear"},
             {{Control::Button(PadX)}, "turn"},
             {{Control::Button(PadLeftShoulder), Control::Button(PadRightShoulder)}, "chip"}};
-  return {{{Control::Axis(PadLeftTrigger, 1)}, "undo"},
-          {{Control::Axis(PadRightTrigger, 1)}, "redo"},
-          {{Control::Button(PadRightStick)}, "save"},
-          {{Control::Button(PadStart)}, "test-play"},
-          {{Control::Button(PadLeftStick)}, "keys"},
-          {{Control::Button(PadBack)}, "leave"}};
+  return {{{Control::Axis(PadLeftTrigger, 1)}, "undo"}, {{Control::Axis(PadRightTrigger, 1)}, "redo"},
+          {{Control::Button(PadRightStick)}, "save"},   {{Control::Button(PadStart)}, "test-play"},
+          {{Control::Button(PadLeftStick)}, "keys"},    {{Control::Button(PadBack)}, "leave"}};
 }
 
 void PadRelabelHowTo(TBitmap& page) {

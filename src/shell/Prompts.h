@@ -22,8 +22,8 @@ std::vector<plat::Control> PadPromptOf(int action);
 
 // A line of pad prompts on `b`: at x, y (its top), or centred over `band`
 // (filled with `ground` first, as the title writes its lines again).
-void DrawPadPrompts(TBitmap& b, int x, int y, const std::vector<plat::PadPrompt>& parts, int height,
-                    plat::Colour ink, plat::Colour ground);
+void DrawPadPrompts(TBitmap& b, int x, int y, const std::vector<plat::PadPrompt>& parts, int height, plat::Colour ink,
+                    plat::Colour ground);
 void PadPromptsOver(TBitmap& b, const plat::Rect& band, const std::vector<plat::PadPrompt>& parts, int height,
                     plat::Colour ink, plat::Colour ground);
 

@@ -291,7 +291,8 @@ class SdlBackend final : public Backend {
     const std::pair<const char*, PadFamily> families[] = {{"xbox", PadFamily::Xbox},
                                                           {"playstation", PadFamily::PlayStation},
                                                           {"nintendo", PadFamily::Nintendo},
-                                                          {"other", PadFamily::Other}};
+                                                          { "other",
+                                                            PadFamily::Other }};
     for (const auto& [name, family] : families)
       if (!words.empty() && words[0] == name) keys_.ForceFamily(family);
     SDL_VirtualJoystickDesc d;

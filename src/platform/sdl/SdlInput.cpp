@@ -109,9 +109,9 @@ SdlControls::~SdlControls() { ClosePads(); }
 
 bool SdlControls::OpenPads(const std::string& mappingFile) {
   if (padsUp_) return true;
-  // Buttons by their place, whatever they are labelled (a Nintendo pad's A is
-  // on the right): the game's pad layout and the swap of confirm and back
-  // are by place, and the prompts draw each family's marks at their places.
+    // Buttons by their place, whatever they are labelled (a Nintendo pad's A is
+    // on the right): the game's pad layout and the swap of confirm and back
+    // are by place, and the prompts draw each family's marks at their places.
 #ifdef SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
 #endif
