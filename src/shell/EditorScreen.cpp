@@ -404,7 +404,7 @@ const std::vector<std::string>& EditorHelpLines() {
       "  Shift+Z or Shift+click on Wall in the palette: its next chip.",
       "The outer ring stays: drags and clears leave it.",
       "PgUp / PgDn: the broken rules, page by page",
-      "S (pad RS): save (a stage that breaks a rule is a draft)",
+      "S: save, pad RS too (a stage that breaks a rule is a draft)",
       "T (pad Start): test-play, Escape comes back",
       "Escape (pad Back): leave; asks once if not saved",
   };
