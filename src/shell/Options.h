@@ -180,7 +180,7 @@ inline constexpr OptionRow OptionRows[] = {
      .Comment = "# A pad's confirm and back on the menus and in the editor: yes swaps them (confirm on\n"
                 "# the right-hand button, back on the bottom one), no keeps confirm on the bottom one,\n"
                 "# auto swaps them for a Nintendo pad; --pad-swap says yes, --no-pad-swap no.\n",
-     .Blank = true, .Label = "Pad confirm/back swapped", .Use = UsePadSwap},
+     .Blank = true, .Label = "Swap confirm, back", .Use = UsePadSwap},
     {.Entry = "stages", .Flag = "--stages", .ValueName = "DIR", .Type = OptionType::Text, .Text = &Settings::Stages,
      .Help = "play the stages in DIR (a stage pack: NN.txt or NN.dat, pack.ini) instead of the shipped ones",
      .Comment = "# A folder of stages (a stage pack) played instead of the shipped eight; empty for\n"
