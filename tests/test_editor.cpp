@@ -548,6 +548,7 @@ TEST_F(EditorScreenTest, EveryControlOfAnEditorRowDoesItsAction) {
     int Id;
     bool PlaceFirst;  // a cell drawn before, for the keys that take one back
     Did Done;
+    bool UndoFirst = false;  // ...and taken back, for the keys that put it again
   };
   const Case cases[] = {
       {ActEditLeft, false, moved},
@@ -561,6 +562,7 @@ TEST_F(EditorScreenTest, EveryControlOfAnEditorRowDoesItsAction) {
       {ActEditChipAfter, false, otherChip},
       {ActEditTurn, false, [](const EditorScreen& e, const Before& b) { return e.Model.Facing != b.Facing; }},
       {ActEditUndo, true, drew},
+      {ActEditRedo, true, drew, true},
       {ActEditSave, false, [](const EditorScreen&, const Before& b) { return fs::exists(b.Path); }},
       // A new stage has no heroine: the test-play is refused, and says so.
       {ActEditTestPlay, false,
@@ -575,7 +577,7 @@ TEST_F(EditorScreenTest, EveryControlOfAnEditorRowDoesItsAction) {
     if (!(row.Screens & OnEditor)) continue;
     ++rows;
     EXPECT_EQ(row.Screens, unsigned(OnEditor)) << row.Help << ": the editor's keys act nowhere else";
-    if (row.Keys.empty()) continue;  // redo: chords only
+    if (row.Keys.empty()) continue;  // chords only
     const Case* c = nullptr;
     for (const Case& k : cases)
       if (k.Id == row.Id) c = &k;
@@ -592,6 +594,9 @@ TEST_F(EditorScreenTest, EveryControlOfAnEditorRowDoesItsAction) {
         e->Model.BeginStroke();
         ASSERT_TRUE(e->Model.Place(7, 7));
         e->Model.EndStroke();
+        if (c->UndoFirst) {
+          ASSERT_TRUE(e->Model.Undo());
+        }
       }
       const Before before{e->Model.Compiled(), e->Model.Facing, path};
       auto hold = [&](bool down) {

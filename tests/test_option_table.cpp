@@ -54,8 +54,16 @@ TEST(OptionTable, RowsAreWhole) {
       EXPECT_NE(row.Number, nullptr);
       EXPECT_LE(row.Min, row.Max);
       EXPECT_TRUE((row.Default >= row.Min && row.Default <= row.Max) || (row.Default == 0 && row.Auto));
-      if (row.Flag) {
+      // A number with words says its first word by its flag, the second by
+      // the no- form ("--pad-swap", "--no-pad-swap"); others take a number.
+      if (row.Flag && row.Words) {
+        EXPECT_EQ(row.ValueName, nullptr);
+      }
+      if (row.Flag && !row.Words) {
         EXPECT_NE(row.ValueName, nullptr) << "a number flag takes its number";
+      }
+      if (row.Words) {
+        EXPECT_EQ(row.Max, row.Min + 1) << "the words say yes and no";
       }
     }
     // Every comment line is a comment, or the written file would not read back.
@@ -107,6 +115,7 @@ TEST(OptionTable, ABadValueOfEveryEntryKeepsTheDefaultAndSaysWhatItMayBe) {
       EXPECT_EQ(warnings[0],
                 "b.ini:2: " + std::string(row.Entry) + " must be " +
                     (row.Type == OptionType::YesNo ? "yes or no"
+                     : row.Words                   ? std::string(row.Auto) + ", " + row.Words[0] + " or " + row.Words[1]
                      : row.Auto ? std::string(row.Auto) + " or a whole number from " + std::to_string(row.Min) +
                                       " to " + std::to_string(row.Max)
                                 : "a whole number from " + std::to_string(row.Min) + " to " + std::to_string(row.Max)) +
@@ -123,22 +132,24 @@ TEST(OptionTable, EveryYesNoFlagSaysEitherWay) {
     if (!row.Flag) continue;
     SCOPED_TRACE(row.Flag);
     const std::string no = "--no-" + std::string(row.Flag + 2);
-    if (row.Type != OptionType::YesNo) {
+    if (row.Type != OptionType::YesNo && !row.Words) {
       Options o;
       EXPECT_EQ(ParseCommandLine({no}, o).Action, CommandLineAction::Error);
       continue;
     }
     ++yesNo;
-    for (int file : {0, 1}) {
+    // A number with words: its first is yes, its second no.
+    const int yes = row.Words ? row.Min : 1, notSo = row.Words ? row.Min + 1 : 0;
+    for (int file : {notSo, yes}) {
       Settings s;
       SetOptionValue(s, row, file);
       Options o(s);
       ASSERT_EQ(ParseCommandLine({no}, o).Action, CommandLineAction::Run);
-      EXPECT_EQ(OptionValue(o, row), 0);
+      EXPECT_EQ(OptionValue(o, row), notSo);
       ASSERT_EQ(ParseCommandLine({no, row.Flag}, o).Action, CommandLineAction::Run);
-      EXPECT_EQ(OptionValue(o, row), 1);
+      EXPECT_EQ(OptionValue(o, row), yes);
       ASSERT_EQ(ParseCommandLine({row.Flag, no}, o).Action, CommandLineAction::Run);
-      EXPECT_EQ(OptionValue(o, row), 0);
+      EXPECT_EQ(OptionValue(o, row), notSo);
     }
     Options o;
     EXPECT_EQ(ParseCommandLine({no + "=yes"}, o).Error, no + " takes no value");
@@ -156,7 +167,7 @@ TEST(OptionTable, EveryFlagOfAnEntryWinsOverTheFileAndLeavesTheOthers) {
     for (const OptionRow& other : OptionRows)
       if (other.Entry && &other != &row) SetOptionValue(file, other, OtherThanDefault(other));
     Options o(file);
-    const int want = row.Type == OptionType::YesNo ? 1 : OtherThanDefault(row);
+    const int want = row.Type == OptionType::YesNo ? 1 : row.Words ? row.Min : OtherThanDefault(row);
     std::vector<std::string> args = {row.Flag};
     if (row.ValueName) args.push_back(std::to_string(want));
     ASSERT_EQ(ParseCommandLine(args, o).Action, CommandLineAction::Run);
@@ -169,7 +180,7 @@ TEST(OptionTable, EveryFlagOfAnEntryWinsOverTheFileAndLeavesTheOthers) {
     // What --write-settings writes is the merge.
     std::vector<std::string> warnings;
     EXPECT_EQ(OptionValue(ParseSettings(SettingsText(o), "m.ini", warnings), row), want);
-    if (row.Type == OptionType::Number) {
+    if (row.Type == OptionType::Number && row.ValueName) {
       Options bad(file);
       const CommandLineResult r = ParseCommandLine({row.Flag, std::to_string(row.Max + 1)}, bad);
       EXPECT_EQ(r.Action, CommandLineAction::Error);

@@ -135,12 +135,27 @@ std::string SpokenControlName(const Control& c);
 // The key's name without any prefix ("Z", "Return"), or "" for an unknown code.
 std::string KeyName(int vk);
 
+// The families of pads whose buttons wear different marks: the prompts draw
+// the buttons as the player's pad has them. Buttons are read by their place
+// whatever the family (PadA is the bottom one), so only the drawing differs.
+enum class PadFamily : uint8_t { Other, Xbox, PlayStation, Nintendo };
+
 // The controls of the player: keyboard and gamepads together. A press is
 // remembered until it is taken, so that a key tapped between two samples is
 // still seen once.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
+  // Which the player pressed last, a key or a pad's control, and the family
+  // of the pad pressed last: the prompts name what the player holds. Each
+  // change counts up `InputChanges`, so a screen sees at once that its
+  // prompts are to be drawn again.
+  bool LastOnPad() const { return lastOnPad_; }
+  PadFamily LastPadFamily() const { return family_; }
+  unsigned InputChanges() const { return changes_; }
+  // The back-ends say so on every press.
+  void NoteKeyPress() { Note(false, family_); }
+  void NotePadPress(PadFamily family) { Note(true, family); }
   // Whether the control is held down at this moment.
   virtual bool IsDown(const Control& c) = 0;
   // Whether the control went down since its last press was taken.
@@ -148,6 +163,16 @@ class Keyboard {
   virtual void TakePress(const Control& c) = 0;
   // Forgets every remembered press.
   virtual void ForgetPresses() = 0;
+
+ private:
+  void Note(bool onPad, PadFamily family) {
+    if (onPad != lastOnPad_ || family != family_) ++changes_;
+    lastOnPad_ = onPad;
+    family_ = family;
+  }
+  bool lastOnPad_ = false;
+  PadFamily family_ = PadFamily::Other;
+  unsigned changes_ = 0;
 };
 
 // The mouse over the game's picture, in game pixels (0-511 across, 0-431

@@ -84,18 +84,31 @@ void Backend::PauseKey(bool pauseKey, bool escapeKey) {
   else if (escapeKey && PausedFor(PauseReason::Key)) SetPause(PauseReason::Key, false);
 }
 
-std::string PauseSignKeys(const WindowKeys& keys) {
-  auto first = [](const std::vector<Control>& controls) {
-    return controls.empty() ? std::string("none") : SpokenControlName(controls.front());
+void Backend::PadPauseKey(const Control& c) {
+  auto in = [&c](const std::vector<Control>& controls) {
+    return std::find(controls.begin(), controls.end(), c) != controls.end();
   };
-  return first(keys.Pause) + ": go on \xC2\xB7 " + first(keys.Leave) + ": title";
+  const bool goOn = PausedFor(PauseReason::Key) && c == Control::Button(PadStart);
+  PauseKey(in(windowKeys_.Pause) || goOn, in(windowKeys_.Leave));
+}
+
+std::string PauseSignKeys(const WindowKeys& keys, bool onPad) {
+  // On a pad: its first control of each, Start where Pause has none.
+  auto first = [onPad](const std::vector<Control>& controls, const std::string& none) {
+    for (const Control& c : controls)
+      if (!onPad || !c.IsKey()) return SpokenControlName(c);
+    return none;
+  };
+  return first(keys.Pause, onPad ? SpokenControlName(Control::Button(PadStart)) : "none") + ": go on \xC2\xB7 " +
+         first(keys.Leave, "none") + ": title";
 }
 
 const Bitmap& PauseSign() {
   // Made again only when the keys it names were bound anew.
   static std::string shown;
   static Bitmap sign;
-  const std::string line = PauseSignKeys(g_backend ? g_backend->WindowKeysInUse() : WindowKeys{});
+  const std::string line = PauseSignKeys(g_backend ? g_backend->WindowKeysInUse() : WindowKeys{},
+                                         g_backend && g_backend->Keys().LastOnPad());
   if (line == shown && sign.Width() > 0) return sign;
   shown = line;
   const Bitmap title = RenderText(FontSpec{"ＭＳ ゴシック", 28, clWhite}, clBlack, "PAUSE");

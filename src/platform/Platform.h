@@ -219,6 +219,12 @@ class Backend {
   // by the player's key starts it again and stays pressed, so the game takes
   // it as it does in play (back to the title), as the sign says.
   void PauseKey(bool pauseKey, bool escapeKey);
+  // A pad's control went down: as a key of the window's Pause or Leave it
+  // acts on the pause as the keys do, and while the game stands still by the
+  // player's key the pad's Start goes on too, so that a pad alone leaves the
+  // pause box either way. (Start does not begin a pause: it is the game's
+  // on the title and in play.)
+  void PadPauseKey(const Control& c);
   // The window's keys now; the pause box names the first of Pause and Leave.
   void SetWindowKeys(WindowKeys keys) { windowKeys_ = std::move(keys); }
   const WindowKeys& WindowKeysInUse() const { return windowKeys_; }
@@ -260,8 +266,9 @@ class Backend {
 // title"): its picture, and where its top-left corner goes on a 512 x 432
 // frame.
 const Bitmap& PauseSign();
-// The sign's line of keys.
-std::string PauseSignKeys(const WindowKeys& keys);
+// The sign's line of keys; `onPad`: the pad's ("Pad Start: go on · Pad
+// Back: title"), when the player's last press was a pad's.
+std::string PauseSignKeys(const WindowKeys& keys, bool onPad = false);
 constexpr int kPauseSignTop = 184;
 
 // The back-end in use; set once at start (the game, a tool, or a test).

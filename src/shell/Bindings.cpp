@@ -125,3 +125,23 @@ plat::WindowKeys WindowKeysNow() {
   keys.Leave = ActionKeys(BindEscape);
   return keys;
 }
+
+int PadSwapChoice = 0;
+
+bool PadSwapped() {
+  if (PadSwapChoice == 1) return true;
+  if (PadSwapChoice == 2) return false;
+  return plat::Platform().Keys().LastPadFamily() == plat::PadFamily::Nintendo;
+}
+
+Control MenuConfirmButton() { return Control::Button(PadSwapped() ? plat::PadB : plat::PadA); }
+Control MenuBackButton() { return Control::Button(PadSwapped() ? plat::PadA : plat::PadB); }
+
+bool ActionPadControl(int id, Control& out) {
+  for (const Control& c : ActionKeys(id))
+    if (!c.IsKey()) {
+      out = c;
+      return true;
+    }
+  return false;
+}

@@ -56,6 +56,20 @@ bool ActionDown(plat::Keyboard& keys, int id);
 const std::vector<plat::Control>& ActionKeys(int id);
 const std::vector<plat::Control>& ActionKeys(const ActionRow& row);
 bool ActionDown(plat::Keyboard& keys, const ActionRow& row);
+// Whether a pad's confirm and back are swapped on the menus and in the
+// editor: the setting pad_swap (0 auto, 1 yes, 2 no); auto swaps them for a
+// Nintendo pad, whose confirming button is the right-hand one.
+extern int PadSwapChoice;
+bool PadSwapped();
+// The pad's buttons that confirm and go back on the menus and in the
+// editor: the bottom and the right-hand one, the other way round when
+// swapped.
+plat::Control MenuConfirmButton();
+plat::Control MenuBackButton();
+// The pad's control a prompt names for an action: its first pad control
+// bound now; false when it has none.
+bool ActionPadControl(int id, plat::Control& out);
+
 // The window's keys (fullscreen, screenshot, pause and the key that leaves
 // the pause) as the actions are bound now, for the back-end.
 plat::WindowKeys WindowKeysNow();

@@ -65,6 +65,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
     }
     // A yes/no flag alone says yes, its no- form no; a number is the value given.
     int parsed = no ? 0 : 1;
+    if (row->Words) parsed = no ? row->Min + 1 : row->Min;
     if (row->ValueName && !ParseOptionValue(*row, value, false, parsed))
       return fail(name + " needs " + OptionRangeText(*row, RangeWords::CommandLine) + ", not '" + value + "'");
     SetOptionValue(options, *row, parsed);
@@ -84,7 +85,7 @@ std::string HelpText() {
     if (!row.Flag) continue;
     std::string left = std::string("  ") + row.Flag + (row.ValueName ? std::string(" ") + row.ValueName : "");
     std::string help = row.Help;
-    if (row.Type == OptionType::YesNo) help += "; --no-" + std::string(row.Flag + 2) + " says no";
+    if (row.Type == OptionType::YesNo || row.Words) help += "; --no-" + std::string(row.Flag + 2) + " says no";
     s += Pad(left, 18) + help + "\n";
   }
   s += "\nKeys:\n" + HelpKeysText();

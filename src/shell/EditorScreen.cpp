@@ -21,6 +21,7 @@
 #include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 #include "shell/PlayTick.h"
+#include "shell/Prompts.h"
 #include "stage/MzActorList.h"
 #include "stage/MzItemMap.h"
 #include "stage/MzStageMap.h"
@@ -389,21 +390,21 @@ std::vector<std::vector<std::string>> EditorRuleLines(const StageEditor& model, 
 
 const std::vector<std::string>& EditorHelpLines() {
   static const std::vector<std::string> lines = {
-      "The editor's keys (F1 or Escape closes this)",
+      "The editor's keys (F1, pad LS or Escape closes this)",
       "",
       "Mouse left: place the chip; right: clear. Drag to draw a line.",
-      "Arrows (or the pad): move the cursor",
+      "Arrows (or the D-pad, the left stick): move the cursor",
       "Z, Space, Enter (pad A): place    X, Delete (pad B): clear",
       "Tab (pad Y): the palette; click a chip, or arrows and Z",
       "Q / W (pad shoulders): the chip before / after",
       "R (pad X): turn the character placed next",
-      "U or Ctrl+Z: undo    Shift+U or Ctrl+Y: redo",
+      "U or Ctrl+Z (pad LT): undo    Shift+U or Ctrl+Y (pad RT): redo",
       "Walls and partitions join by themselves;",
       "  Shift with a click or Z keeps the very chip picked;",
       "  Shift+Z or Shift+click on Wall in the palette: its next chip.",
       "The outer ring stays: drags and clears leave it.",
       "PgUp / PgDn: the broken rules, page by page",
-      "S: save (a stage that breaks a rule is a draft)",
+      "S: save, pad RS too (a stage that breaks a rule is a draft)",
       "T (pad Start): test-play, Escape comes back",
       "Escape (pad Back): leave; asks once if not saved",
   };
@@ -473,6 +474,11 @@ bool EditorScreen::CloseQuery(ScreenHost& game) {
 void EditorScreen::Step(ScreenHost& game, KeyState&) {
   TakeMouse();
   if (!TakeKeys(game)) return;
+  // The strip names what was pressed last.
+  if (PromptInputs != ::PromptInputs()) {
+    PromptInputs = ::PromptInputs();
+    Dirty = true;
+  }
   // The editor's last word stands a while, then the strip goes back to the
   // broken rules; a question waiting for its answer stays.
   if (Model.Said != SaidShown) {
@@ -581,6 +587,11 @@ bool EditorScreen::TakeKeys(ScreenHost& game) {
       }
     return any;
   };
+  auto tookControl = [&keys](const Control& c) {
+    if (!keys.WasPressed(c)) return false;
+    keys.TakePress(c);
+    return true;
+  };
   auto key = [](int vk) { return Control::Label(vk); };
   auto letter = [](char c) { return Control::Label(plat::VK_A + (c - 'A')); };
   const bool ctrl = keys.IsDown(key(plat::VK_CONTROL));
@@ -615,7 +626,8 @@ bool EditorScreen::TakeKeys(ScreenHost& game) {
     return true;
   }
   if (e.HelpOpen) {
-    if (took(ActEditLeave)) {
+    // A pad's back button (swapped with pad_swap) takes them down too.
+    if (took(ActEditLeave) || tookControl(MenuBackButton())) {
       touched();
       e.HelpOpen = false;
     }
@@ -662,11 +674,14 @@ bool EditorScreen::TakeKeys(ScreenHost& game) {
     step(shift);
   }
   if (took(ActEditUndo)) step(shift);
+  if (took(ActEditRedo)) step(true);
   if (keys.WasPressed(letter('Y'))) {
     keys.TakePress(letter('Y'));
     if (ctrl) step(true);
   }
-  const bool action = took(ActEditPlace);
+  // A pad places with its confirming button and clears with its back button
+  // (the bottom and the right-hand one, swapped with pad_swap).
+  const bool action = took(ActEditPlace) || tookControl(MenuConfirmButton());
   if (e.PaletteOpen) {
     if (action) {
       m.Tool = EditorPickedTool(e.PaletteSelection, m.Tool, shift);
@@ -681,7 +696,7 @@ bool EditorScreen::TakeKeys(ScreenHost& game) {
     EditCell(m, e.CursorColumn, e.CursorRow, true, true, shift);
     m.EndStroke();
   }
-  if (took(ActEditClear)) {
+  if (took(ActEditClear) || tookControl(MenuBackButton())) {
     touched();
     m.BeginStroke();
     EditCell(m, e.CursorColumn, e.CursorRow, false, true, shift);
@@ -802,8 +817,18 @@ void EditorScreen::Draw(ScreenHost& game) {
   head += "  column " + std::to_string(e.CursorColumn) + ", row " + std::to_string(e.CursorRow);
   head += rules.empty() ? "  no rule broken"
                         : "  " + std::to_string(rules.size()) + (rules.size() == 1 ? " rule broken" : " rules broken");
-  head += pages.size() > 1 ? "  PgDn  F1 keys" : "  F1 keys";
+  const bool pad = PromptsOnPad();
+  head += pages.size() > 1 ? "  PgDn" : "";
+  if (!pad) head += "  F1 keys";
   Text(b, 4, EditorStripTop + 1, EditorStripFont, plat::clWhite, head);
+  // After a pad's press, the pad's button for the keys.
+  if (pad) {
+    const int after =
+        4 +
+        plat::RenderText(plat::FontSpec{"ＭＳ ゴシック", EditorStripFont, plat::clWhite}, StripColour, head).Width();
+    DrawPadPrompts(b, after + 14, EditorStripTop + 1, {{{Control::Button(plat::PadLeftStick)}, "keys"}},
+                   EditorStripFont, plat::clWhite, StripColour);
+  }
   std::vector<std::string> say;
   plat::Colour sayColour = plat::clYellow;
   const plat::Colour ruleColour = plat::RGBColour(255, 120, 120);
@@ -816,6 +841,10 @@ void EditorScreen::Draw(ScreenHost& game) {
     const int n = int(pages.size());
     say = pages[size_t((e.RulePage % n + n) % n)];
     sayColour = ruleColour;
+  } else if (PromptsOnPad()) {
+    // After a pad's press its own buttons.
+    for (int line = 0; line < 2; ++line)
+      DrawPadPrompts(b, 4, EditorStripLineTop(line), EditorPadStrip(line), EditorStripFont, sayColour, StripColour);
   } else {
     say = {"Tab palette  Z place  X clear  R turn  U undo  S save  T test-play", "F1 all the keys  Esc leave"};
   }

@@ -90,6 +90,7 @@ class EditorScreen final : public Screen {
   int LastMouseX = -1, LastMouseY = -1;
   int HeldSteps[4] = {0, 0, 0, 0};  // how long each direction is held, for the repeat
   bool Dirty = true;                // the picture must be drawn again
+  unsigned PromptInputs = 0;        // what the strip's prompts named (shell/Prompts.h)
 
  private:
   void TakeMouse();

@@ -34,10 +34,19 @@ InputCode SampleKeys(KeyState& keys) {
 }
 
 InputCode SampleMenuKeys(KeyState& keys) {
-  SampleKeys(keys);
-  if (keys.Current != InNone) return keys.Current;
   plat::Keyboard& kb = SampledKeyboard ? *SampledKeyboard : plat::Platform().Keys();
   using plat::Control;
+  // A pad confirms and goes back with its own two buttons, whatever they do
+  // in play (the right-hand one walks there).
+  const Control confirm = MenuConfirmButton(), back = MenuBackButton();
+  const bool confirmDown = kb.IsDown(confirm) || kb.WasPressed(confirm);
+  const bool backDown = kb.IsDown(back) || kb.WasPressed(back);
+  SampleKeys(keys);
+  kb.TakePress(confirm);
+  kb.TakePress(back);
+  if (backDown) keys.Current = InEscape;
+  else if (confirmDown && keys.Current != InEscape) keys.Current = InAction;
+  if (keys.Current != InNone) return keys.Current;
   const struct {
     InputCode code;
     Control controls[3];

@@ -15,7 +15,9 @@ class Keyboard;
 InputCode SampleKeys(KeyState& keys);
 // The same for a menu, which moves with the arrow keys, the D-pad and the
 // left stick whatever is bound for play: they give a direction when no
-// bound input says anything else.
+// bound input says anything else. A pad's confirm and back buttons
+// (MenuConfirmButton, MenuBackButton) give InAction and InEscape there,
+// before what they are bound to in play.
 InputCode SampleMenuKeys(KeyState& keys);
 
 // Presses made while no screen reads the keys are not carried into the

@@ -18,6 +18,7 @@
 #include "shell/Options.h"
 #include "shell/Overlays.h"
 #include "shell/PlayTick.h"
+#include "shell/Prompts.h"
 #include "shell/SheetPrefetch.h"
 #include "shell/StagePack.h"
 #include "stage/MzActorList.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr int ScreenWidth = 512;
 constexpr int ScreenHeight = 432;
 const char* const ErrorCaption = "Yuzumaru  エラー";
+// What the title's prompts named when it was drawn (Prompts.h).
+unsigned titlePromptInputs = 0;
 
 std::string Format(const char* format, int32_t value) {
   char text[32];
@@ -400,7 +403,11 @@ void TMainForm::DrawTitle() {
   CloseScreen();
   LoadScreen(".\\bmp\\Title.bmp");
   TBitmap& canvas = Image2.Picture;
-  if (!ClassicPicture) RelabelTitle(canvas);
+  if (!ClassicPicture) {
+    RelabelTitle(canvas);
+    PadRelabelTitle(canvas);
+  }
+  titlePromptInputs = PromptInputs();
   canvas.FillRect(plat::Rect{0, 408, 512, 432}, StripColour);
   canvas.PenColor = plat::clSilver;
   canvas.Line(0, 407, 512, 407);
@@ -435,7 +442,8 @@ void TMainForm::DrawTitle() {
 void TMainForm::TitleStep() {
   CheckMute();
   DoActions(OnTitle);
-  if ((playing_ && !playing_->Started) || SampleKeys(Keys) == InAction) {
+  // A pad starts with its confirming button, as on the menus.
+  if ((playing_ && !playing_->Started) || SampleMenuKeys(Keys) == InAction) {
     const bool demo = playing_ != nullptr;
     StartGame();
     // A demo refused at its first stage is back on the title already.
@@ -447,6 +455,8 @@ void TMainForm::TitleStep() {
   } else if (OpenedFromTitle()) {
     return;
   }
+  // Its lines name what was pressed last: after a pad's press, the pad's.
+  if (!ClassicPicture && PromptInputs() != titlePromptInputs) DrawTitle();
   TitleIdleTicks = Keys.Current == InNone ? TitleIdleTicks + 1 : 0;
   // The classic title waits for its key and nothing else.
   if (TitleIdleTicks >= HowToIdleTicks && howToMayShow_ && !ClassicPicture && !playing_) {

@@ -45,12 +45,19 @@ Settings::Settings() {
 std::string OptionValueText(const OptionRow& row, int value) {
   if (row.Type == OptionType::YesNo) return value ? "yes" : "no";
   if (value == 0 && row.Auto) return row.Auto;
+  if (row.Words && value >= row.Min && value <= row.Max) return row.Words[value - row.Min];
   return std::to_string(value);
 }
 
 std::string OptionRangeText(const OptionRow& row, RangeWords words) {
   if (row.Type == OptionType::Text) return "a folder, or empty";
   if (row.Type != OptionType::Number) return "yes or no";
+  if (row.Words) {
+    std::string names = row.Auto && words != RangeWords::CommandLine ? std::string(row.Auto) : "";
+    for (int v = row.Min; v <= row.Max; ++v)
+      names += (names.empty() ? "" : v == row.Max ? " or " : ", ") + std::string(row.Words[v - row.Min]);
+    return names;
+  }
   const std::string numbers = (words == RangeWords::Short ? "" : "a whole number from ") + std::to_string(row.Min) +
                               " to " + std::to_string(row.Max);
   return row.Auto && words != RangeWords::CommandLine ? std::string(row.Auto) + " or " + numbers : numbers;
@@ -64,7 +71,7 @@ const OptionRow* OptionOfFlag(const std::string& flag, bool& no) {
   if (flag.rfind("--no-", 0) != 0) return nullptr;
   const std::string yes = "--" + flag.substr(5);
   for (const OptionRow& row : OptionRows)
-    if (row.Flag && row.Type == OptionType::YesNo && yes == row.Flag) {
+    if (row.Flag && (row.Type == OptionType::YesNo || row.Words) && yes == row.Flag) {
       no = true;
       return &row;
     }
@@ -97,6 +104,14 @@ bool ParseOptionValue(const OptionRow& row, const std::string& text, bool fromFi
     value = 0;
     return true;
   }
+  if (row.Words) {
+    for (int v = row.Min; v <= row.Max; ++v)
+      if (plat::Lower(text) == row.Words[v - row.Min]) {
+        value = v;
+        return true;
+      }
+    return false;
+  }
   // No more digits than the largest value has: a number is written plainly.
   const size_t widest = std::to_string(row.Max).size();
   if (text.empty() || text.size() > widest) return false;
@@ -111,6 +126,8 @@ bool ParseOptionValue(const OptionRow& row, const std::string& text, bool fromFi
 }
 
 void UseClassic(const Settings& s) { ClassicPicture = s.Classic; }
+
+void UsePadSwap(const Settings& s) { PadSwapChoice = s.PadSwap; }
 
 bool ApplyFullscreen(Options& o, const std::string&, std::string&) {
   o.Display = DisplayMode::Fullscreen;

@@ -28,6 +28,7 @@ struct Settings {
   int GameSpeed;       // an assist: the play tick's pace in percent, 50-100 in steps of 10
   bool NoFlash;        // an assist: nothing blinks
   bool ShowKeys;       // the keys of each play tick shown in the field's top-left corner
+  int PadSwap;         // a pad's confirm and back swapped: 0 auto (by the pad's family), 1 yes, 2 no
   std::string Stages;  // a folder of stages played instead of the shipped ones; "": those
   BindingTable Bindings = BindingTable::Defaults();
 
@@ -73,6 +74,9 @@ struct OptionRow {
   std::string Settings::*Text = nullptr;  // the field of a Text row
   int Min = 0, Max = 0;
   const char* Auto = nullptr;
+  // A number's values from Min up by name in the file and on the screen
+  // ("yes", "no"); its flag alone says the first, its no- form the second.
+  const char* const* Words = nullptr;
   int Default = 0;                                    // a yes/no's default is 0 (no) or 1 (yes)
   const char* Help = "";                              // the `--help` line of the flag
   const char* Comment = "";                           // the lines above the entry in the written file, each "# ...\n"
@@ -95,6 +99,8 @@ void UseClassic(const Settings& s);
 void UseGameSpeed(const Settings& s);
 void UseNoFlash(const Settings& s);
 void UseShowKeys(const Settings& s);
+void UsePadSwap(const Settings& s);
+inline constexpr const char* PadSwapWords[] = {"yes", "no"};
 // The command-line forms that are more than a value.
 bool ApplyFullscreen(Options& o, const std::string& value, std::string& error);
 bool ApplyWindow(Options& o, const std::string& value, std::string& error);
@@ -167,6 +173,14 @@ inline constexpr OptionRow OptionRows[] = {
      .Comment = "# yes: the keys each play tick takes are shown in the field's top-left corner\n"
                 "# (for runs and their videos); --show-keys says yes, --no-show-keys no.\n",
      .Blank = true, .Label = "Show keys held", .Use = UseShowKeys},
+    {.Entry = "pad_swap", .Flag = "--pad-swap", .Type = OptionType::Number, .Number = &Settings::PadSwap, .Min = 1,
+     .Max = 2, .Auto = "auto", .Words = PadSwapWords, .Default = 0,
+     .Help = "a pad's confirm and back swapped: confirm on the right-hand button, back on the bottom one (default: "
+             "swapped for a Nintendo pad)",
+     .Comment = "# A pad's confirm and back on the menus and in the editor: yes swaps them (confirm on\n"
+                "# the right-hand button, back on the bottom one), no keeps confirm on the bottom one,\n"
+                "# auto swaps them for a Nintendo pad; --pad-swap says yes, --no-pad-swap no.\n",
+     .Blank = true, .Label = "Swap confirm, back", .Use = UsePadSwap},
     {.Entry = "stages", .Flag = "--stages", .ValueName = "DIR", .Type = OptionType::Text, .Text = &Settings::Stages,
      .Help = "play the stages in DIR (a stage pack: NN.txt or NN.dat, pack.ini) instead of the shipped ones",
      .Comment = "# A folder of stages (a stage pack) played instead of the shipped eight; empty for\n"

@@ -14,6 +14,7 @@
 #include "shell/Bindings.h"
 #include "shell/KeyRules.h"
 #include "shell/Overlays.h"
+#include "shell/Prompts.h"
 #include "shell/Screen.h"
 #include "shell/SettingsEdit.h"
 
@@ -157,6 +158,8 @@ class OptionsScreen final : public Screen {
   }
 
   void Draw(ScreenHost& game) {
+    o_.Prompts = PromptInputs();
+    const bool pad = PromptsOnPad();
     TBitmap& canvas = game.Picture().Picture;
     canvas.SetSize(512, 432, Ground);
     canvas.FillRect(plat::Rect{0, 30, 512, 31}, plat::clSilver);
@@ -177,7 +180,7 @@ class OptionsScreen final : public Screen {
       canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 20, plat::clWhite};
       canvas.TextOut(24, y, LabelOf(rows[i]));
       std::string value = ValueText(o_.Edit, rows[i]);
-      if (chosen && o_.Capturing) value = "press a key";
+      if (chosen && o_.Capturing) value = pad ? "press a button" : "press a key";
       const plat::Colour colour = chosen ? plat::clYellow : Grey;
       for (const OptionsValueLine& line : OptionsValueLines(value)) {
         canvas.Font = plat::FontSpec{"ＭＳ ゴシック", line.Height, colour};
@@ -188,7 +191,8 @@ class OptionsScreen final : public Screen {
     canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, Grey};
     if (o_.Capturing) {
       canvas.Font = plat::FontSpec{"ＭＳ ゴシック", 16, plat::clYellow};
-      canvas.TextOut(24, 398, "Press a key for " + LabelOf(rows[o_.Row]) + ";");
+      canvas.TextOut(24, 398,
+                     (pad ? "Press a button or a key for " : "Press a key for ") + LabelOf(rows[o_.Row]) + ";");
       canvas.TextOut(24, 414, "Escape keeps what it was.");
     } else if (!o_.SaveError.empty()) {
       // The reason's end says most (the path before it can be long).
@@ -212,13 +216,17 @@ class OptionsScreen final : public Screen {
         canvas.TextOut(24, 398,
                        "Scales up to " + std::to_string(plat::Platform().Main().LargestScale) +
                            "x fit this display; auto takes the largest");
+      else if (pad) DrawPadPrompts(canvas, 24, 398, OptionsPadFoot(0), 16, Grey, Ground);
       else
         canvas.TextOut(24, 398, "Up, Down: choose   Left, Right: change   " + BoundKeyWord(BindAction) + ": set a key");
-      canvas.TextOut(24, 414, BoundKeyWord(BindEscape) + ": save and back   *: from the next start");
+      if (pad) DrawPadPrompts(canvas, 24, 414, OptionsPadFoot(1), 16, Grey, Ground);
+      else canvas.TextOut(24, 414, BoundKeyWord(BindEscape) + ": save and back   *: from the next start");
     }
   }
 
   void Step(ScreenHost& game, KeyState& Keys) override {
+    // The foot names what was pressed last.
+    if (o_.Prompts != PromptInputs()) Draw(game);
     if (o_.Capturing) {
       CaptureStep(game, Keys);
       return;
@@ -340,6 +348,7 @@ class OptionsScreen final : public Screen {
     bool Capturing = false;     // waiting for a control for the binding of Row
     bool CaptureReady = false;  // every control was up since the capture began
     std::string SaveError;      // why the last save failed ("": none failed)
+    unsigned Prompts = 0;       // what the foot's prompts named (PromptInputs)
   } o_;
 };
 

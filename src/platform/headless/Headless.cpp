@@ -80,6 +80,7 @@ void HeadlessBackend::SetKeyAt(int place, int label, bool down) {
     keys_.down.erase(key);
   } else if (keys_.down.insert(key).second) {
     keys_.pressed.insert(key);
+    keys_.NoteKeyPress();
   }
 }
 
@@ -88,6 +89,8 @@ void HeadlessBackend::SetPad(const Control& c, bool down) {
     keys_.padDown.erase(c);
   } else if (keys_.padDown.insert(c).second) {
     keys_.padPressed.insert(c);
+    keys_.NotePadPress(padFamily_);
+    PadPauseKey(c);
   }
 }
 

@@ -47,8 +47,11 @@ class HeadlessBackend final : public Backend {
   void SetKey(int vk, bool down);
   // A key of another layout: the key at `place` carries `label`.
   void SetKeyAt(int place, int label, bool down);
-  // A gamepad button or stick direction.
+  // A gamepad button or stick direction, of a pad of the family set (by
+  // default one of no family the game knows). A press acts on the pause as
+  // the window's does (Backend::PadPauseKey).
   void SetPad(const Control& c, bool down);
+  void SetPadFamily(PadFamily family) { padFamily_ = family; }
   // Lets go of every key and pad control (presses not yet taken remain).
   void ReleaseAllKeys();
   bool KeyDown(int vk) const;
@@ -143,6 +146,7 @@ class HeadlessBackend final : public Backend {
   MouseFromEvents mouse_;
   HeadlessAudio audio_;
   int64_t now_ = 0;
+  PadFamily padFamily_ = PadFamily::Other;
   TimerService timers_;
 };
 

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/Page.h"
@@ -205,6 +207,7 @@ class SdlBackend final : public Backend {
     audio_.OnMusicNotify = nullptr;
     audio_.Release();
     page::ListenForHidden(nullptr, nullptr);
+    if (debugPad_) SDL_JoystickClose(debugPad_);
     keys_.ClosePads();
     backdrop_.Release();
     main_.Release();
@@ -261,8 +264,76 @@ class SdlBackend final : public Backend {
     StartupMark("windows shown");
     audio_.Open();
     keys_.OpenPads(options_.PadMappings);
+    AttachDebugPad();
     StartupMark("audio and pads open");
     return true;
+  }
+
+  // YUZUMARU_DEBUG_PAD="nintendo y@1500 dpdown@2200": a virtual pad of the
+  // family named (xbox, playstation, nintendo, other), whose buttons go
+  // down at those times after the start (in ms) and up 200 ms later. For
+  // pictures of the pad's prompts with no pad at hand; read nowhere else.
+  void AttachDebugPad() {
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    const char* text = std::getenv("YUZUMARU_DEBUG_PAD");
+    if (!text || !*text || page::InPage()) return;
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* c = text;; ++c) {
+      if (*c == ' ' || *c == 0) {
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+        if (!*c) break;
+      } else {
+        word += *c;
+      }
+    }
+    const std::pair<const char*, PadFamily> families[] = {{"xbox", PadFamily::Xbox},
+                                                          {"playstation", PadFamily::PlayStation},
+                                                          {"nintendo", PadFamily::Nintendo},
+                                                          { "other",
+                                                            PadFamily::Other }};
+    for (const auto& [name, family] : families)
+      if (!words.empty() && words[0] == name) keys_.ForceFamily(family);
+    SDL_VirtualJoystickDesc d;
+    SDL_zero(d);
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    d.name = "debug pad";
+    const int index = SDL_JoystickAttachVirtualEx(&d);
+    debugPad_ = index < 0 ? nullptr : SDL_JoystickOpen(index);
+    if (!debugPad_) {
+      std::fprintf(stderr, "yuzumaru: no debug pad: %s\n", SDL_GetError());
+      return;
+    }
+    for (size_t i = 1; i < words.size(); ++i) {
+      const size_t at = words[i].find('@');
+      Control c;
+      if (at == std::string::npos || !ParseControl("pad:" + words[i].substr(0, at), c) ||
+          c.What != Control::PadButtonKind) {
+        std::fprintf(stderr, "yuzumaru: debug pad: not a button@ms: %s\n", words[i].c_str());
+        continue;
+      }
+      const int64_t when = std::atoll(words[i].c_str() + at + 1);
+      debugPresses_.push_back({when, c.Code, true});
+      debugPresses_.push_back({when + 200, c.Code, false});
+    }
+#endif
+  }
+
+  void PressDebugPad() {
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    if (!debugPad_) return;
+    for (DebugPress& p : debugPresses_)
+      if (!p.done && Now() >= p.at) {
+        SDL_JoystickSetVirtualButton(debugPad_, p.button, p.down ? 1 : 0);
+        p.done = true;
+      }
+#endif
   }
 
   // The game window and the backdrop on a desktop, the window fitted to its
@@ -438,6 +509,7 @@ class SdlBackend final : public Backend {
       int64_t wait = due < 0 ? kFrameMs : std::min(due - Now(), kFrameMs);
       if (wait > 0) SDL_WaitEventTimeout(nullptr, int(wait));
     }
+    PressDebugPad();
     bool dirty = TakeEvents();
     if (main_.Closed()) return false;
     if (focusCheckAt_ >= 0 && Now() >= focusCheckAt_) CheckFocus();
@@ -561,7 +633,14 @@ class SdlBackend final : public Backend {
       return false;
     }
     if (e.type == SDL_KEYDOWN) HandleKey(e.key);
-    if (keys_.Handle(e)) return main_.mustPresent;
+    const unsigned inputWas = keys_.InputChanges();
+    if (keys_.Handle(e)) {
+      if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button < PadButtonCount)
+        PadPauseKey(Control::Button(PadButton(e.cbutton.button)));
+      // The pause sign names the keys of what was pressed last.
+      if (Paused() && keys_.InputChanges() != inputWas) main_.mustPresent = true;
+      return main_.mustPresent;
+    }
     if (HandleMouse(e)) return false;
     if (e.type != SDL_WINDOWEVENT) return false;
     Uint32 mainId = SDL_GetWindowID(main_.window);
@@ -682,6 +761,14 @@ class SdlBackend final : public Backend {
 
   static constexpr int64_t kFocusGraceMs = 150;
 
+  struct DebugPress {
+    int64_t at;
+    int button;
+    bool down;
+    bool done = false;
+  };
+  SDL_Joystick* debugPad_ = nullptr;
+  std::vector<DebugPress> debugPresses_;
   bool screenshotAsked_ = false;
   bool fullscreenAsked_ = false;  // the state the last switch asked for
   int64_t windowWorkAt_ = 0;      // not before then: once a frame

@@ -109,6 +109,12 @@ SdlControls::~SdlControls() { ClosePads(); }
 
 bool SdlControls::OpenPads(const std::string& mappingFile) {
   if (padsUp_) return true;
+    // Buttons by their place, whatever they are labelled (a Nintendo pad's A is
+    // on the right): the game's pad layout and the swap of confirm and back
+    // are by place, and the prompts draw each family's marks at their places.
+#ifdef SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "yuzumaru: no gamepads (%s); the keyboard works as ever\n", SDL_GetError());
     return false;
@@ -170,12 +176,40 @@ int SdlControls::AxisState(Sint16 value) {
   return 0;
 }
 
+PadFamily SdlControls::FamilyOfType(int type) {
+  switch (type) {
+    case SDL_CONTROLLER_TYPE_XBOX360:
+    case SDL_CONTROLLER_TYPE_XBOXONE: return PadFamily::Xbox;
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+#if SDL_VERSION_ATLEAST(2, 0, 14)
+    case SDL_CONTROLLER_TYPE_PS5:
+#endif
+      return PadFamily::PlayStation;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+#endif
+      return PadFamily::Nintendo;
+    default: return PadFamily::Other;
+  }
+}
+
+PadFamily SdlControls::FamilyOf(SDL_JoystickID id) const {
+  if (forced_) return forcedFamily_;
+  auto it = pads_.find(id);
+  return it == pads_.end() ? PadFamily::Other : FamilyOfType(SDL_GameControllerGetType(it->second));
+}
+
 bool SdlControls::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
       if (!e.key.repeat && !swallowed_.count(e.key.keysym.scancode)) {
         pressedPlaces_.insert(e.key.keysym.scancode);
         pressedLabels_.insert(e.key.keysym.sym);
+        NoteKeyPress();
       }
       return true;
     case SDL_KEYUP: swallowed_.erase(e.key.keysym.scancode); return true;
@@ -200,13 +234,17 @@ bool SdlControls::Handle(const SDL_Event& e) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
       if (e.cbutton.button < PadButtonCount) pressedPad_.insert(Control::Button(PadButton(e.cbutton.button)));
+      NotePadPress(FamilyOf(e.cbutton.which));
       return true;
     case SDL_CONTROLLERBUTTONUP: return true;
     case SDL_CONTROLLERAXISMOTION: {
       if (e.caxis.axis >= PadAxisCount) return true;
       int now = AxisState(e.caxis.value);
       int& was = axisState_[{e.caxis.which, e.caxis.axis}];
-      if (now != 0 && now != was) pressedPad_.insert(Control::Axis(PadAxis(e.caxis.axis), now));
+      if (now != 0 && now != was) {
+        pressedPad_.insert(Control::Axis(PadAxis(e.caxis.axis), now));
+        NotePadPress(FamilyOf(e.caxis.which));
+      }
       was = now;
       return true;
     }

@@ -44,6 +44,16 @@ class SdlControls final : public Keyboard {
   void TakePress(const Control& c) override;
   void ForgetPresses() override;
 
+  // The family of an SDL pad type (SDL_GameControllerType): what its buttons
+  // wear.
+  static PadFamily FamilyOfType(int type);
+  // Every pad counts as of this family (a virtual pad made for pictures of
+  // the prompts, which SDL calls virtual).
+  void ForceFamily(PadFamily family) {
+    forced_ = true;
+    forcedFamily_ = family;
+  }
+
   // The SDL codes of a key by its place on a US keyboard and by its label.
   static SDL_Scancode ScancodeOf(int vk);
   static SDL_Keycode KeycodeOf(int vk);
@@ -52,6 +62,7 @@ class SdlControls final : public Keyboard {
   bool KeyHeldByPlace(int vk) const;
   bool KeyHeldByLabel(int vk) const;
   static int AxisState(Sint16 value);
+  PadFamily FamilyOf(SDL_JoystickID id) const;
 
   bool padsUp_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
@@ -61,6 +72,8 @@ class SdlControls final : public Keyboard {
   std::set<SDL_Scancode> pressedPlaces_;
   std::set<SDL_Keycode> pressedLabels_;
   std::set<Control> pressedPad_;
+  bool forced_ = false;
+  PadFamily forcedFamily_ = PadFamily::Other;
 };
 
 }  // namespace plat::sdl
