@@ -54,6 +54,13 @@
   }
 
   const line = commandLine(location.search);
+  // #stage=...: a stage shared as a link, played at once. The game reads
+  // the link; a damaged one, or a stage that breaks a rule, it refuses with
+  // the reason (shown here) and starts as usual. A demo in the address
+  // brings its own game, so it goes first.
+  line.link = location.hash.startsWith('#stage=') && !line.demos.length;
+  if (line.link) line.args.push('--play-link', location.href);
+  const LINK_REFUSED = 'yuzumaru: the shared stage is not played: ';
   const output = [];  // what the game wrote, for whoever looks (the tests)
   // The status line: what went wrong stays (the notes), after it what the
   // page is doing now.
@@ -143,7 +150,15 @@
     arguments: line.args,
     output,
     print(text) { output.push(text); console.log(text); },
-    printErr(text) { output.push(text); console.warn(text); },
+    printErr(text) {
+      output.push(text);
+      console.warn(text);
+      if (text.startsWith(LINK_REFUSED)) {
+        line.link = false;
+        window.yzLinkRefused = text.slice(LINK_REFUSED.length);
+        note('The shared stage was not played: ' + window.yzLinkRefused);
+      }
+    },
     preRun: [function () {
       // The user folder: in memory over IndexedDB, read back before main.
       // Storage the browser denies (blocked for the site, some private
@@ -249,6 +264,9 @@
     say('');
     fit();
     watchFirstFrame();
+    // main has read the link by the next turn: the offer to keep the stage
+    // when it took it.
+    setTimeout(function () { sharedOffer.hidden = !line.link; });
   };
 
   // --- the picture's size ----------------------------------------------
@@ -443,9 +461,50 @@
       } else if (act === 'import') {
         savesFile.value = '';
         savesFile.click();
+      } else if (act === 'share') {
+        shareStage();
       }
     });
   }
+
+  // --- shared stages -------------------------------------------------------
+  // Share: the link of the stage the editor shows, copied for the player
+  // (and said on the page, where it can be copied by hand when the browser
+  // keeps the clipboard to itself). Keep: the stage a link brought goes
+  // among the player's stages, which the editor and a pack of them open.
+  const sharedOffer = document.getElementById('shared');
+  const keepButton = document.getElementById('keep');
+  function gameSays(answer) {
+    return Module.UTF8ToString(answer);
+  }
+  function shareStage() {
+    if (!gameReady) { note('The game has not started yet: try again in a moment.'); return; }
+    const said = gameSays(Module._yz_page_share_link());
+    if (said.startsWith('!')) {
+      window.yzShareRefused = said.slice(1);
+      say(said.slice(1));
+      return;
+    }
+    const url = location.origin + location.pathname + said;
+    window.yzSharedLink = url;
+    const shown = function (how) { say(how + ' ' + url); };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(url).then(function () { shown('Link copied:'); },
+        function () { shown('Copy this link:'); });
+    } else {
+      shown('Copy this link:');
+    }
+  }
+  keepButton.addEventListener('click', function () {
+    const said = gameSays(Module._yz_page_keep_shared());
+    if (said.startsWith('!')) {
+      note(said.slice(1));
+    } else {
+      say(said);
+      sharedOffer.hidden = true;
+    }
+    canvas.focus();
+  });
 
   // --- saves ---------------------------------------------------------------
   // Everything the page keeps in the user folder (settings, high scores,
@@ -577,7 +636,7 @@
   // anywhere but on the page's menu gives it back to the canvas.
   // (A press on what cannot take the focus would otherwise take it from the
   // canvas to the page as the mouse goes down.)
-  const pageOwn = function (e) { return e.target instanceof Element && !!e.target.closest('#menu, #menu-list, #fullscreen'); };
+  const pageOwn = function (e) { return e.target instanceof Element && !!e.target.closest('#menu, #menu-list, #fullscreen, #shared'); };
   canvas.focus();
   window.addEventListener('pointerdown', function (e) { if (!pageOwn(e)) canvas.focus(); });
   window.addEventListener('mousedown', function (e) { if (!pageOwn(e) && e.target !== canvas) e.preventDefault(); }, true);

@@ -44,4 +44,11 @@ void RunLoop(LoopStep step, void* self);
 using HiddenListener = void (*)(void* self, bool hidden);
 void ListenForHidden(HiddenListener listener, void* self);
 
+// What the page's menu asks of the game about shared stages: the link of
+// the stage the editor shows ("Share"), and keeping the stage a link
+// brought among the player's own. Each answers one line for the page, "!"
+// and why when it cannot. Set by main; a desktop has no such menu.
+using PageQuestion = std::string (*)();
+void AnswerStageLinks(PageQuestion share, PageQuestion keep);
+
 }  // namespace plat::page

@@ -397,7 +397,8 @@ void TMainForm::DrawTitle() {
 
 void TMainForm::TitleStep() {
   CheckMute();
-  if ((playing_ && !playing_->Started) || SampleKeys(Keys) == InAction) {
+  if ((playing_ && !playing_->Started) || PlayAtOnce || SampleKeys(Keys) == InAction) {
+    PlayAtOnce = false;
     const bool demo = playing_ != nullptr;
     StartGame();
     // A demo refused at its first stage is back on the title already.

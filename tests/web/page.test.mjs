@@ -912,5 +912,113 @@ await check('a pad: "press a button on your pad" until it comes, then its A star
   }
 });
 
+// A stage shared as a link. The stage is put where the page's editor finds
+// it (the recovery file of the player's first new stage), the editor opened
+// from the menu, and the menu's Share gives a link: the very link the
+// desktop's stage tool makes of the same stage. A fresh page opened with it
+// shows the intro the Linux game shows with --play-link and that link,
+// pixel for pixel, and offers to keep the stage; kept, it is among the
+// player's stages. A damaged link and one whose stage breaks a rule are
+// refused with the reason on the page, and the game starts as usual.
+const stageText = readFileSync(new URL('../../data/stages/MzMap03.txt', import.meta.url), 'utf8');
+const desktopLink = readFileSync(`${out}/link.txt`, 'utf8').trim();
+const linuxLink = 'data:image/png;base64,' + readFileSync(`${out}/linux-link.png`).toString('base64');
+const STAGES = '/home/web_user/.local/share/yuzumaru/stages';
+
+// A link made here with no copies in it (every byte as it is), so that a
+// stage the game's Share would refuse can be sent all the same.
+function literalLink(text) {
+  const bytes = Buffer.from(text, 'latin1');
+  let print = 2166136261;
+  for (const b of bytes) print = Math.imul(print ^ b, 16777619) >>> 0;
+  const out = [1, print & 255, (print >>> 8) & 255, (print >>> 16) & 255, print >>> 24, bytes.length & 255, bytes.length >> 8];
+  for (let i = 0; i < bytes.length; i += 8) out.push(0, ...bytes.subarray(i, i + 8));
+  return '#stage=' + Buffer.from(out).toString('base64url');
+}
+
+await check('a stage shared as a link: Share gives the desktop\'s link; opened, the Linux game\'s intro; kept; damaged and rule-breaking links refused', async () => {
+  const said = [];
+  const first = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await open(first);
+    await titleShown(page);
+    await page.click('#menu');
+    await page.click('#menu-list [data-act="share"]');
+    const early = await page.evaluate(() => window.yzShareRefused || '');
+    if (!early.includes('Open the stage editor first')) throw new Error(`Share with no editor open: "${early}"`);
+    await page.evaluate((folder, text) => {
+      window.Module.FS.mkdirTree(folder);
+      window.Module.FS.writeFile(folder + '/01.txt.recovery', text);
+    }, STAGES, stageText);
+    await page.click('#menu');
+    await page.click('#menu-list [data-code="KeyE"]');
+    await until('the editor did not open', async () => {
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
+      return { ok: d.count > 50000, why: `${d.count} pixels changed` };
+    }, 5000);
+    await sleep(300);
+    await page.screenshot({ path: `${shotsDir}/page2-editor.png` });
+    await page.click('#menu');
+    await page.click('#menu-list [data-act="share"]');
+    const link = await until('Share gave no link', async () => {
+      const url = await page.evaluate(() => window.yzSharedLink || '');
+      const refused = await page.evaluate(() => window.yzShareRefused || '');
+      return { ok: url.includes('#stage='), url, why: `refused: "${refused}"` };
+    }, 3000);
+    const fragment = link.url.slice(link.url.indexOf('#'));
+    if (fragment !== desktopLink) throw new Error(`the page's link ${fragment} is not the desktop's ${desktopLink}`);
+    said.push(`a link of ${link.url.length} characters`);
+    noErrors(errors);
+  } finally {
+    await first.close();
+  }
+
+  const second = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await open(second, desktopLink);
+    await until('the shared stage\'s intro is not the Linux game\'s', async () => {
+      const d = await compare(page, linuxLink);
+      return { ok: d.count === 0, why: `${d.count} pixels differ (rows ${d.first}-${d.last})` };
+    }, 15000);
+    await page.screenshot({ path: `${shotsDir}/page2-link-intro.png` });
+    said.push('the intro as on Linux');
+    await page.waitForSelector('#shared:not([hidden])', { timeout: 5000 });
+    await page.click('#keep');
+    const kept = await until('the stage was not kept', async () => {
+      const status = await page.$eval('#status', (e) => e.textContent);
+      return { ok: status.includes('Kept among your stages'), status, why: `the page says "${status}"` };
+    }, 5000);
+    const file = await page.evaluate((folder) => new TextDecoder().decode(window.Module.FS.readFile(folder + '/01.txt')), STAGES);
+    if (file !== stageText) throw new Error(`kept as "${file.slice(0, 80)}..."`);
+    said.push(kept.status);
+    noErrors(errors);
+  } finally {
+    await second.close();
+  }
+
+  const broken = stageText.replace('T1', '..');
+  for (const [fragment, why] of [
+    [desktopLink.slice(0, -7), 'it is damaged'],
+    ['#stage=' + 'A'.repeat(2400), 'too long'],
+    [literalLink(broken), 'Tyaki number 1 is missing'],
+  ]) {
+    const context = await browser.createBrowserContext();
+    try {
+      const { page, errors } = await open(context, fragment);
+      await titleShown(page, `the game did not start as usual after ${fragment.slice(0, 40)}`);
+      const status = await page.$eval('#status', (e) => e.textContent);
+      if (!status.includes('The shared stage was not played') || !status.includes(why)) {
+        throw new Error(`for ${fragment.slice(0, 40)}... the page says "${status}"`);
+      }
+      if (!(await page.$eval('#shared', (e) => e.hidden))) throw new Error('a refused stage is offered to keep');
+      noErrors(errors);
+    } finally {
+      await context.close();
+    }
+  }
+  said.push('damaged, too long and rule-breaking links refused');
+  return said.join('; ');
+});
+
 await browser.close();
 process.exit(failures ? 1 : 0);

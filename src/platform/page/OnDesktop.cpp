@@ -21,6 +21,7 @@ void RunLoop(LoopStep step, void* self) {
 }
 
 void ListenForHidden(HiddenListener, void*) {}
+void AnswerStageLinks(PageQuestion, PageQuestion) {}
 
 }  // namespace page
 }  // namespace plat
