@@ -387,7 +387,7 @@
   // --- touch -------------------------------------------------------------
   // The on-screen arrows and buttons press the keys they name, on the canvas.
   const KEY_CODES = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, KeyZ: 90, Escape: 27,
-    F1: 112, KeyO: 79, KeyE: 69 };
+    F1: 112, KeyO: 79, KeyE: 69, Tab: 9 };
   const KEY_NAMES = { KeyZ: 'z', KeyO: 'o', KeyE: 'e' };
   function sendKey(type, code) {
     const e = new KeyboardEvent(type, { code, key: KEY_NAMES[code] || code, bubbles: true, cancelable: true });
@@ -430,6 +430,62 @@
     button.addEventListener('pointercancel', release);
     button.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   }
+  // A finger on the picture is the mouse the editor knows: a tap is a click
+  // of the left button (it places the chip), a press held LONG_PRESS_MS
+  // without moving one of the right (it clears the cell), a drag a drag of
+  // the left (it draws a line). SDL would make every touch the left
+  // button, so the page reads the fingers on the canvas itself.
+  const LONG_PRESS_MS = 450, DRAG_PX = 10;
+  let finger = null;
+  function mouseOnCanvas(type, button, x, y) {
+    canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, view: window, clientX: x, clientY: y,
+      button, buttons: type === 'mouseup' ? 0 : (button === 2 ? 2 : 1) }));
+  }
+  function click(button, x, y) {
+    mouseOnCanvas('mousemove', 0, x, y);
+    mouseOnCanvas('mousedown', button, x, y);
+    // Let go on a later frame, so that the game's step sees the press.
+    setTimeout(function () { mouseOnCanvas('mouseup', button, x, y); }, 60);
+  }
+  function fingerOnCanvas(e) {
+    if (e.target !== canvas || !started) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (!document.body.classList.contains('touch')) touchScreen();
+    const t = e.changedTouches[0];
+    if (e.type === 'touchstart') {
+      if (finger) return;  // one finger at a time
+      finger = { id: t.identifier, x: t.clientX, y: t.clientY, dragging: false, done: false };
+      const held = finger;
+      held.timer = setTimeout(function () {
+        if (held.dragging || held.done) return;
+        held.done = true;
+        click(2, held.x, held.y);
+      }, LONG_PRESS_MS);
+      return;
+    }
+    if (!finger || t.identifier !== finger.id) return;
+    if (e.type === 'touchmove') {
+      if (finger.done) return;
+      if (!finger.dragging && Math.hypot(t.clientX - finger.x, t.clientY - finger.y) >= DRAG_PX) {
+        finger.dragging = true;
+        clearTimeout(finger.timer);
+        mouseOnCanvas('mousemove', 0, finger.x, finger.y);
+        mouseOnCanvas('mousedown', 0, finger.x, finger.y);
+      }
+      if (finger.dragging) mouseOnCanvas('mousemove', 0, t.clientX, t.clientY);
+      return;
+    }
+    // touchend, touchcancel
+    clearTimeout(finger.timer);
+    if (finger.dragging) mouseOnCanvas('mouseup', 0, t.clientX, t.clientY);
+    else if (!finger.done && e.type === 'touchend') click(0, finger.x, finger.y);
+    finger = null;
+  }
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+    window.addEventListener(type, fingerOnCanvas, { capture: true, passive: false });
+  }
+
   function touchScreen() {
     document.body.classList.add('touch');
     Module.touchScreen = true;  // the title names the buttons (platform/Page.h)

@@ -179,7 +179,7 @@ bool ApplyStages(Options& o, const std::string& v, std::string& error) {
 
 // A link as it is; a file kept absolute, as the others.
 bool ApplyPlayLink(Options& o, const std::string& v, std::string& e) {
-  if (v.find('#') != std::string::npos || v.rfind("stage=", 0) == 0) {
+  if (v.find('#') != std::string::npos || v.find("://") != std::string::npos || v.rfind("stage=", 0) == 0) {
     o.PlayLink = v;
     return true;
   }

@@ -16,7 +16,8 @@ namespace {
 
 // A link is what the page and a chat give; anything else names a file.
 bool LooksLikeLink(const std::string& s) {
-  return s.find(stagetool::LinkPrefix) != std::string::npos || s.rfind(stagetool::LinkPrefix + 1, 0) == 0;
+  return s.find('#') != std::string::npos || s.find("://") != std::string::npos ||
+         s.rfind(stagetool::LinkPrefix + 1, 0) == 0;
 }
 
 }  // namespace

@@ -751,6 +751,98 @@ await check('on a phone the menu reaches the how-to page, the options and the ed
   }
 });
 
+// The editor by touch alone, on a phone: the menu opens it and its palette,
+// a tap on a chip picks it, a tap on a cell places it, a long press clears
+// the cell again. The cell's pixels tell: changed by the tap, as they were
+// by the long press.
+await check('the editor by touch: a tap picks a chip and places it, a long press clears the cell', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await onPhone(context, 390, 844);
+    await titleShown(page, undefined, true);
+    await tap(page, '#menu');
+    await tap(page, '#menu-list [data-code="KeyE"]');
+    await until('the editor did not open', async () => {
+      const d = await compare(page, linuxTitle, TOUCH_TOP, TOUCH_PUSH);
+      return { ok: d.count > 20000, why: `${d.count} pixels changed` };
+    }, 5000);
+    const box = await (await page.$('#canvas')).boundingBox();
+    const scale = box.width / 512;
+    // A point of the game's picture (game pixels) on the screen.
+    const at = (x, y) => [box.x + x * scale, box.y + y * scale];
+    const touch = async ([x, y], ms) => {
+      await page.touchscreen.touchStart(x, y);
+      await sleep(ms);
+      await page.touchscreen.touchEnd();
+      await sleep(300);
+    };
+    // Cell (7, 7) of the field, 32 x 24 game pixels a cell.
+    const cell = () => page.evaluate(() => {
+      const c = document.createElement('canvas');
+      c.width = 512;
+      c.height = 432;
+      const g = c.getContext('2d');
+      g.drawImage(document.getElementById('canvas'), 0, 0);
+      return Array.from(g.getImageData(7 * 32 + 2, 7 * 24 + 2, 28, 20).data).join(',');
+    });
+    const middle = at(7 * 32 + 16, 7 * 24 + 12);
+    await touch(middle, 800);  // a long press on a plain floor: the cursor comes, the cell stays
+    const floor = await cell();
+    await tap(page, '#menu');
+    await tap(page, '#menu-list [data-code="Tab"]');
+    await sleep(400);
+    await page.screenshot({ path: `${shotsDir}/page2-editor-palette.png` });
+    await touch(at(8 * 32 + 16, 60 + 24), 120);  // the ninth chip: the wall
+    await touch(middle, 120);
+    await until('a tap did not place the wall', async () => {
+      const now = await cell();
+      return { ok: now !== floor, why: 'the cell is as it was' };
+    }, 3000);
+    await page.screenshot({ path: `${shotsDir}/page2-editor-placed.png` });
+    await touch(middle, 800);
+    await until('a long press did not clear the cell', async () => {
+      const now = await cell();
+      return { ok: now === floor, why: 'the cell is not the floor it was' };
+    }, 3000);
+    noErrors(errors);
+  } finally {
+    await context.close();
+  }
+});
+
+// On a touch screen the how-to page names the page's buttons: its lines of
+// keys differ from the keyboard's how-to page, the rest is the same.
+await check('on a touch screen the how-to page names the on-screen buttons', async () => {
+  const desk = await browser.createBrowserContext();
+  const phone = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await open(desk);
+    await titleShown(page);
+    await press(page, 'F1');
+    await until('F1 did not open the how-to page', async () => {
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
+      return { ok: d.count > 20000, why: `${d.count} pixels changed` };
+    }, 5000);
+    await sleep(300);
+    const keysPage = await canvasPicture(page);
+    noErrors(errors);
+    const other = await onPhone(phone, 390, 844);
+    await titleShown(other.page, undefined, true);
+    await tap(other.page, '#menu');
+    await tap(other.page, '#menu-list [data-code="F1"]');
+    const d = await until('the how-to page on a phone does not name the buttons', async () => {
+      const d = await compare(other.page, keysPage);
+      return { ok: d.count > 200 && d.count < 30000, ...d, why: `${d.count} pixels differ (rows ${d.first}-${d.last})` };
+    }, 5000);
+    await other.page.screenshot({ path: `${shotsDir}/page2-phone-howto.png` });
+    noErrors(other.errors);
+    return `${d.count} pixels in rows ${d.first}-${d.last}`;
+  } finally {
+    await desk.close();
+    await phone.close();
+  }
+});
+
 // Downloads of a browser context, one at a time: the next one's bytes.
 async function downloads(context, folder) {
   const cdp = await browser.target().createCDPSession();
@@ -861,7 +953,7 @@ await check('saves: exported to a file and loaded in a fresh browser; a damaged 
 // A pad as the browser shows it (navigator.getGamepads, here a stub): the
 // page asks for a button until one comes, SDL opens it, and its A button
 // starts the game from the title.
-await check('a pad: "press a button on your pad" until it comes, then its A starts the game', async () => {
+await check('a pad: "press a button on your pad" until it comes, then its A starts the game and its D-pad turns her', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
@@ -905,8 +997,39 @@ await check('a pad: "press a button on your pad" until it comes, then its A star
       const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
       return { ok: d.count > 50000, why: `${d.count} pixels changed` };
     }, 10000);
+    // A fresh A ends the intro; in play the D-pad's right turns her: she
+    // stands at column 7, row 13 of stage 1, facing up, and her picture
+    // there changes (it stood still before).
+    await sleep(500);
+    await page.evaluate(() => window.yzPad.button(0, true));
+    await sleep(200);
+    await page.evaluate(() => window.yzPad.button(0, false));
+    const heroine = () => page.evaluate(() => {
+      const c = document.createElement('canvas');
+      c.width = 512;
+      c.height = 432;
+      const g = c.getContext('2d');
+      g.drawImage(document.getElementById('canvas'), 0, 0);
+      return Array.from(g.getImageData(7 * 32, 13 * 24 - 16, 32, 40).data).join(',');
+    });
+    let standing = await heroine();
+    await until('she does not stand still in play', async () => {
+      await sleep(400);
+      const now = await heroine();
+      const still = now === standing;
+      standing = now;
+      return { ok: still, why: 'her picture keeps changing' };
+    }, 8000);
+    await page.evaluate(() => window.yzPad.button(15, true));
+    await sleep(250);
+    await page.evaluate(() => window.yzPad.button(15, false));
+    await until('the D-pad did not turn her', async () => {
+      const now = await heroine();
+      return { ok: now !== standing, why: 'she stands as she stood' };
+    }, 3000);
+    keep('page2-pad-turned', await canvasPicture(page));
     noErrors(errors);
-    return said.text;
+    return said.text + '; the D-pad turned her';
   } finally {
     await context.close();
   }
