@@ -153,6 +153,11 @@
     printErr(text) {
       output.push(text);
       console.warn(text);
+      // The game's start-up marks (window.yzStartupTrace, set by the
+      // measuring script), each when it came, in ms from the page's start.
+      if (text.startsWith('startup: ')) {
+        (window.yzStartup = window.yzStartup || []).push([performance.now(), text.replace(/^startup: [0-9.]+ ms /, '')]);
+      }
       if (text.startsWith(LINK_REFUSED)) {
         line.link = false;
         window.yzLinkRefused = text.slice(LINK_REFUSED.length);
@@ -164,6 +169,7 @@
       // Storage the browser denies (blocked for the site, some private
       // windows) leaves it in memory only, which the page says.
       const FS = Module.FS;
+      if (window.yzStartupTrace && Module.ENV) Module.ENV.YUZUMARU_STARTUP_TRACE = '1';
       FS.mkdirTree(USER);
       let waiting = false;
       const readBack = function (error) {
