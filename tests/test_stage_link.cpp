@@ -105,7 +105,7 @@ TEST(StageLink, ThePackerGivesBackEveryTextItPacks) {
   for (char& c : noise) c = char(random() & 0xFF);
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes += char(i);
-  std::string far = noise.substr(0, 200) + std::string(3900, 'x') + noise.substr(0, 200);
+  std::string far = noise.substr(0, 200) + std::string(3890, 'x') + noise.substr(0, 200);
   for (const std::string& text :
        {std::string(), std::string("a"), std::string("ab"), std::string("abcabcabcabc"), std::string(1000, '.'),
         std::string(274, 'q') + "r" + std::string(300, 'q'), noise, bytes + bytes, far, ShippedText(3)}) {
@@ -195,7 +195,7 @@ TEST(StageLink, TheUnpackerStaysWithinItsBytesWhateverItIsFed) {
     }
     // Copied to a buffer of exactly its size, so that a read past the end
     // is one the sanitizer sees.
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
     std::string out, why;
     const size_t most = 2000;

@@ -59,7 +59,12 @@
   // the reason (shown here) and starts as usual. A demo in the address
   // brings its own game, so it goes first.
   line.link = location.hash.startsWith('#stage=') && !line.demos.length;
-  if (line.link) line.args.push('--play-link', location.href);
+  if (line.link) {
+    // The link's stage is the whole game: a practice start has no stage to go to.
+    const practice = line.args.indexOf('--stage');
+    if (practice >= 0) line.args.splice(practice, 2);
+    line.args.push('--play-link', location.href);
+  }
   const LINK_REFUSED = 'yuzumaru: the shared stage is not played: ';
   const output = [];  // what the game wrote, for whoever looks (the tests)
   // The status line: what went wrong stays (the notes), after it what the

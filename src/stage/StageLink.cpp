@@ -11,7 +11,7 @@ const char* const LinkPrefix = "#stage=";
 
 namespace {
 
-constexpr size_t Window = 4096;   // how far back a copy may reach
+constexpr size_t Window = 4096;     // how far back a copy may reach
 constexpr size_t ShortestCopy = 3;  // a copy of 2 would take as many bytes as the text
 constexpr size_t LongestCopy = 18 + 255;
 // The first byte of a link's bytes: the form they are in. A link made by a
@@ -175,8 +175,7 @@ bool MakeStageLink(const std::string& text, std::string& fragment, std::string& 
     return false;
   }
   const uint32_t print = Fingerprint(text);
-  std::vector<uint8_t> bytes{LinkForm, uint8_t(print), uint8_t(print >> 8), uint8_t(print >> 16),
-                             uint8_t(print >> 24)};
+  std::vector<uint8_t> bytes{LinkForm, uint8_t(print), uint8_t(print >> 8), uint8_t(print >> 16), uint8_t(print >> 24)};
   const std::vector<uint8_t> packed = PackText(text);
   bytes.insert(bytes.end(), packed.begin(), packed.end());
   const std::string digits = Base64Url(bytes);
@@ -198,10 +197,8 @@ bool ReadStageLink(const std::string& link, std::string& text, std::string& why)
   const std::string bare = prefix.substr(1);  // "stage="
   const size_t hash = link.find('#', begin);
   size_t at = std::string::npos;
-  if (hash < end && link.compare(hash, prefix.size(), prefix) == 0)
-    at = hash + prefix.size();
-  else if (hash == std::string::npos && link.compare(begin, bare.size(), bare) == 0)
-    at = begin + bare.size();
+  if (hash < end && link.compare(hash, prefix.size(), prefix) == 0) at = hash + prefix.size();
+  else if (hash == std::string::npos && link.compare(begin, bare.size(), bare) == 0) at = begin + bare.size();
   if (at == std::string::npos || at > end) {
     why = "it is not a link to a stage (no " + prefix + " in it)";
     return false;
@@ -233,8 +230,8 @@ bool ReadStageLink(const std::string& link, std::string& text, std::string& why)
     why = "it is damaged (" + broken + ")";
     return false;
   }
-  const uint32_t print = uint32_t(bytes[1]) | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]) << 16 |
-                         uint32_t(bytes[4]) << 24;
+  const uint32_t print =
+      uint32_t(bytes[1]) | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]) << 16 | uint32_t(bytes[4]) << 24;
   if (Fingerprint(unpacked) != print) {
     why = "it is damaged (its stage is not the one it was made with)";
     return false;
