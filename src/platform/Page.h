@@ -38,6 +38,13 @@ void ToggleFullscreen();
 using LoopStep = bool (*)(void* self, bool mayWait);
 void RunLoop(LoopStep step, void* self);
 
+// In a page, said by the step: the next one is wanted in `ms` (what is due
+// next, at most a frame's time away). The browser then calls it on a timer,
+// not on each of its animation frames, which would make it compose a frame
+// sixty times a second for a picture that changes twenty. Nothing on a
+// desktop, where the step waits by itself.
+void NextStepIn(int ms);
+
 // Told when the page is hidden or shown again (a page, hidden, runs no
 // frames, so the pause the window takes when it loses the focus is taken at
 // once). Null takes the listener away. Never called on a desktop.

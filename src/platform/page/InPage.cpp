@@ -79,6 +79,8 @@ void RunLoop(LoopStep step, void* self) {
       &loop, 0, 1);
 }
 
+void NextStepIn(int ms) { emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, ms < 0 ? 0 : ms); }
+
 void ListenForHidden(HiddenListener listener, void* self) {
   hiddenListener = listener;
   hiddenSelf = self;

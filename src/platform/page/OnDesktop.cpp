@@ -20,6 +20,7 @@ void RunLoop(LoopStep step, void* self) {
   }
 }
 
+void NextStepIn(int) {}
 void ListenForHidden(HiddenListener, void*) {}
 void AnswerStageLinks(PageQuestion, PageQuestion) {}
 
