@@ -1099,12 +1099,16 @@ await check('a stage shared as a link: Share gives the desktop\'s link; opened, 
   const second = await browser.createBrowserContext();
   try {
     const { page, errors } = await open(second, desktopLink);
-    await until('the shared stage\'s intro is not the Linux game\'s', async () => {
+    // The same intro but for a few pixels of the banner's see-through edge,
+    // blended one level apart by the browser's build (3 of them when last
+    // looked at); another stage, or another moment, differs in thousands.
+    const same = await until('the shared stage\'s intro is not the Linux game\'s', async () => {
       const d = await compare(page, linuxLink);
-      return { ok: d.count === 0, why: `${d.count} pixels differ (rows ${d.first}-${d.last})` };
+      return { ok: d.count <= 8, ...d, why: `${d.count} pixels differ (rows ${d.first}-${d.last})` };
     }, 15000);
+    keep('page2-link-intro', await canvasPicture(page));
     await page.screenshot({ path: `${shotsDir}/page2-link-intro.png` });
-    said.push('the intro as on Linux');
+    said.push(`the intro as on Linux (${same.count} pixels one level apart)`);
     await page.waitForSelector('#shared:not([hidden])', { timeout: 5000 });
     await page.click('#keep');
     const kept = await until('the stage was not kept', async () => {
