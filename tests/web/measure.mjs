@@ -98,7 +98,7 @@ console.log(`while ${demo} plays for ${seconds} s: main thread busy ${taskShares
   await sleep(3000);
   await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute', 'blink'] });
   await sleep(5000);
-  const trace = JSON.parse((await page.tracing.stop()).toString());
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
   await context.close();
   const events = trace.traceEvents || trace;
   const names = new Map();
