@@ -32,7 +32,7 @@ function(yz_web_program target)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1
     -sDISABLE_EXCEPTION_CATCHING=0 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString','ENV']"
     "--js-library=${CMAKE_SOURCE_DIR}/src/platform/sdl/PageLibrary.js"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['yz_sdl_runtime']")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/sdl/PageLibrary.js)

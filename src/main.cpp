@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Page.h"
 #include "platform/Platform.h"
 #include "platform/StartupTrace.h"
 #include "platform/Text.h"
@@ -22,6 +23,7 @@
 #include "shell/Overlays.h"
 #include "shell/Settings.h"
 #include "shell/SettingsEdit.h"
+#include "shell/SharedStage.h"
 #include "shell/SheetPrefetch.h"
 #include "shell/StageEditor.h"
 #include "shell/StagePack.h"
@@ -123,6 +125,23 @@ int main(int argc, char** argv) {
                    plat::Printable(packFolder).c_str(), why.c_str());
     }
   }
+  // A stage a link brought: a pack of that one stage, played at once. In a
+  // page a bad link leaves the game to start as usual, with the reason on
+  // the page; on a desktop the command line asked for what cannot be.
+  static StagePack shared;
+  if (!options.PlayLink.empty()) {
+    std::string why;
+    if (OpenSharedStage(options.PlayLink, shared, why)) {
+      ActivePack = &shared;
+    } else if (plat::page::InPage()) {
+      std::fprintf(stderr, "yuzumaru: the shared stage is not played: %s\n", why.c_str());
+      options.PlayLink.clear();
+    } else {
+      std::fprintf(stderr, "yuzumaru: --play-link: %s\n", why.c_str());
+      return kUsageExitStatus;
+    }
+  }
+  plat::page::AnswerStageLinks(EditorStageLink, [] { return KeepSharedStage(shared); });
   if (const std::string stage = PracticeStageError(options.PracticeStage); !stage.empty()) {
     std::fprintf(stderr, "yuzumaru: %s\n", stage.c_str());
     return kUsageExitStatus;
@@ -185,7 +204,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   // A demo played back is not the player's game: its scores are not kept.
-  if (options.KeepHighScore && demoFile.empty()) {
+  // Nor is a stage a link brought one of the player's games.
+  if (options.KeepHighScore && demoFile.empty() && options.PlayLink.empty()) {
     KeptHighScorePath = ActivePack ? PackHighScorePath(*ActivePack) : HighScorePath();
     if (KeptHighScorePath.empty())
       std::fprintf(stderr, "yuzumaru: no folder for the high score (%s); it is not kept\n",
@@ -215,6 +235,7 @@ int main(int argc, char** argv) {
     form.SettingsFile = SettingsPath();
     form.SetAssists(Assists{PlayedSpeed(options.GameSpeed), options.NoFlash});
     form.ShowKeysHeld = options.ShowKeys;
+    form.PlayAtOnce = !options.PlayLink.empty();
     if (options.PracticeStage) {
       form.PracticeStage = options.PracticeStage;
       form.ShowTitle();  // the title says so

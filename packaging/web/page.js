@@ -54,6 +54,18 @@
   }
 
   const line = commandLine(location.search);
+  // #stage=...: a stage shared as a link, played at once. The game reads
+  // the link; a damaged one, or a stage that breaks a rule, it refuses with
+  // the reason (shown here) and starts as usual. A demo in the address
+  // brings its own game, so it goes first.
+  line.link = location.hash.startsWith('#stage=') && !line.demos.length;
+  if (line.link) {
+    // The link's stage is the whole game: a practice start has no stage to go to.
+    const practice = line.args.indexOf('--stage');
+    if (practice >= 0) line.args.splice(practice, 2);
+    line.args.push('--play-link', location.href);
+  }
+  const LINK_REFUSED = 'yuzumaru: the shared stage is not played: ';
   const output = [];  // what the game wrote, for whoever looks (the tests)
   // The status line: what went wrong stays (the notes), after it what the
   // page is doing now.
@@ -143,12 +155,26 @@
     arguments: line.args,
     output,
     print(text) { output.push(text); console.log(text); },
-    printErr(text) { output.push(text); console.warn(text); },
+    printErr(text) {
+      output.push(text);
+      console.warn(text);
+      // The game's start-up marks (window.yzStartupTrace, set by the
+      // measuring script), each when it came, in ms from the page's start.
+      if (text.startsWith('startup: ')) {
+        (window.yzStartup = window.yzStartup || []).push([performance.now(), text.replace(/^startup: [0-9.]+ ms /, '')]);
+      }
+      if (text.startsWith(LINK_REFUSED)) {
+        line.link = false;
+        window.yzLinkRefused = text.slice(LINK_REFUSED.length);
+        note('The shared stage was not played: ' + window.yzLinkRefused);
+      }
+    },
     preRun: [function () {
       // The user folder: in memory over IndexedDB, read back before main.
       // Storage the browser denies (blocked for the site, some private
       // windows) leaves it in memory only, which the page says.
       const FS = Module.FS;
+      if (window.yzStartupTrace && Module.ENV) Module.ENV.YUZUMARU_STARTUP_TRACE = '1';
       FS.mkdirTree(USER);
       let waiting = false;
       const readBack = function (error) {
@@ -249,6 +275,9 @@
     say('');
     fit();
     watchFirstFrame();
+    // main has read the link by the next turn: the offer to keep the stage
+    // when it took it.
+    setTimeout(function () { sharedOffer.hidden = !line.link; });
   };
 
   // --- the picture's size ----------------------------------------------
@@ -369,7 +398,7 @@
   // --- touch -------------------------------------------------------------
   // The on-screen arrows and buttons press the keys they name, on the canvas.
   const KEY_CODES = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, KeyZ: 90, Escape: 27,
-    F1: 112, KeyO: 79, KeyE: 69 };
+    F1: 112, KeyO: 79, KeyE: 69, Tab: 9 };
   const KEY_NAMES = { KeyZ: 'z', KeyO: 'o', KeyE: 'e' };
   function sendKey(type, code) {
     const e = new KeyboardEvent(type, { code, key: KEY_NAMES[code] || code, bubbles: true, cancelable: true });
@@ -412,6 +441,62 @@
     button.addEventListener('pointercancel', release);
     button.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   }
+  // A finger on the picture is the mouse the editor knows: a tap is a click
+  // of the left button (it places the chip), a press held LONG_PRESS_MS
+  // without moving one of the right (it clears the cell), a drag a drag of
+  // the left (it draws a line). SDL would make every touch the left
+  // button, so the page reads the fingers on the canvas itself.
+  const LONG_PRESS_MS = 450, DRAG_PX = 10;
+  let finger = null;
+  function mouseOnCanvas(type, button, x, y) {
+    canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, view: window, clientX: x, clientY: y,
+      button, buttons: type === 'mouseup' ? 0 : (button === 2 ? 2 : 1) }));
+  }
+  function click(button, x, y) {
+    mouseOnCanvas('mousemove', 0, x, y);
+    mouseOnCanvas('mousedown', button, x, y);
+    // Let go on a later frame, so that the game's step sees the press.
+    setTimeout(function () { mouseOnCanvas('mouseup', button, x, y); }, 60);
+  }
+  function fingerOnCanvas(e) {
+    if (e.target !== canvas || !started) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (!document.body.classList.contains('touch')) touchScreen();
+    const t = e.changedTouches[0];
+    if (e.type === 'touchstart') {
+      if (finger) return;  // one finger at a time
+      finger = { id: t.identifier, x: t.clientX, y: t.clientY, dragging: false, done: false };
+      const held = finger;
+      held.timer = setTimeout(function () {
+        if (held.dragging || held.done) return;
+        held.done = true;
+        click(2, held.x, held.y);
+      }, LONG_PRESS_MS);
+      return;
+    }
+    if (!finger || t.identifier !== finger.id) return;
+    if (e.type === 'touchmove') {
+      if (finger.done) return;
+      if (!finger.dragging && Math.hypot(t.clientX - finger.x, t.clientY - finger.y) >= DRAG_PX) {
+        finger.dragging = true;
+        clearTimeout(finger.timer);
+        mouseOnCanvas('mousemove', 0, finger.x, finger.y);
+        mouseOnCanvas('mousedown', 0, finger.x, finger.y);
+      }
+      if (finger.dragging) mouseOnCanvas('mousemove', 0, t.clientX, t.clientY);
+      return;
+    }
+    // touchend, touchcancel
+    clearTimeout(finger.timer);
+    if (finger.dragging) mouseOnCanvas('mouseup', 0, t.clientX, t.clientY);
+    else if (!finger.done && e.type === 'touchend') click(0, finger.x, finger.y);
+    finger = null;
+  }
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+    window.addEventListener(type, fingerOnCanvas, { capture: true, passive: false });
+  }
+
   function touchScreen() {
     document.body.classList.add('touch');
     Module.touchScreen = true;  // the title names the buttons (platform/Page.h)
@@ -443,9 +528,50 @@
       } else if (act === 'import') {
         savesFile.value = '';
         savesFile.click();
+      } else if (act === 'share') {
+        shareStage();
       }
     });
   }
+
+  // --- shared stages -------------------------------------------------------
+  // Share: the link of the stage the editor shows, copied for the player
+  // (and said on the page, where it can be copied by hand when the browser
+  // keeps the clipboard to itself). Keep: the stage a link brought goes
+  // among the player's stages, which the editor and a pack of them open.
+  const sharedOffer = document.getElementById('shared');
+  const keepButton = document.getElementById('keep');
+  function gameSays(answer) {
+    return Module.UTF8ToString(answer);
+  }
+  function shareStage() {
+    if (!gameReady) { note('The game has not started yet: try again in a moment.'); return; }
+    const said = gameSays(Module._yz_page_share_link());
+    if (said.startsWith('!')) {
+      window.yzShareRefused = said.slice(1);
+      say(said.slice(1));
+      return;
+    }
+    const url = location.origin + location.pathname + said;
+    window.yzSharedLink = url;
+    const shown = function (how) { say(how + ' ' + url); };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(url).then(function () { shown('Link copied:'); },
+        function () { shown('Copy this link:'); });
+    } else {
+      shown('Copy this link:');
+    }
+  }
+  keepButton.addEventListener('click', function () {
+    const said = gameSays(Module._yz_page_keep_shared());
+    if (said.startsWith('!')) {
+      note(said.slice(1));
+    } else {
+      say(said);
+      sharedOffer.hidden = true;
+    }
+    canvas.focus();
+  });
 
   // --- saves ---------------------------------------------------------------
   // Everything the page keeps in the user folder (settings, high scores,
@@ -577,7 +703,7 @@
   // anywhere but on the page's menu gives it back to the canvas.
   // (A press on what cannot take the focus would otherwise take it from the
   // canvas to the page as the mouse goes down.)
-  const pageOwn = function (e) { return e.target instanceof Element && !!e.target.closest('#menu, #menu-list, #fullscreen'); };
+  const pageOwn = function (e) { return e.target instanceof Element && !!e.target.closest('#menu, #menu-list, #fullscreen, #shared'); };
   canvas.focus();
   window.addEventListener('pointerdown', function (e) { if (!pageOwn(e)) canvas.focus(); });
   window.addEventListener('mousedown', function (e) { if (!pageOwn(e) && e.target !== canvas) e.preventDefault(); }, true);

@@ -38,10 +38,24 @@ void ToggleFullscreen();
 using LoopStep = bool (*)(void* self, bool mayWait);
 void RunLoop(LoopStep step, void* self);
 
+// In a page, said by the step: the next one is wanted in `ms` (what is due
+// next, at most a frame's time away). The browser then calls it on a timer,
+// not on each of its animation frames, which would make it compose a frame
+// sixty times a second for a picture that changes twenty. Nothing on a
+// desktop, where the step waits by itself.
+void NextStepIn(int ms);
+
 // Told when the page is hidden or shown again (a page, hidden, runs no
 // frames, so the pause the window takes when it loses the focus is taken at
 // once). Null takes the listener away. Never called on a desktop.
 using HiddenListener = void (*)(void* self, bool hidden);
 void ListenForHidden(HiddenListener listener, void* self);
+
+// What the page's menu asks of the game about shared stages: the link of
+// the stage the editor shows ("Share"), and keeping the stage a link
+// brought among the player's own. Each answers one line for the page, "!"
+// and why when it cannot. Set by main; a desktop has no such menu.
+using PageQuestion = std::string (*)();
+void AnswerStageLinks(PageQuestion share, PageQuestion keep);
 
 }  // namespace plat::page

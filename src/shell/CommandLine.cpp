@@ -76,6 +76,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, Options
   if (options.PracticeStage && (!options.PlayDemo.empty() || !options.TimeDemo.empty()))
     return fail("--stage does not go with a demo played back: the demo says where it starts");
   if (options.Edit && demos > 0) return fail("--edit does not go with a demo");
+  // A shared stage is a game of its own.
+  if (!options.PlayLink.empty() && (options.Edit || !options.PlayDemo.empty() || !options.TimeDemo.empty()))
+    return fail("--play-link does not go with --edit or a demo played back");
   return result;
 }
 

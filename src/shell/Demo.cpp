@@ -223,9 +223,7 @@ bool StageFileChecksum(const std::string& folder, int32_t number, uint32_t& crc)
   std::string why;
   // A pack's stage counts as compiled, whichever form its file is in.
   if (ActivePack) {
-    if (number < 1 || size_t(number) > ActivePack->Files.size() ||
-        !CompileStageFile(ActivePack->Files[size_t(number) - 1], bytes, why))
-      return false;
+    if (!CompilePackStage(number, bytes, why)) return false;
     crc = Crc32(bytes.data(), bytes.size());
     return true;
   }

@@ -443,7 +443,8 @@ void TMainForm::TitleStep() {
   CheckMute();
   DoActions(OnTitle);
   // A pad starts with its confirming button, as on the menus.
-  if ((playing_ && !playing_->Started) || SampleMenuKeys(Keys) == InAction) {
+  if ((playing_ && !playing_->Started) || PlayAtOnce || SampleMenuKeys(Keys) == InAction) {
+    PlayAtOnce = false;
     const bool demo = playing_ != nullptr;
     StartGame();
     // A demo refused at its first stage is back on the title already.

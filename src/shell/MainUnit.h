@@ -113,6 +113,9 @@ class TMainForm final : public ScreenHost {
   int32_t DemoScorePlayed = 0;
   // Games start at this stage instead of the first (0: the first).
   int32_t PracticeStage = 0;
+  // The next title tick starts a game as the action key does (a stage a
+  // link brought plays at once).
+  bool PlayAtOnce = false;
   // The settings as the settings file holds them (the command line's
   // choices left out), and where that file is ("": nowhere to write it).
   Settings PlayerSettings;

@@ -194,6 +194,15 @@ bool ApplyStages(Options& o, const std::string& v, std::string& error) {
   return true;
 }
 
+// A link as it is; a file kept absolute, as the others.
+bool ApplyPlayLink(Options& o, const std::string& v, std::string& e) {
+  if (v.find('#') != std::string::npos || v.find("://") != std::string::npos || v.rfind("stage=", 0) == 0) {
+    o.PlayLink = v;
+    return true;
+  }
+  return ReadFile(o.PlayLink, v, e);
+}
+
 bool ApplyEdit(Options& o, const std::string& v, std::string& e) {
   o.Edit = true;
   o.EditFile.clear();

@@ -51,6 +51,7 @@ struct Options : Settings {
   bool WriteSettings = false;                  // --write-settings: write the settings file and end
   bool Edit = false;                           // --edit [FILE]: open the stage editor
   std::string EditFile;                        // the stage it opens; "" for a new one
+  std::string PlayLink;                        // --play-link LINK: a shared stage's link, or a file of one
 };
 
 enum class OptionType {
@@ -112,6 +113,7 @@ bool ApplyTimeDemo(Options& o, const std::string& value, std::string& error);
 bool ApplyWriteSettings(Options& o, const std::string& value, std::string& error);
 bool ApplyStages(Options& o, const std::string& value, std::string& error);
 bool ApplyEdit(Options& o, const std::string& value, std::string& error);
+bool ApplyPlayLink(Options& o, const std::string& value, std::string& error);
 // "" when `stage` (a --stage N, 0 for none) is one of the stages in play
 // (the shipped eight or the open pack's), else the line that says the range.
 std::string PracticeStageError(int stage);
@@ -188,6 +190,10 @@ inline constexpr OptionRow OptionRows[] = {
      .Blank = true, .Apply = ApplyStages},
     {.Flag = "--edit", .ValueName = "[FILE]",
      .Help = "open the stage editor on FILE (a stage text or compiled stage), or on a new stage", .Apply = ApplyEdit},
+    {.Flag = "--play-link", .ValueName = "LINK",
+     .Help = "play the stage a shared link holds (the address, or a .yzs file of it); a damaged link or a stage "
+             "that breaks a rule is refused with the reason",
+     .Apply = ApplyPlayLink},
     {.Flag = "--data", .ValueName = "DIR", .Help = "the folder with the game's pictures, sounds and stages",
      .Apply = ApplyDataDir},
     {.Flag = "--stage", .ValueName = "N", .Help = "start games at stage N: 1 to 8, or to the --stages pack's last (a practice start; the title says so)",

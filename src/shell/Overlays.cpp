@@ -189,7 +189,22 @@ void TitleLineOver(TBitmap& title, const plat::Rect& drawn, const std::string& t
 
 }  // namespace
 
+void RelabelHowToForTouch(TBitmap& page) {
+  HowToLine(page, 33, {{"LEFT RIGHT BUTTONS", "TURN ROUND"}});
+  HowToLine(page, 51, {{"UP BUTTON", "WALK A STEP"}});
+  HowToLine(page, 82, {{"Z BUTTON", "BACK TO A WALL, HOLD"}});
+  const int keys = 26 + 6 * 49;
+  HowToLine(page, keys + 3, {{"ESC BUTTON", "TITLE"}});
+  HowToCaps(page, keys + 4, {"ESC"});
+  HowToLine(page, keys + 21, {{"MENU", "HOW TO PLAY, OPTIONS, EDITOR"}});
+  HowToCaps(page, keys + 21, {"MENU"});
+}
+
 void RelabelHowTo(TBitmap& page) {
+  if (plat::page::TouchScreen()) {
+    RelabelHowToForTouch(page);
+    return;
+  }
   // Where the picture has its lines (the asset builder's rows: 49 high from
   // 26 for the six pictures, 41 high for the two rows of window keys).
   if (!BoundAsDrawn(BindLeft) || !BoundAsDrawn(BindRight))

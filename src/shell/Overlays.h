@@ -74,4 +74,7 @@ bool BoundAsDrawn(BoundInput input);
 // named there is bound otherwise now, the line is written again with the
 // key bound now. With the defaults the pictures stay exactly as drawn.
 void RelabelHowTo(TBitmap& page);
+// On a touch screen (a page's) the how-to page names the page's buttons
+// (its arrows, Z, Esc and menu) where the picture names keys.
+void RelabelHowToForTouch(TBitmap& page);
 void RelabelTitle(TBitmap& title);

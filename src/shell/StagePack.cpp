@@ -219,12 +219,11 @@ std::string StageFileShown(int32_t number) {
   return plat::NativePath(StageFileName(number));
 }
 
-bool CompileStageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-  std::string cannot;
-  if (!plat::ReadWholeFile(path, bytes, kMaxStageBytes, &cannot)) {
-    why = "cannot be read (" + cannot + ")";
-    return false;
-  }
+namespace {
+
+// A stage's bytes as the game reads them: a compiled stage as it is, a text
+// compiled.
+bool CompileStageBytes(std::vector<uint8_t>& bytes, std::string& why) {
   if (!stagetool::LooksLikeText(bytes)) return true;
   stagetool::Stage stage;
   std::vector<std::string> errors;
@@ -234,6 +233,28 @@ bool CompileStageFile(const std::string& path, std::vector<uint8_t>& bytes, std:
   }
   bytes = stagetool::Encode(stage);
   return true;
+}
+
+}  // namespace
+
+bool CompileStageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+  std::string cannot;
+  if (!plat::ReadWholeFile(path, bytes, kMaxStageBytes, &cannot)) {
+    why = "cannot be read (" + cannot + ")";
+    return false;
+  }
+  return CompileStageBytes(bytes, why);
+}
+
+bool CompilePackStage(int32_t number, std::vector<uint8_t>& bytes, std::string& why) {
+  if (!ActivePack || number < 1 || size_t(number) > ActivePack->Files.size()) {
+    why = "the pack has no stage " + std::to_string(number);
+    return false;
+  }
+  const size_t n = size_t(number) - 1;
+  if (n >= ActivePack->Texts.size()) return CompileStageFile(ActivePack->Files[n], bytes, why);
+  bytes.assign(ActivePack->Texts[n].begin(), ActivePack->Texts[n].end());
+  return CompileStageBytes(bytes, why);
 }
 
 bool ReadGameStage(int32_t number, const std::string& dataFolder, std::vector<uint8_t>& bytes, std::string& why,
@@ -255,12 +276,12 @@ bool ReadGameStage(int32_t number, const std::string& dataFolder, std::vector<ui
   }
   const std::string& path = ActivePack->Files[size_t(number) - 1];
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (size_t(number) > ActivePack->Texts.size() && !std::filesystem::is_regular_file(path, ec)) {
     if (cannotOpen) *cannotOpen = true;
     why = "cannot be opened";
     return false;
   }
-  if (!CompileStageFile(path, bytes, why)) return false;
+  if (!CompilePackStage(number, bytes, why)) return false;
   stagetool::Stage stage;
   if (!stagetool::Decode(bytes, stage, &why)) return false;
   for (const stagetool::Finding& f : stagetool::CheckStage(stage)) {

@@ -22,6 +22,9 @@ struct StagePack {
   std::string Author;
   std::vector<std::string> Files;   // stage n is Files[n - 1], a full path
   std::vector<std::string> Titles;  // as many as Files; "" where pack.ini names none
+  // Stages held in memory rather than in files (a stage a link brought):
+  // stage n's text is Texts[n - 1], and Files[n - 1] only names it.
+  std::vector<std::string> Texts;
   // What was passed over on the way (a link to no file), one line each.
   std::vector<std::string> Warnings;
 };
@@ -66,6 +69,9 @@ StageReadResult ReadPackStage(int32_t number, std::string* why);
 
 // A stage file of either form as compiled bytes (no checker). False with why.
 bool CompileStageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why);
+// Stage `number` of the active pack as compiled bytes, from its file or its
+// text in memory (no checker). False with why.
+bool CompilePackStage(int32_t number, std::vector<uint8_t>& bytes, std::string& why);
 
 // Where a pack's kept high score lives: beside the shipped game's, one file
 // per pack folder, named by the first 16 hex digits of the SHA-256 of its

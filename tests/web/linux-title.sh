@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The Linux game's title as the game itself saves it (F12: the window at 1x),
 # under the virtual X server xvfb-run gives: the picture the page must show.
-#   xvfb-run -a bash linux-title.sh BUILD_DIR OUT.png
+# Options after OUT.png go to the game (--play-link LINK: the shared stage's
+# intro instead of the title).
+#   xvfb-run -a bash linux-title.sh BUILD_DIR OUT.png [GAME OPTIONS]
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 OUT=$2
+shift 2
 HOME_DIR=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$HOME_DIR"' EXIT
 # A first start: no settings, no high score kept, as in a fresh page.
 export XDG_DATA_HOME="$HOME_DIR/data" XDG_CONFIG_HOME="$HOME_DIR/config" SDL_AUDIODRIVER=dummy
-"$BUILD/yuzumaru" --scale 1 2>"$HOME_DIR/stderr" &
+"$BUILD/yuzumaru" --scale 1 "$@" 2>"$HOME_DIR/stderr" &
 pid=$!
 win=
 for _ in $(seq 100); do

@@ -751,6 +751,98 @@ await check('on a phone the menu reaches the how-to page, the options and the ed
   }
 });
 
+// The editor by touch alone, on a phone: the menu opens it and its palette,
+// a tap on a chip picks it, a tap on a cell places it, a long press clears
+// the cell again. The cell's pixels tell: changed by the tap, as they were
+// by the long press.
+await check('the editor by touch: a tap picks a chip and places it, a long press clears the cell', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await onPhone(context, 390, 844);
+    await titleShown(page, undefined, true);
+    await tap(page, '#menu');
+    await tap(page, '#menu-list [data-code="KeyE"]');
+    await until('the editor did not open', async () => {
+      const d = await compare(page, linuxTitle, TOUCH_TOP, TOUCH_PUSH);
+      return { ok: d.count > 20000, why: `${d.count} pixels changed` };
+    }, 5000);
+    const box = await (await page.$('#canvas')).boundingBox();
+    const scale = box.width / 512;
+    // A point of the game's picture (game pixels) on the screen.
+    const at = (x, y) => [box.x + x * scale, box.y + y * scale];
+    const touch = async ([x, y], ms) => {
+      await page.touchscreen.touchStart(x, y);
+      await sleep(ms);
+      await page.touchscreen.touchEnd();
+      await sleep(300);
+    };
+    // Cell (7, 7) of the field, 32 x 24 game pixels a cell.
+    const cell = () => page.evaluate(() => {
+      const c = document.createElement('canvas');
+      c.width = 512;
+      c.height = 432;
+      const g = c.getContext('2d');
+      g.drawImage(document.getElementById('canvas'), 0, 0);
+      return Array.from(g.getImageData(7 * 32 + 2, 7 * 24 + 2, 28, 20).data).join(',');
+    });
+    const middle = at(7 * 32 + 16, 7 * 24 + 12);
+    await touch(middle, 800);  // a long press on a plain floor: the cursor comes, the cell stays
+    const floor = await cell();
+    await tap(page, '#menu');
+    await tap(page, '#menu-list [data-code="Tab"]');
+    await sleep(400);
+    await page.screenshot({ path: `${shotsDir}/page2-editor-palette.png` });
+    await touch(at(8 * 32 + 16, 60 + 24), 120);  // the ninth chip: the wall
+    await touch(middle, 120);
+    await until('a tap did not place the wall', async () => {
+      const now = await cell();
+      return { ok: now !== floor, why: 'the cell is as it was' };
+    }, 3000);
+    await page.screenshot({ path: `${shotsDir}/page2-editor-placed.png` });
+    await touch(middle, 800);
+    await until('a long press did not clear the cell', async () => {
+      const now = await cell();
+      return { ok: now === floor, why: 'the cell is not the floor it was' };
+    }, 3000);
+    noErrors(errors);
+  } finally {
+    await context.close();
+  }
+});
+
+// On a touch screen the how-to page names the page's buttons: its lines of
+// keys differ from the keyboard's how-to page, the rest is the same.
+await check('on a touch screen the how-to page names the on-screen buttons', async () => {
+  const desk = await browser.createBrowserContext();
+  const phone = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await open(desk);
+    await titleShown(page);
+    await press(page, 'F1');
+    await until('F1 did not open the how-to page', async () => {
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
+      return { ok: d.count > 20000, why: `${d.count} pixels changed` };
+    }, 5000);
+    await sleep(300);
+    const keysPage = await canvasPicture(page);
+    noErrors(errors);
+    const other = await onPhone(phone, 390, 844);
+    await titleShown(other.page, undefined, true);
+    await tap(other.page, '#menu');
+    await tap(other.page, '#menu-list [data-code="F1"]');
+    const d = await until('the how-to page on a phone does not name the buttons', async () => {
+      const d = await compare(other.page, keysPage);
+      return { ok: d.count > 200 && d.count < 30000, ...d, why: `${d.count} pixels differ (rows ${d.first}-${d.last})` };
+    }, 5000);
+    await other.page.screenshot({ path: `${shotsDir}/page2-phone-howto.png` });
+    noErrors(other.errors);
+    return `${d.count} pixels in rows ${d.first}-${d.last}`;
+  } finally {
+    await desk.close();
+    await phone.close();
+  }
+});
+
 // Downloads of a browser context, one at a time: the next one's bytes.
 async function downloads(context, folder) {
   const cdp = await browser.target().createCDPSession();
@@ -861,7 +953,7 @@ await check('saves: exported to a file and loaded in a fresh browser; a damaged 
 // A pad as the browser shows it (navigator.getGamepads, here a stub): the
 // page asks for a button until one comes, SDL opens it, and its A button
 // starts the game from the title.
-await check('a pad: "press a button on your pad" until it comes, then its A starts the game', async () => {
+await check('a pad: "press a button on your pad" until it comes, then its A starts the game and its D-pad turns her', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
@@ -905,11 +997,154 @@ await check('a pad: "press a button on your pad" until it comes, then its A star
       const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
       return { ok: d.count > 50000, why: `${d.count} pixels changed` };
     }, 10000);
+    // A fresh A ends the intro; in play the D-pad's right turns her: she
+    // stands at column 7, row 13 of stage 1, facing up, and her picture
+    // there changes (it stood still before).
+    await sleep(500);
+    await page.evaluate(() => window.yzPad.button(0, true));
+    await sleep(200);
+    await page.evaluate(() => window.yzPad.button(0, false));
+    const heroine = () => page.evaluate(() => {
+      const c = document.createElement('canvas');
+      c.width = 512;
+      c.height = 432;
+      const g = c.getContext('2d');
+      g.drawImage(document.getElementById('canvas'), 0, 0);
+      return Array.from(g.getImageData(7 * 32, 13 * 24 - 16, 32, 40).data).join(',');
+    });
+    let standing = await heroine();
+    await until('she does not stand still in play', async () => {
+      await sleep(400);
+      const now = await heroine();
+      const still = now === standing;
+      standing = now;
+      return { ok: still, why: 'her picture keeps changing' };
+    }, 8000);
+    await page.evaluate(() => window.yzPad.button(15, true));
+    await sleep(250);
+    await page.evaluate(() => window.yzPad.button(15, false));
+    await until('the D-pad did not turn her', async () => {
+      const now = await heroine();
+      return { ok: now !== standing, why: 'she stands as she stood' };
+    }, 3000);
+    keep('page2-pad-turned', await canvasPicture(page));
     noErrors(errors);
-    return said.text;
+    return said.text + '; the D-pad turned her';
   } finally {
     await context.close();
   }
+});
+
+// A stage shared as a link. The stage is put where the page's editor finds
+// it (the recovery file of the player's first new stage), the editor opened
+// from the menu, and the menu's Share gives a link: the very link the
+// desktop's stage tool makes of the same stage. A fresh page opened with it
+// shows the intro the Linux game shows with --play-link and that link,
+// pixel for pixel, and offers to keep the stage; kept, it is among the
+// player's stages. A damaged link and one whose stage breaks a rule are
+// refused with the reason on the page, and the game starts as usual.
+const stageText = readFileSync(new URL('../../data/stages/MzMap03.txt', import.meta.url), 'utf8');
+const desktopLink = readFileSync(`${out}/link.txt`, 'utf8').trim();
+const linuxLink = 'data:image/png;base64,' + readFileSync(`${out}/linux-link.png`).toString('base64');
+const STAGES = '/home/web_user/.local/share/yuzumaru/stages';
+
+// A link made here with no copies in it (every byte as it is), so that a
+// stage the game's Share would refuse can be sent all the same.
+function literalLink(text) {
+  const bytes = Buffer.from(text, 'latin1');
+  let print = 2166136261;
+  for (const b of bytes) print = Math.imul(print ^ b, 16777619) >>> 0;
+  const out = [1, print & 255, (print >>> 8) & 255, (print >>> 16) & 255, print >>> 24, bytes.length & 255, bytes.length >> 8];
+  for (let i = 0; i < bytes.length; i += 8) out.push(0, ...bytes.subarray(i, i + 8));
+  return '#stage=' + Buffer.from(out).toString('base64url');
+}
+
+await check('a stage shared as a link: Share gives the desktop\'s link; opened, the Linux game\'s intro; kept; damaged and rule-breaking links refused', async () => {
+  const said = [];
+  const first = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await open(first);
+    await titleShown(page);
+    await page.click('#menu');
+    await page.click('#menu-list [data-act="share"]');
+    const early = await page.evaluate(() => window.yzShareRefused || '');
+    if (!early.includes('Open the stage editor first')) throw new Error(`Share with no editor open: "${early}"`);
+    await page.evaluate((folder, text) => {
+      window.Module.FS.mkdirTree(folder);
+      window.Module.FS.writeFile(folder + '/01.txt.recovery', text);
+    }, STAGES, stageText);
+    await page.click('#menu');
+    await page.click('#menu-list [data-code="KeyE"]');
+    await until('the editor did not open', async () => {
+      const d = await compare(page, linuxTitle, BELOW_TOP_LINE);
+      return { ok: d.count > 50000, why: `${d.count} pixels changed` };
+    }, 5000);
+    await sleep(300);
+    await page.screenshot({ path: `${shotsDir}/page2-editor.png` });
+    await page.click('#menu');
+    await page.click('#menu-list [data-act="share"]');
+    const link = await until('Share gave no link', async () => {
+      const url = await page.evaluate(() => window.yzSharedLink || '');
+      const refused = await page.evaluate(() => window.yzShareRefused || '');
+      return { ok: url.includes('#stage='), url, why: `refused: "${refused}"` };
+    }, 3000);
+    const fragment = link.url.slice(link.url.indexOf('#'));
+    if (fragment !== desktopLink) throw new Error(`the page's link ${fragment} is not the desktop's ${desktopLink}`);
+    said.push(`a link of ${link.url.length} characters`);
+    noErrors(errors);
+  } finally {
+    await first.close();
+  }
+
+  const second = await browser.createBrowserContext();
+  try {
+    const { page, errors } = await open(second, desktopLink);
+    // The same intro but for a few pixels of the banner's see-through edge,
+    // blended one level apart by the browser's build (3 of them when last
+    // looked at); another stage, or another moment, differs in thousands.
+    const same = await until('the shared stage\'s intro is not the Linux game\'s', async () => {
+      const d = await compare(page, linuxLink);
+      return { ok: d.count <= 8, ...d, why: `${d.count} pixels differ (rows ${d.first}-${d.last})` };
+    }, 15000);
+    keep('page2-link-intro', await canvasPicture(page));
+    await page.screenshot({ path: `${shotsDir}/page2-link-intro.png` });
+    said.push(`the intro as on Linux (${same.count} pixels one level apart)`);
+    await page.waitForSelector('#shared:not([hidden])', { timeout: 5000 });
+    await page.click('#keep');
+    const kept = await until('the stage was not kept', async () => {
+      const status = await page.$eval('#status', (e) => e.textContent);
+      return { ok: status.includes('Kept among your stages'), status, why: `the page says "${status}"` };
+    }, 5000);
+    const file = await page.evaluate((folder) => new TextDecoder().decode(window.Module.FS.readFile(folder + '/01.txt')), STAGES);
+    if (file !== stageText) throw new Error(`kept as "${file.slice(0, 80)}..."`);
+    said.push(kept.status);
+    noErrors(errors);
+  } finally {
+    await second.close();
+  }
+
+  const broken = stageText.replace('T1', '..');
+  for (const [fragment, why] of [
+    [desktopLink.slice(0, -7), 'it is damaged'],
+    ['#stage=' + 'A'.repeat(2400), 'too long'],
+    [literalLink(broken), 'Tyaki number 1 is missing'],
+  ]) {
+    const context = await browser.createBrowserContext();
+    try {
+      const { page, errors } = await open(context, fragment);
+      await titleShown(page, `the game did not start as usual after ${fragment.slice(0, 40)}`);
+      const status = await page.$eval('#status', (e) => e.textContent);
+      if (!status.includes('The shared stage was not played') || !status.includes(why)) {
+        throw new Error(`for ${fragment.slice(0, 40)}... the page says "${status}"`);
+      }
+      if (!(await page.$eval('#shared', (e) => e.hidden))) throw new Error('a refused stage is offered to keep');
+      noErrors(errors);
+    } finally {
+      await context.close();
+    }
+  }
+  said.push('damaged, too long and rule-breaking links refused');
+  return said.join('; ');
 });
 
 await browser.close();

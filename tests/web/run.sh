@@ -12,6 +12,12 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$HERE/linux-title.sh" "$BUILD" "$OUT/linux-title.png"
+# A shipped stage's link as the desktop's stage tool makes it, and the
+# Linux game's intro of the stage that link brings: the page's Share must
+# give the same link, and the page opened with it the same picture.
+"$BUILD/yuzumaru-stage" link "$HERE/../../data/stages/MzMap03.txt" >"$OUT/link.txt"
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$HERE/linux-title.sh" "$BUILD" "$OUT/linux-link.png" \
+  --play-link "$(cat "$OUT/link.txt")"
 
 demo=demos/MzMap01.demo
 json=$("$BUILD/yuzumaru-sim" --demo "$BUILD/data/$demo")

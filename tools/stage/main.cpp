@@ -3,6 +3,7 @@
 //   yuzumaru-stage decompile IN.dat             stage file -> text form on stdout
 //   yuzumaru-stage check FILE                   every rule, for a stage file or a text form
 //   yuzumaru-stage legend                       what the characters of the text form stand for
+//   yuzumaru-stage link FILE                    the "#stage=..." part of a link that shares it
 // Exit status 0 when good, 1 when not, 2 on a usage error.
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "stage/StageCheck.h"
+#include "stage/StageLink.h"
 #include "stage/StageSource.h"
 
 #ifdef YZ_STAGE_GAME_READER
@@ -116,11 +118,27 @@ int Check(const std::string& path) {
   return 1;
 }
 
+// The link the page's Share gives for the same stage: its text as the
+// editor writes it, packed.
+int Link(const std::string& path) {
+  Stage stage;
+  bool wasText = false;
+  if (!Load(path, stage, wasText)) return 1;
+  std::string text, fragment, why;
+  if (!FormatText(stage, text, &why) || !CheckStageText(text, why) || !MakeStageLink(text, fragment, why)) {
+    std::cerr << path << ": " << why << '\n';
+    return 1;
+  }
+  std::cout << fragment << '\n';
+  return std::cout ? 0 : 1;
+}
+
 const char kUsage[] =
     "usage: yuzumaru-stage compile SOURCE.txt OUT.dat\n"
     "       yuzumaru-stage decompile IN.dat\n"
     "       yuzumaru-stage check FILE\n"
-    "       yuzumaru-stage legend\n";
+    "       yuzumaru-stage legend\n"
+    "       yuzumaru-stage link FILE\n";
 
 int Usage() {
   std::cerr << kUsage;
@@ -138,6 +156,7 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "compile") return Compile(args[1], args[2]);
   if (args.size() == 2 && args[0] == "decompile") return Decompile(args[1]);
   if (args.size() == 2 && args[0] == "check") return Check(args[1]);
+  if (args.size() == 2 && args[0] == "link") return Link(args[1]);
   if (args.size() == 1 && args[0] == "legend") {
     std::cout << stagetool::LegendText();
     return 0;

@@ -5,6 +5,8 @@
 // functions.
 #include <emscripten.h>
 
+#include <string>
+
 #include "platform/Page.h"
 #include "platform/Platform.h"
 #include "platform/WindowFit.h"
@@ -19,6 +21,14 @@ namespace {
 
 HiddenListener hiddenListener = nullptr;
 void* hiddenSelf = nullptr;
+PageQuestion shareQuestion = nullptr, keepQuestion = nullptr;
+
+// The answer stays until the next question: page.js reads it at once.
+const char* Answer(PageQuestion question) {
+  static std::string answer;
+  answer = question ? question() : "!The game is not ready yet.";
+  return answer.c_str();
+}
 
 struct Loop {
   LoopStep step;
@@ -69,13 +79,27 @@ void RunLoop(LoopStep step, void* self) {
       &loop, 0, 1);
 }
 
+void NextStepIn(int ms) { emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, ms < 0 ? 0 : ms); }
+
 void ListenForHidden(HiddenListener listener, void* self) {
   hiddenListener = listener;
   hiddenSelf = self;
 }
 
+void AnswerStageLinks(PageQuestion share, PageQuestion keep) {
+  shareQuestion = share;
+  keepQuestion = keep;
+}
+
 }  // namespace page
 }  // namespace plat
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* yz_page_share_link() {
+  return plat::page::Answer(plat::page::shareQuestion);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* yz_page_keep_shared() {
+  return plat::page::Answer(plat::page::keepQuestion);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void yz_page_hidden(int hidden) {
   if (plat::page::hiddenListener) plat::page::hiddenListener(plat::page::hiddenSelf, hidden != 0);

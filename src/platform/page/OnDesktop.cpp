@@ -20,7 +20,9 @@ void RunLoop(LoopStep step, void* self) {
   }
 }
 
+void NextStepIn(int) {}
 void ListenForHidden(HiddenListener, void*) {}
+void AnswerStageLinks(PageQuestion, PageQuestion) {}
 
 }  // namespace page
 }  // namespace plat

@@ -519,10 +519,22 @@ class SdlBackend final : public Backend {
     for (int i = 0; i < 4 && !main_.Closed() && timers_.FireOneDue(Now()); ++i) dirty = true;
     if (dirty || main_.mustPresent) main_.Redraw();
     backdrop_.RedrawIfDue();
+    if (!mayWait) page::NextStepIn(PageStepWait());
     return !main_.Closed();
   }
 
  private:
+  // A page's wait for its next step: what is due next, but never more than
+  // a 60th of a second, so that keys and the mouse are read as soon as they
+  // would be on an animation frame.
+  int PageStepWait() {
+    constexpr int64_t kPageFrameMs = 16;
+    if (freeRunning_ && !Paused()) return 0;
+    int64_t due = Earliest(Earliest(timers_.NextDue(), audio_.NextDue()), focusCheckAt_);
+    if (WindowWorkWaiting()) due = Earliest(due, std::max(windowWorkAt_, Now()));
+    return int(due < 0 ? kPageFrameMs : std::clamp<int64_t>(due - Now(), 0, kPageFrameMs));
+  }
+
   static int64_t Earliest(int64_t a, int64_t b) {
     if (a < 0) return b;
     if (b < 0) return a;
