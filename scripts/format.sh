@@ -7,7 +7,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 CF="${CLANG_FORMAT:-clang-format}"
 command -v "$CF" >/dev/null || { echo "format: $CF is missing (scripts/setup.sh installs it)"; exit 2; }
-mapfile -t files < <(find src tools tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+# Only our files: the page's test drivers (tests/web/node_modules) are npm's.
+mapfile -t files < <(find src tools tests bench fuzz -path tests/web/node_modules -prune -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print | sort)
 if [ "${1:-}" = "--check" ]; then
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
