@@ -41,20 +41,6 @@ class InDataFolder {
   fs::path old_;
 };
 
-// A pad as SDL's game-controller layout describes it.
-int AttachPad(const char* name) {
-  SDL_VirtualJoystickDesc d;
-  SDL_zero(d);
-  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  d.naxes = SDL_CONTROLLER_AXIS_MAX;
-  d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-  d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-  d.name = name;
-  return SDL_JoystickAttachVirtualEx(&d);
-}
-
 SDL_Joystick* Opened(int deviceIndex) {
   SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
   SDL_Joystick* j = SDL_JoystickFromInstanceID(id);
@@ -96,7 +82,7 @@ TEST(SdlPad, AttachedAfterStartItPlaysAndUnpluggedItStops) {
       wait(10),  // the title is up with no pad at all
       [&] {
         if (!MainForm || MainForm->Mode != ModeTitle) return false;
-        padIndex = AttachPad("Test pad");
+        padIndex = plat::sdl::SdlControls::AttachVirtualPad("Test pad");
         return padIndex >= 0;
       },
       wait(4),
@@ -134,7 +120,8 @@ TEST(SdlPad, AttachedAfterStartItPlaysAndUnpluggedItStops) {
       [&] {
         if (Player->Facing != facing) s.Failed = "she went on turning after the pad was unplugged";
         // Two pads: the second one's D-pad turns her as well.
-        int a = AttachPad("First pad"), b = AttachPad("Second pad");
+        int a = plat::sdl::SdlControls::AttachVirtualPad("First pad"),
+            b = plat::sdl::SdlControls::AttachVirtualPad("Second pad");
         if (a < 0 || b < 0) s.Failed = "cannot attach two pads";
         padIndex = b;
         return true;

@@ -53,26 +53,6 @@ std::vector<uint8_t> BytesOf(const std::string& fragment) {
 
 std::string LinkOfBytes(const std::vector<uint8_t>& bytes) { return LinkPrefix + Base64Url(bytes); }
 
-// A stage the checker passes and the test fixture's pictures can show.
-std::string FixtureStageText() {
-  Stage stage;
-  std::string text, why;
-  EXPECT_TRUE(Decode(BuildStageBytes(OpenFloor(),
-                                     {{KindCode::Tyaki, 0, 10, 12},
-                                      {KindCode::Tyaki, 1, 11, 12},
-                                      {KindCode::Tyaki, 2, 12, 12},
-                                      {KindCode::Yunomi, 0, 13, 12},
-                                      {KindCode::Paper, 0, 5, 5},
-                                      {KindCode::Paper, 1, 6, 5},
-                                      {KindCode::Paper, 2, 7, 5},
-                                      {KindCode::Paper, 3, 8, 5}},
-                                     {{KindCode::OfficeLady, 3, 3, AngleDown}}),
-                     stage, &why))
-      << why;
-  EXPECT_TRUE(FormatText(stage, text, &why)) << why;
-  return text;
-}
-
 // The text with its first "T1" (Tyaki 1) made floor: a rule broken.
 std::string WithoutTyaki1(std::string text) {
   const size_t at = text.find("T1");
@@ -284,7 +264,7 @@ TEST(SharedStage, PlayLinkTakesALinkAsItIsAndAFileKeptAbsolute) {
 TEST(SharedStage, PlaysAtOnceWithItsIntroAndEndsAsAPackOfOne) {
   StagePack pack;
   std::string why;
-  ASSERT_TRUE(OpenSharedStage(LinkOf(FixtureStageText()), pack, why)) << why;
+  ASSERT_TRUE(OpenSharedStage(LinkOf(CheckedStageText()), pack, why)) << why;
   ActivePack = &pack;
   {
     ShellFixture f;

@@ -295,16 +295,7 @@ class SdlBackend final : public Backend {
                                                             PadFamily::Other }};
     for (const auto& [name, family] : families)
       if (!words.empty() && words[0] == name) keys_.ForceFamily(family);
-    SDL_VirtualJoystickDesc d;
-    SDL_zero(d);
-    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    d.naxes = SDL_CONTROLLER_AXIS_MAX;
-    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    d.name = "debug pad";
-    const int index = SDL_JoystickAttachVirtualEx(&d);
+    const int index = sdl::SdlControls::AttachVirtualPad("debug pad");
     debugPad_ = index < 0 ? nullptr : SDL_JoystickOpen(index);
     if (!debugPad_) {
       std::fprintf(stderr, "yuzumaru: no debug pad: %s\n", SDL_GetError());

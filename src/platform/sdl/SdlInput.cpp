@@ -176,6 +176,19 @@ int SdlControls::AxisState(Sint16 value) {
   return 0;
 }
 
+int SdlControls::AttachVirtualPad(const char* name) {
+  SDL_VirtualJoystickDesc d;
+  SDL_zero(d);
+  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  d.naxes = SDL_CONTROLLER_AXIS_MAX;
+  d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  d.name = name;
+  return SDL_JoystickAttachVirtualEx(&d);
+}
+
 PadFamily SdlControls::FamilyOfType(int type) {
   switch (type) {
     case SDL_CONTROLLER_TYPE_XBOX360:

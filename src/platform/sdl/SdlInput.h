@@ -54,6 +54,11 @@ class SdlControls final : public Keyboard {
     forcedFamily_ = family;
   }
 
+  // Attaches a virtual pad with the whole game-controller layout under
+  // `name` (for tests and for pictures of the prompts): its device index,
+  // or -1 with SDL_GetError().
+  static int AttachVirtualPad(const char* name);
+
   // The SDL codes of a key by its place on a US keyboard and by its label.
   static SDL_Scancode ScancodeOf(int vk);
   static SDL_Keycode KeycodeOf(int vk);
