@@ -121,7 +121,7 @@ void HoldSection(const std::string& file, const std::string& begin, const std::s
     return;
   }
   ADD_FAILURE() << "the key section is not the table's; YZ_WRITE_KEY_DOCS=1 "
-                << "tests/test_actions writes it:\n"
+                << "build/tests/yuzumaru-tests --gtest_filter='ActionDocuments.*' writes it:\n"
                 << want;
 }
 
