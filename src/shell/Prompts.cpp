@@ -39,7 +39,9 @@ void PadRelabelTitle(TBitmap& title) {
     std::vector<Control> pad = PadPromptOf(row.Id);
     if (words && !pad.empty() && ActionOffered(row)) keys.push_back({pad, words});
   }
-  PadPromptsOver(title, plat::Rect{6, 10, 506, 29}, keys, 16, plat::clWhite, plat::clBlack);
+  // Over the picture's line of the editor's key as well: the pad's line
+  // names the editor itself.
+  PadPromptsOver(title, plat::Rect{6, 8, 506, 38}, keys, 16, plat::clWhite, plat::clBlack);
   PadPromptsOver(title, plat::Rect{150, TitlePushTop, 362, TitlePushBottom},
                  {{{}, "PUSH"}, {{MenuConfirmButton()}, ""}}, 20, plat::clWhite, plat::clBlack);
 }
