@@ -40,15 +40,15 @@ game_window() {
 }
 
 # First the handler itself: SDL puts back the one it found as it closes the
-# display, so that must be the game's (test_sdl_x11 asks Xlib).
-X11TEST="$BUILD/tests/test_sdl_x11"
+# display, so that must be the game's (the SdlX11 test asks Xlib).
+X11TEST="$BUILD/tests/yuzumaru-tests"
 if [ -x "$X11TEST" ]; then
-  SDL_VIDEODRIVER=x11 "$X11TEST" >"$OUT/test_sdl_x11.txt" 2>&1 ||
-    fail "test_sdl_x11 failed: $(grep -E 'Failure|X Error|Expected|Which is' "$OUT/test_sdl_x11.txt" | head -n 6 | tr '\n' ' ')"
-  grep -q '\[  PASSED  \] 1 test' "$OUT/test_sdl_x11.txt" || fail "test_sdl_x11 did not run: $(tail -n 3 "$OUT/test_sdl_x11.txt")"
+  SDL_VIDEODRIVER=x11 "$X11TEST" --gtest_filter='SdlX11.*' >"$OUT/test_sdl_x11.txt" 2>&1 ||
+    fail "the SdlX11 test failed: $(grep -E 'Failure|X Error|Expected|Which is' "$OUT/test_sdl_x11.txt" | head -n 6 | tr '\n' ' ')"
+  grep -q '\[  PASSED  \] 1 test' "$OUT/test_sdl_x11.txt" || fail "the SdlX11 test did not run: $(tail -n 3 "$OUT/test_sdl_x11.txt")"
   say "the game's X error handler is in force while SDL closes the display"
 else
-  say "test_sdl_x11 is not built; only the closes are tried"
+  say "the test program is not built; only the closes are tried"
 fi
 
 openbox >"$OUT/openbox.txt" 2>&1 &
