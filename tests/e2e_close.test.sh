@@ -51,9 +51,7 @@ else
   say "the test program is not built; only the closes are tried"
 fi
 
-openbox >"$OUT/openbox.txt" 2>&1 &
-WM_PID=$!
-wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || say "openbox did not say it runs; going on"
+start_openbox
 
 # The load: two busy loops, bounded in time as well, ended with the test.
 for n in 1 2; do

@@ -30,10 +30,7 @@ trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; [ -n "$WM_PID" ] && ki
 export HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/home/config" XDG_DATA_HOME="$OUT/home/data"
 mkdir -p "$HOME" "$OUT/pack"
 
-openbox --sm-disable >"$OUT/openbox.txt" 2>&1 &
-WM_PID=$!
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_up || fail "openbox did not start: $(cat "$OUT/openbox.txt")"
+start_openbox
 
 shot() { timeout 20 import -window "$MAIN" "$OUT/$1.png" 2>/dev/null; }
 S=2

@@ -84,9 +84,7 @@ grep -q "X error lived through" "$OUT/game-stderr.txt" || fail "no X request fai
 say "a failed X request was lived through ($(grep 'X error' "$OUT/game-stderr.txt" | head -n 1)); the close box gave 0"
 
 # --- the rest under a window manager ---------------------------------------------
-openbox >"$OUT/openbox.txt" 2>&1 &
-WM_PID=$!
-wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || say "openbox did not say it runs; going on"
+start_openbox
 sleep 0.5  # its first look at the screen done
 
 # --- the flood -------------------------------------------------------------------

@@ -36,10 +36,7 @@ trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; [ -n "$WM_PID" ] && ki
 export HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/home/config" XDG_DATA_HOME="$OUT/home/data"
 mkdir -p "$HOME"
 
-openbox --sm-disable >"$OUT/openbox.txt" 2>&1 &
-WM_PID=$!
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_up || fail "openbox did not start: $(cat "$OUT/openbox.txt")"
+start_openbox
 
 start_game() {  # start_game ARGS... : sets GAME_PID and MAIN, and focuses it
   start_titled_game "$@"

@@ -88,3 +88,13 @@ error_box_up() {
   BOX=$(window_matching "${1:-エラー}")
   [ -n "$BOX" ] && [ "$(map_state "$BOX")" = IsViewable ]
 }
+
+# Starts openbox and waits until it manages windows (it names its check
+# window on the root; `xprop` alone succeeds before that). A window mapped
+# earlier may never be shown, and SDL waits for the map for ever. Sets WM_PID.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+start_openbox() {
+  openbox --sm-disable >"$OUT/openbox.txt" 2>&1 &
+  WM_PID=$!
+  wait_for 20 wm_up || fail "openbox did not start: $(cat "$OUT/openbox.txt")"
+}
