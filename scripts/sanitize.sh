@@ -12,7 +12,8 @@ B="${1:-$ROOT/build-asan}"
 JOBS="${JOBS:-$(nproc)}"
 start=$(date +%s)
 # -O1, as AddressSanitizer's own guide advises: the checks are the same and
-# the suite runs in much less time than at -O0; the asserts stay (Debug).
+# the suite runs in 452 s here against 638 s at -O0 (the compile, when
+# nothing is cached, takes longer: 644 s against 360 s). The asserts stay.
 cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DYZ_SANITIZE=ON >/dev/null
 nice -n 10 cmake --build "$B" -j "$JOBS"
