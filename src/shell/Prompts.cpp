@@ -73,10 +73,10 @@ void PadRelabelHowTo(TBitmap& page) {
   // The page's lines of keys where the picture has them (RelabelHowTo), on
   // its panel, each with the pad's control of its action; a line whose
   // action has none on the pad stays as drawn.
-  const plat::Colour panel = plat::RGBColour(0x1e, 0x36, 0x60);
-  auto line = [&page, panel](int y, const std::vector<plat::PadPrompt>& parts) {
+  auto line = [&page](int y, const std::vector<plat::PadPrompt>& parts) {
     for (const plat::PadPrompt& p : parts)
       if (p.Controls.empty()) return;
+    const plat::Colour panel = plat::RGBColour(0x1e, 0x36, 0x60);
     page.FillRect(plat::Rect{140, y, 504, y + 16}, panel);
     DrawPadPrompts(page, 140, y, parts, 16, plat::clWhite, panel);
   };
